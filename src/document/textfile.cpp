@@ -1,0 +1,64 @@
+#include "textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+constexpr QFileDevice::Permissions anyWrite =
+    QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
+QString decodewindows1252(const QByteArray& bytes) {
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid()) return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+}  // namespace
+
+QString decodetext(const QByteArray& bytes) {
+    QStringDecoder system(QStringConverter::System, QStringDecoder::Flag::Stateless);
+    QString text = system.decode(bytes);
+    if (!system.hasError()) return text;
+    return decodewindows1252(bytes);
+}
+
+QByteArray encodetext(const QString& text) {
+    QStringEncoder system(QStringConverter::System, QStringEncoder::Flag::Stateless);
+    return system.encode(text);
+}
+
+ReadResult readtextfile(const QString& path) {
+    ReadResult result;
+    if (path.isEmpty()) return result;
+    // Checked before opening: opening a FIFO for reading would block until a writer came.
+    const QFileInfo info(path);
+    if (!info.isFile()) return result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return result;
+    const qint64 size = file.size();
+    if (size > maxreadbytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size || file.error() != QFileDevice::NoError) return result;
+    result.text = decodetext(bytes);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+bool writetextfile(const QString& path, const QString& text) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0)) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = encodetext(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The window controls the performance logic drives, as small interfaces so that the logic
+// runs and is tested without a window.
+
+// The melody text box. Text is UTF-16 with two-character (CR LF) line breaks.
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    virtual std::u16string text() const = 0;
+    // Replaces the whole content; the change notification runs before this returns.
+    virtual void setText(const std::u16string& text) = 0;
+};
+
+// A periodic timer that can be switched on and off.
+class TickTimer {
+public:
+    virtual ~TickTimer() = default;
+    virtual void setEnabled(bool on) = 0;
+    virtual bool isEnabled() const = 0;
+};

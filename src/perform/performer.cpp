@@ -1,0 +1,80 @@
+#include "performer.h"
+
+namespace {
+bool held(KeyStateService& keys, std::int32_t virtualKey) {
+    return isheld(keys.GetKeyState(virtualKey));
+}
+
+// Only A..Z have a lowercase form that any comparison can match.
+char16_t lowercase(char16_t ch) { return (ch >= u'A' && ch <= u'Z') ? ch - u'A' + u'a' : ch; }
+}  // namespace
+
+Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
+                     TickTimer& playTimer, TickTimer& recordTimer)
+    : tuning_(tuning),
+      tones_(tones),
+      keys_(keys),
+      text_(text),
+      playTimer_(playTimer),
+      recordTimer_(recordTimer) {}
+
+void Performer::sound(char16_t ch) {
+    for (char letter : degreeorder) {
+        if (ch == static_cast<char16_t>(letter)) tones_.Beep(tuning_.notefreq(ch), notedurationMs);
+    }
+    if (ch == u' ') tones_.Beep(restfreqHz, notedurationMs);
+}
+
+void Performer::keytest() {
+    if (held(keys_, vkshift)) tuning_.raisebase();
+    for (char letter : degreeorder) {
+        if (held(keys_, vkofletter(letter))) tones_.Beep(tuning_.notefreq(letter), notedurationMs);
+    }
+    if (held(keys_, vkspace)) tones_.Beep(restfreqHz, notedurationMs);
+    tuning_.resetbase();
+}
+
+void Performer::go() {
+    song_ = text_.text();
+    pos_ = 1;
+    playTimer_.setEnabled(true);
+}
+
+void Performer::stop() {
+    playTimer_.setEnabled(false);
+    recordTimer_.setEnabled(false);
+    song_.clear();
+    recbuf_.clear();
+}
+
+void Performer::playtick() {
+    // A tune ends by itself once every character has been played.
+    if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
+        playTimer_.setEnabled(false);
+        return;
+    }
+    const char16_t ch = song_[static_cast<std::size_t>(pos_ - 1)];
+    if (ch >= u'A' && ch <= u'Z') tuning_.raisebase();
+    sound(lowercase(ch));
+    tuning_.resetbase();
+    ++pos_;
+}
+
+void Performer::record() {
+    song_ = text_.text();
+    pos_ = static_cast<std::int32_t>(song_.size()) + 1;
+    recordTimer_.setEnabled(true);
+}
+
+void Performer::recordtick() {
+    const std::size_t length = pos_ > 0 ? static_cast<std::size_t>(pos_) : 0;
+    recbuf_.assign(length, u' ');
+    recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
+    tones_.Beep(restfreqHz, notedurationMs);  // paces the recording
+    for (char letter : degreeorder) {
+        if (length > 0 && held(keys_, vkofletter(letter))) recbuf_[length - 1] = letter;
+    }
+    song_ = recbuf_;
+    text_.setText(recbuf_);
+    ++pos_;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "controls.h"
+#include "tone/services.h"
+#include "tone/tuning.h"
+
+// The three ways in which keys and text become sound: live keys, playback and recording.
+// Holds the performance fields; the window owns one and wires its events here.
+class Performer {
+public:
+    Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
+              TickTimer& playTimer, TickTimer& recordTimer);
+
+    // Sounds the letter keys held now, in degree order, raised by Shift; space is a rest.
+    // Runs on every change of the text box.
+    void keytest();
+
+    void go();          // plays the text box from its first character
+    void stop();        // ends playback and recording
+    void playtick();    // one character of playback
+    void record();      // appends what is played to the end of the text
+    void recordtick();  // one character of recording
+
+    const std::u16string& song() const { return song_; }
+    const std::u16string& recbuf() const { return recbuf_; }
+    std::int32_t pos() const { return pos_; }  // 1-based position of the next character
+
+private:
+    void sound(char16_t lowercase);  // the note of a letter, the rest for a space
+
+    Tuning& tuning_;
+    ToneService& tones_;
+    KeyStateService& keys_;
+    TextBox& text_;
+    TickTimer& playTimer_;
+    TickTimer& recordTimer_;
+
+    std::u16string song_;
+    std::u16string recbuf_;
+    std::int32_t pos_ = 0;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+// One tone on the sample timeline, as the synthesiser consumes it.
+struct SynthTone {
+    std::int32_t freqHz = 0;         // below 37 Hz: silence (a rest)
+    std::int64_t lengthSamples = 0;  // how long it holds the timeline
+    std::int64_t startSample = 0;    // where an unchained tone begins
+    bool chained = false;            // begins right where the previous tone ends
+};
+
+// Where the synthesiser finds the next tone; it may have none yet.
+class SynthToneSource {
+public:
+    virtual ~SynthToneSource() = default;
+    virtual const SynthTone* peek() = 0;
+    virtual void pop() = 0;
+};
+
+// Renders a timeline of tones as a sine with continuous phase, short attack and release
+// ramps and a short crossfade between different pitches, so that nothing clicks and
+// consecutive tones join without a gap. Pure maths: safe to call from an audio callback.
+class ToneSynth {
+public:
+    static constexpr double rampMs = 3.0;
+    static constexpr double maxSustainMs = 15.0;
+    static constexpr float amplitude = 0.5f;  // -6 dBFS
+
+    explicit ToneSynth(int sampleRate);
+
+    // Renders `count` mono samples starting at samplePosition(). When the timeline runs
+    // dry, `holdOpen` says a chained tone may still come, so a sounding tone is sustained
+    // (at most maxSustainMs) instead of released.
+    void render(float* out, int count, SynthToneSource& source, bool holdOpen);
+
+    std::int64_t samplePosition() const { return position_; }
+    // True while nothing sounds and nothing on the timeline is pending.
+    bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_; }
+    int sampleRate() const { return sampleRate_; }
+
+private:
+    void begin(const SynthTone& tone, std::int64_t at);
+
+    int sampleRate_;
+    double rampStep_;         // gain change per sample
+    std::int64_t maxSustain_;  // samples
+    std::int64_t position_ = 0;
+    std::int64_t timelineEnd_ = 0;  // where the last begun tone ends
+    bool lastWasTone_ = false;      // the last begun timeline item was audible
+    double freq_ = 0.0, phase_ = 0.0;
+    double oldFreq_ = 0.0, oldPhase_ = 0.0, crossfade_ = 0.0;  // fading-out pitch
+    double gain_ = 0.0, targetGain_ = 0.0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The current scale and base frequency, and the mapping from letters to frequencies.
+// Letters are degrees of a scale laid along the QWERTY letter rows, lowest first.
+
+// The six items of the Mode menu, in menu order.
+enum class Mode { Chromatic, WholeTone, Major, Minor, HarmonicMinor, WordBased };
+
+// The 26 letters in degree order: degree 0 is 'q', degree 25 is 'm'.
+inline constexpr std::array<char, 26> degreeorder = {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o',
+                                                      'p', 'a', 's', 'd', 'f', 'g', 'h', 'j', 'k',
+                                                      'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
+
+inline constexpr std::int32_t basefreqHz = 110;  // restored by every resetbase()
+inline constexpr std::int32_t restfreqHz = 20;   // a rest: silence for the note's duration
+inline constexpr std::int32_t notedurationMs = 100;
+
+// Degree (0..25) of a lowercase letter, or -1 for anything else.
+int degreeof(char16_t letter);
+
+struct Tuning {
+    std::int32_t basefreq = basefreqHz;  // Hz; raised only inside one pass
+    std::int16_t stepsize = 1;           // semitones per degree before the corrections
+    std::int16_t majadj = 0;             // weight of the major-scale correction
+    std::int16_t minadj = 0;             // weight of the minor-scale correction
+    std::int16_t haradj = 0;             // weight of the harmonic-minor correction
+
+    // Semitones above basefreq of a lowercase letter; 0 for anything else.
+    std::int16_t semitones(char16_t letter) const;
+    // Frequency in Hz of a lowercase letter under the current tuning, rounded half to even.
+    std::int32_t notefreq(char16_t letter) const;
+    // Writes the preset of a Mode item; WordBased writes nothing. Never touches basefreq.
+    void applymode(Mode mode);
+    // Raises basefreq by one semitone, rounded half to even (110 -> 117).
+    void raisebase();
+    void resetbase() { basefreq = basefreqHz; }
+};

@@ -1,0 +1,43 @@
+#include "gridtimer.h"
+
+#include <thread>
+
+GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick,
+                     QObject* parent)
+    : QObject(parent), interval_(interval), onTick_(std::move(onTick)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &GridTimer::fire);
+}
+
+GridTimer::Clock::time_point GridTimer::nextdue(Clock::time_point due, Clock::time_point now,
+                                                Clock::duration interval) {
+    const auto passed = (now - due) / interval;
+    return due + interval * std::max<decltype(passed)>(1, passed);
+}
+
+void GridTimer::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on) {
+        due_ = Clock::now() + interval_;
+        arm();
+    } else {
+        timer_.stop();
+    }
+}
+
+void GridTimer::arm() {
+    // QTimer counts whole milliseconds; fire() waits out the remaining fraction.
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due_ - Clock::now());
+    timer_.start(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
+}
+
+void GridTimer::fire() {
+    if (!enabled_) return;
+    std::this_thread::sleep_until(due_);
+    onTick_();
+    if (!enabled_) return;
+    due_ = nextdue(due_, Clock::now(), interval_);
+    arm();
+}

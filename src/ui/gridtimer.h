@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+#include "perform/controls.h"
+
+// A periodic timer whose ticks fall on a fixed grid: a tick that overruns its interval is
+// followed at once by the next (missed ticks are not made up), so a run of ticks never
+// drifts by the time spent scheduling them. Ticks arrive on the UI thread.
+class GridTimer : public QObject, public TickTimer {
+    Q_OBJECT
+public:
+    using Clock = std::chrono::steady_clock;
+
+    GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick,
+              QObject* parent = nullptr);
+
+    void setEnabled(bool on) override;
+    bool isEnabled() const override { return enabled_; }
+
+    // The tick after one that was due at `due` and ended at `now`: the latest grid point
+    // already passed, or the next one when none has.
+    static Clock::time_point nextdue(Clock::time_point due, Clock::time_point now,
+                                     Clock::duration interval);
+
+private:
+    void fire();
+    void arm();
+
+    Clock::duration interval_;
+    std::function<void()> onTick_;
+    QTimer timer_;
+    Clock::time_point due_{};
+    bool enabled_ = false;
+};

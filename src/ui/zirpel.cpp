@@ -1,0 +1,162 @@
+#include "zirpel.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+constexpr auto tickInterval = std::chrono::milliseconds(50);
+constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
+const QString applicationtitle = QStringLiteral("zirpeleditor");
+}  // namespace
+
+Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
+    : QMainWindow(parent),
+      Text1(new QPlainTextEdit(this)),
+      CommonDialog1(this),
+      textbox_(*Text1, [this] { performer_.keytest(); }),
+      Timer1(tickInterval, [this] { playtick(); }),
+      Timer2(tickInterval, [this] { recordtick(); }),
+      performer_(tuning_, tones, keys, textbox_, Timer1, Timer2),
+      files_(CommonDialog1, textbox_, [this](const QString& text) { showmessage(text); }) {
+    setObjectName(QStringLiteral("zirpel"));
+    setWindowTitle(QStringLiteral("Zirpel!"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QPalette back = palette();
+    back.setColor(QPalette::Window, QColor(192, 0, 0));
+    setPalette(back);
+
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setWordWrapMode(QTextOption::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setFixedSize(clientSize);
+    setCentralWidget(Text1);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    showmessage = [this](const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, applicationtitle, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+
+    buildmenus();
+    tuning_.basefreq = basefreqHz;
+    tuning_.stepsize = 1;
+    Text1->setFocus();
+}
+
+Zirpel::~Zirpel() {
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+}
+
+void Zirpel::buildmenus() {
+    auto additem = [this](QMenu* menu, const char* name, const QString& caption,
+                          const QKeySequence& shortcut = {}) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(shortcut);
+        return item;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    mnufile = file->menuAction();
+    mnufile->setObjectName(QStringLiteral("mnufile"));
+    mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
+    mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
+    mnuclear = additem(file, "mnuclear", QStringLiteral("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    mnuexit = additem(file, "mnuexit", QStringLiteral("Exit"));
+
+    QMenu* mode = menuBar()->addMenu(QStringLiteral("&Mode"));
+    mnumode = mode->menuAction();
+    mnumode->setObjectName(QStringLiteral("mnumode"));
+    mnuchromatic = additem(mode, "mnuchromatic", QStringLiteral("Chromatic"));
+    mnuwholetone = additem(mode, "mnuwholetone", QStringLiteral("Whole Tone"));
+    mnumajor = additem(mode, "mnumajor", QStringLiteral("Major"));
+    mnuminor = additem(mode, "mnuminor", QStringLiteral("Minor"));
+    mnuhar = additem(mode, "mnuhar", QStringLiteral("Harmonic minor"));
+    mnuwordbased = additem(mode, "mnuwordbased", QStringLiteral("Word Based"));
+
+    QMenu* play = menuBar()->addMenu(QStringLiteral("&Play!"));
+    mnuplay = play->menuAction();
+    mnuplay->setObjectName(QStringLiteral("mnuplay"));
+    mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
+    mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
+    mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
+
+    connect(mnuopen, &QAction::triggered, this, [this] {
+        if (files_.open()) Text1->moveCursor(QTextCursor::Start);
+    });
+    connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
+    connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
+    connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
+    connect(mnuexit, &QAction::triggered, this, &QWidget::close);
+
+    modeitems_ = {mnuchromatic, mnuwholetone, mnumajor, mnuminor, mnuhar, mnuwordbased};
+    // The Mode enumeration lists the modes in menu order.
+    for (std::size_t i = 0; i < modeitems_.size(); ++i) {
+        QAction* item = modeitems_[i];
+        item->setCheckable(true);
+        const Mode itemMode = static_cast<Mode>(i);
+        connect(item, &QAction::triggered, this, [this, item, itemMode] { choosemode(item, itemMode); });
+    }
+    mnuchromatic->setChecked(true);
+
+    connect(mnugo, &QAction::triggered, this, [this] {
+        performer_.go();
+        highlightplaying();
+    });
+    connect(mnustop, &QAction::triggered, this, [this] {
+        performer_.stop();
+        highlightplaying();
+    });
+    connect(mnurecord, &QAction::triggered, this, [this] { performer_.record(); });
+}
+
+void Zirpel::choosemode(QAction* item, Mode mode) {
+    for (QAction* each : modeitems_) each->setChecked(each == item);
+    tuning_.applymode(mode);
+}
+
+void Zirpel::playtick() {
+    performer_.playtick();
+    highlightplaying();
+}
+
+void Zirpel::recordtick() {
+    performer_.recordtick();
+    // The caret and the view follow the growing end of the recording.
+    Text1->moveCursor(QTextCursor::End);
+    Text1->ensureCursorVisible();
+}
+
+void Zirpel::highlightplaying() {
+    QList<QTextEdit::ExtraSelection> marks;
+    const int position =
+        Timer1.isEnabled() ? TextBoxAdapter::documentposition(performer_.song(), performer_.pos()) : -1;
+    if (position >= 0 && position < Text1->document()->characterCount() - 1) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(Text1->document());
+        mark.cursor.setPosition(position);
+        mark.cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        mark.format.setBackground(palette().color(QPalette::Highlight));
+        mark.format.setForeground(palette().color(QPalette::HighlightedText));
+        marks.append(mark);
+    }
+    Text1->setExtraSelections(marks);
+}
+
+void Zirpel::closeEvent(QCloseEvent* event) {
+    // Nothing ticks once the window is gone.
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+    event->accept();
+}
