@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a command with a private virtual display (Xvfb) and a private PulseAudio server
+# whose default sink "ci" is a null sink that tests can record from ("ci.monitor").
+# Both are stopped afterwards, whatever the command's outcome.
+set -uo pipefail
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit --log-target=file:"$work/pulse.log" \
+    -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
+    2>/dev/null || echo "warning: PulseAudio did not start; tests that listen will fail" >&2
+for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
+pactl set-default-sink ci 2>/dev/null
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 500); do [ -s "$work/displayfd" ] && break; sleep 0.01; done
+export DISPLAY=":$(cat "$work/displayfd")"
+export ZIRPEL_TEST_SINK=ci
+
+"$@"

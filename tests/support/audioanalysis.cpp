@@ -1,0 +1,160 @@
+#include "audioanalysis.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr float soundThreshold = 0.02f;  // well below the generator's level
+constexpr double pitchTolerance = 0.02;  // a new note begins past this relative change
+constexpr double shortestNoteMs = 12.0;  // shorter pitch runs are transitions
+constexpr double shortestSilenceMs = 2.0;
+
+struct Crossing {
+    double at;  // samples, interpolated
+};
+}  // namespace
+
+Capture readwav(const QString& path) {
+    Capture capture;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return capture;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return capture;
+    int channels = 1, bits = 0;
+    qsizetype at = 12;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(at, 4);
+        qint64 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        const char* body = bytes.constData() + at + 8;
+        // A recorder stopped by a signal may leave the data size unset or too large.
+        if (at + 8 + size > bytes.size() || size == 0xFFFFFFFF) size = bytes.size() - at - 8;
+        if (id == "fmt ") {
+            channels = qFromLittleEndian<quint16>(body + 2);
+            capture.sampleRate = static_cast<int>(qFromLittleEndian<quint32>(body + 4));
+            bits = qFromLittleEndian<quint16>(body + 14);
+        } else if (id == "data" && bits == 16 && channels > 0) {
+            const qint64 frames = size / (2 * channels);
+            capture.samples.reserve(static_cast<std::size_t>(frames));
+            for (qint64 i = 0; i < frames; ++i) {
+                const qint16 v = qFromLittleEndian<qint16>(body + 2 * channels * i);
+                capture.samples.push_back(static_cast<float>(v) / 32768.0f);
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return capture;
+}
+
+std::vector<HeardNote> notesof(const Capture& capture) {
+    std::vector<HeardNote> notes;
+    const auto& x = capture.samples;
+    const double rate = capture.sampleRate;
+    if (x.empty() || rate <= 0) return notes;
+
+    // Sounding regions: runs of loud samples, joined across the instants a wave crosses zero.
+    std::vector<std::pair<std::size_t, std::size_t>> regions;
+    const std::size_t joinGap = static_cast<std::size_t>(shortestSilenceMs * rate / 1000.0);
+    std::size_t i = 0;
+    while (i < x.size()) {
+        while (i < x.size() && std::fabs(x[i]) < soundThreshold) ++i;
+        if (i >= x.size()) break;
+        const std::size_t start = i;
+        std::size_t last = i;
+        while (i < x.size() && i - last <= joinGap) {
+            if (std::fabs(x[i]) >= soundThreshold) last = i;
+            ++i;
+        }
+        regions.emplace_back(start, last + 1);
+        i = last + 1;
+    }
+
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const auto [begin, end] = regions[r];
+        if (r > 0) {
+            const double gapStart = regions[r - 1].second * 1000.0 / rate;
+            notes.push_back({gapStart, begin * 1000.0 / rate, 0.0});
+        }
+        std::vector<double> crossings;
+        for (std::size_t k = begin + 1; k < end; ++k) {
+            if (x[k - 1] < 0.0f && x[k] >= 0.0f) {
+                crossings.push_back(static_cast<double>(k - 1) + x[k - 1] / (x[k - 1] - x[k]));
+            }
+        }
+        // Runs of periods of steady pitch.
+        struct Run {
+            std::size_t first, last;  // crossing indices
+            double freq;
+        };
+        std::vector<Run> runs;
+        for (std::size_t c = 0; c + 1 < crossings.size(); ++c) {
+            const double freq = rate / (crossings[c + 1] - crossings[c]);
+            if (!runs.empty() && std::fabs(freq - runs.back().freq) <= pitchTolerance * runs.back().freq) {
+                Run& run = runs.back();
+                run.last = c + 1;
+                run.freq = rate * (run.last - run.first) / (crossings[run.last] - crossings[run.first]);
+            } else {
+                runs.push_back({c, c + 1, freq});
+            }
+        }
+        // Transitions between pitches make short runs: give their time to the neighbours.
+        std::vector<Run> steady;
+        for (const Run& run : runs) {
+            const double ms = (crossings[run.last] - crossings[run.first]) * 1000.0 / rate;
+            if (ms >= shortestNoteMs) steady.push_back(run);
+        }
+        if (steady.empty()) {
+            notes.push_back({begin * 1000.0 / rate, end * 1000.0 / rate, 0.0});
+            continue;
+        }
+        for (std::size_t s = 0; s < steady.size(); ++s) {
+            HeardNote note;
+            note.freqHz = steady[s].freq;
+            note.startMs = s == 0 ? begin * 1000.0 / rate
+                                  : (crossings[steady[s - 1].last] + crossings[steady[s].first]) / 2 *
+                                        1000.0 / rate;
+            note.endMs = s + 1 == steady.size() ? end * 1000.0 / rate : 0.0;
+            if (s > 0) notes.back().endMs = note.startMs;
+            notes.push_back(note);
+        }
+    }
+    // Neighbouring runs of one pitch (split by a transition that was dropped) are one note.
+    std::vector<HeardNote> merged;
+    for (const HeardNote& note : notes) {
+        if (!merged.empty() && merged.back().freqHz > 0 && note.freqHz > 0 &&
+            std::fabs(note.freqHz - merged.back().freqHz) <= pitchTolerance * note.freqHz) {
+            merged.back().endMs = note.endMs;
+        } else {
+            merged.push_back(note);
+        }
+    }
+    return merged;
+}
+
+double worstclickdb(const Capture& capture) {
+    const auto& x = capture.samples;
+    if (x.size() < 3) return -200.0;
+    // A sine's second difference is at most A * (2 pi f / rate)^2; a click is far above it.
+    // Compare each second difference with the largest a 2.2 kHz sine at full scale could make.
+    const double w = 2.0 * std::numbers::pi * 2200.0 / capture.sampleRate;
+    const double limit = 1.0 * w * w;
+    double worst = 0.0;
+    for (std::size_t i = 1; i + 1 < x.size(); ++i) {
+        worst = std::max(worst, std::fabs(x[i + 1] - 2.0 * x[i] + x[i - 1]));
+    }
+    return 20.0 * std::log10(std::max(worst, 1e-10) / limit);
+}
+
+QString describe(const std::vector<HeardNote>& notes) {
+    QString out;
+    for (const HeardNote& n : notes) {
+        out += QStringLiteral("[%1-%2 ms: %3 Hz] ")
+                   .arg(n.startMs, 0, 'f', 1)
+                   .arg(n.endMs, 0, 'f', 1)
+                   .arg(n.freqHz, 0, 'f', 1);
+    }
+    return out;
+}

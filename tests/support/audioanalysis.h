@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// Reading and analysing what a tone generator produced: where each note starts and ends,
+// and at what pitch. Used on captures of the sound server and on rendered buffers.
+
+struct Capture {
+    int sampleRate = 0;
+    std::vector<float> samples;  // mono, -1..1
+};
+
+// Reads a 16-bit PCM WAV file (mono, or the first channel); an empty capture on failure.
+Capture readwav(const QString& path);
+
+struct HeardNote {
+    double startMs = 0;
+    double endMs = 0;
+    double freqHz = 0;  // 0 for silence between notes
+};
+
+// Splits a capture into sounding notes of steady pitch and the silences between them,
+// from the first sound to the last. Pitch is measured from interpolated zero crossings.
+std::vector<HeardNote> notesof(const Capture& capture);
+
+// Largest sample-to-sample jump in a capture relative to what a sine of the local
+// pitch and amplitude could make: above 0 dB means a discontinuity (a click).
+double worstclickdb(const Capture& capture);
+
+QString describe(const std::vector<HeardNote>& notes);

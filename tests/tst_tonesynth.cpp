@@ -1,0 +1,162 @@
+#include <QtTest>
+#include <cmath>
+
+#include "support/audioanalysis.h"
+#include "tone/tonesynth.h"
+
+// The synthesiser rendered offline: pitches, timeline, joins and ramps, measured on the output.
+namespace {
+constexpr int rate = 48000;
+
+class ListSource : public SynthToneSource {
+public:
+    std::vector<SynthTone> tones;
+    std::size_t next = 0;
+    const SynthTone* peek() override { return next < tones.size() ? &tones[next] : nullptr; }
+    void pop() override { ++next; }
+};
+
+SynthTone chained(int freq, int ms = 100) { return {freq, std::int64_t(ms) * rate / 1000, 0, true}; }
+SynthTone at(int freq, int startMs, int ms = 100) {
+    return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startMs) * rate / 1000, false};
+}
+
+Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512) {
+    ToneSynth synth(rate);
+    Capture capture;
+    capture.sampleRate = rate;
+    capture.samples.resize(std::size_t(totalMs) * rate / 1000);
+    for (std::size_t done = 0; done < capture.samples.size(); done += block) {
+        const int count = int(std::min<std::size_t>(block, capture.samples.size() - done));
+        synth.render(capture.samples.data() + done, count, source, holdOpen);
+    }
+    return capture;
+}
+
+double rms(const Capture& c, double fromMs, double toMs) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = std::size_t(fromMs * rate / 1000); i < std::size_t(toMs * rate / 1000); ++i, ++n) {
+        sum += c.samples[i] * c.samples[i];
+    }
+    return n ? std::sqrt(sum / n) : 0.0;
+}
+}  // namespace
+
+class TestToneSynth : public QObject {
+    Q_OBJECT
+private slots:
+    void runofnotes() {
+        // 110, 117, 123, a rest, 440, each 100 ms, the first at 10 ms.
+        ListSource source;
+        source.tones = {at(110, 10), chained(117), chained(123), chained(20), chained(440)};
+        const Capture capture = render(source, 700);
+        const auto notes = notesof(capture);
+        QVERIFY2(notes.size() == 5, qPrintable(describe(notes)));
+        const double expected[5][3] = {{10, 110, 110}, {110, 210, 117}, {210, 310, 123}, {310, 410, 0}, {410, 510, 440}};
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(std::fabs(notes[i].startMs - expected[i][0]) < 3.0, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].endMs - expected[i][1]) < 4.0, qPrintable(describe(notes)));
+            if (expected[i][2] > 0) {
+                QVERIFY2(std::fabs(notes[i].freqHz - expected[i][2]) < expected[i][2] * 0.002,
+                         qPrintable(describe(notes)));
+            } else {
+                QCOMPARE(notes[i].freqHz, 0.0);
+            }
+        }
+        QVERIFY2(worstclickdb(capture) < -6.0, qPrintable(QString::number(worstclickdb(capture))));
+    }
+
+    void restissilentforitsfulllength() {
+        ListSource source;
+        source.tones = {at(440, 0), chained(20), chained(440)};
+        const Capture capture = render(source, 400);
+        QVERIFY(rms(capture, 104, 199) < 1e-6);   // after the 3 ms release
+        QVERIFY(rms(capture, 10, 95) > 0.3);     // 0.5 amplitude sine: 0.354
+        QVERIFY(rms(capture, 205, 295) > 0.3);
+        QVERIFY(rms(capture, 304, 399) < 1e-6);  // a lone note ends with its timeline
+    }
+
+    void extremesjoinwithoutclicks_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("lowest to highest") << 110 << 2101;
+        QTest::newRow("highest to lowest") << 2101 << 110;
+        QTest::newRow("a semitone") << 466 << 494;
+        QTest::newRow("same pitch twice") << 440 << 440;
+    }
+    void extremesjoinwithoutclicks() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        ListSource source;
+        source.tones = {at(from, 5), chained(to)};
+        const Capture capture = render(source, 260);
+        QVERIFY2(worstclickdb(capture) < -6.0, qPrintable(QString::number(worstclickdb(capture))));
+        // No dip in level where the pitches meet.
+        QVERIFY(rms(capture, 100, 110) > 0.3);
+        const auto notes = notesof(capture);
+        QVERIFY2(notes.size() == (from == to ? 1u : 2u), qPrintable(describe(notes)));
+        QVERIFY(std::fabs(notes.back().endMs - 205) < 4.0);
+    }
+
+    void lateneighbourissustainedonlywhileheldopen() {
+        // The next chained tone arrives 8 ms after the first ended.
+        for (const bool holdOpen : {true, false}) {
+            ListSource source;
+            source.tones = {at(440, 0)};
+            ToneSynth synth(rate);
+            Capture capture;
+            capture.sampleRate = rate;
+            capture.samples.resize(rate / 2);
+            const std::size_t arrival = std::size_t(108) * rate / 1000;
+            synth.render(capture.samples.data(), int(arrival), source, holdOpen);
+            source.tones.push_back(chained(440));
+            synth.render(capture.samples.data() + arrival, int(capture.samples.size() - arrival), source, false);
+            const auto notes = notesof(capture);
+            if (holdOpen) {
+                // One unbroken note, stretched by the wait.
+                QVERIFY2(notes.size() == 1, qPrintable(describe(notes)));
+                QVERIFY2(std::fabs(notes[0].endMs - 208) < 4.0, qPrintable(describe(notes)));
+            } else {
+                // Released at its end; the latecomer starts afresh.
+                QVERIFY2(notes.size() == 3, qPrintable(describe(notes)));
+                QVERIFY(std::fabs(notes[0].endMs - 100) < 4.0);
+            }
+            QVERIFY(worstclickdb(capture) < -6.0);
+        }
+    }
+
+    void sustainislimited() {
+        ListSource source;
+        source.tones = {at(440, 0)};
+        const Capture capture = render(source, 300, true);
+        const auto notes = notesof(capture);
+        QCOMPARE(notes.size(), std::size_t(1));
+        QVERIFY(notes[0].endMs <= 100 + ToneSynth::maxSustainMs + ToneSynth::rampMs + 1);
+    }
+
+    void unchainedtonewaitsforitsplace() {
+        ListSource source;
+        source.tones = {at(330, 50), at(330, 250)};
+        const Capture capture = render(source, 400);
+        const auto notes = notesof(capture);
+        QVERIFY2(notes.size() == 3, qPrintable(describe(notes)));
+        QVERIFY(std::fabs(notes[0].startMs - 50) < 1.5);
+        QVERIFY(std::fabs(notes[2].startMs - 250) < 1.5);
+    }
+
+    void longrundoesnotdrift() {
+        // 200 chained notes: the last ends exactly 20 s after the first began.
+        ListSource source;
+        source.tones.push_back(at(110, 0));
+        for (int i = 1; i < 200; ++i) source.tones.push_back(chained(i % 2 ? 220 : 110));
+        const Capture capture = render(source, 20100, false, 480);
+        const auto notes = notesof(capture);
+        QCOMPARE(notes.size(), std::size_t(200));
+        QVERIFY(std::fabs(notes.back().endMs - 20000) < 4.0);
+        QVERIFY(std::fabs(notes[100].startMs - 10000) < 4.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestToneSynth)
+#include "tst_tonesynth.moc"
