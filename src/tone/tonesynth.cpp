@@ -23,7 +23,8 @@ ToneSynth::ToneSynth(int sampleRate)
 
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
     timelineEnd_ = at + tone.lengthSamples;
-    const bool audible = tone.freqHz >= lowestAudibleHz;
+    // Below 37 Hz is a rest; above half the sample rate a tone cannot be represented.
+    const bool audible = tone.freqHz >= lowestAudibleHz && tone.freqHz < sampleRate_ / 2;
     lastWasTone_ = audible;
     if (!audible) {
         targetGain_ = 0.0;

@@ -1,0 +1,109 @@
+#include <QtTest>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/sdltoneservice.h"
+#include "support/audioanalysis.h"
+#include "support/soundcapture.h"
+
+// The real tone service: heard through the private test sound server, and timed without one.
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double msbetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Checks a capture of 110, 117, 123, a rest and 440 Hz, 100 ms each; empty when it passes.
+QString checkrun(const std::vector<HeardNote>& notes) {
+    const double expected[] = {110, 117, 123, 0, 440};
+    if (notes.size() != 5) return QStringLiteral("expected 5 notes and rests: ") + describe(notes);
+    const double origin = notes[0].startMs;
+    for (int i = 0; i < 5; ++i) {
+        const HeardNote& n = notes[std::size_t(i)];
+        if (std::fabs(n.freqHz - expected[i]) > expected[i] * 0.005)
+            return QStringLiteral("wrong pitch in note %1: ").arg(i) + describe(notes);
+        // Onsets on the 100 ms grid; a boundary between two pitches is located to about
+        // half a period of the lower one.
+        if (std::fabs(n.startMs - origin - 100.0 * i) > 6.0)
+            return QStringLiteral("note %1 off the 100 ms grid: ").arg(i) + describe(notes);
+    }
+    // Contiguous notes share their boundaries, so any gap would have shown as a rest.
+    const double total = notes.back().endMs - origin;
+    if (std::fabs(total - 500.0) > 20.0) return QStringLiteral("total %1 ms: ").arg(total) + describe(notes);
+    return {};
+}
+}  // namespace
+
+class TestBeep : public QObject {
+    Q_OBJECT
+private slots:
+    void heardatthesoundserver() {
+        if (!SoundCapture::available()) QSKIP("no test sound server (run through scripts/with-test-services.sh)");
+        QString failure;
+        // Virtual machines drop a few milliseconds of audio now and then: one retry.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SdlToneService tones;
+            QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
+            failure = checkrun(notesof(capture.stop()));
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
+    void takesitsdurationwithoutanysoundserver() {
+        // Run with the sound server out of reach: the service falls back to silent timing.
+        if (!qEnvironmentVariableIsSet("ZIRPEL_NO_SOUND_SERVER")) QSKIP("needs ZIRPEL_NO_SOUND_SERVER");
+        SdlToneService tones;
+        QVERIFY(!tones.waitforDevice(std::chrono::milliseconds(300)));
+        std::vector<double> calls;
+        const Clock::time_point first = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            const Clock::time_point start = Clock::now();
+            tones.Beep(i % 2 ? 440 : 20, 100);
+            calls.push_back(msbetween(start, Clock::now()));
+        }
+        const double total = msbetween(first, Clock::now());
+        QVERIFY2(*std::min_element(calls.begin(), calls.end()) >= 99.0, qPrintable(QString::number(calls[0])));
+        QVERIFY2(total >= 999.0 && total < 1020.0, qPrintable(QString::number(total)));
+        QVERIFY(!tones.isplaying());
+    }
+
+    void callsinarowdonotdrift() {
+        // Fifty calls take fifty durations, however long each call takes to be made.
+        SdlToneService tones;
+        tones.waitforDevice(std::chrono::seconds(2));
+        std::vector<double> calls;
+        const Clock::time_point first = Clock::now();
+        for (int i = 0; i < 50; ++i) {
+            const Clock::time_point start = Clock::now();
+            tones.Beep(110 + i, 100);
+            calls.push_back(msbetween(start, Clock::now()));
+        }
+        const double total = msbetween(first, Clock::now());
+        std::sort(calls.begin(), calls.end());
+        qInfo("Beep(f, 100) wall time over 50 calls: min %.3f ms, median %.3f ms, max %.3f ms; total %.1f ms",
+              calls.front(), calls[25], calls.back(), total);
+        QVERIFY(calls.front() >= 99.0);
+        QVERIFY2(std::fabs(total - 5000.0) < 5.0, qPrintable(QString::number(total)));
+    }
+
+    void shortandoddrequests() {
+        SdlToneService tones;
+        const Clock::time_point start = Clock::now();
+        tones.Beep(440, 0);
+        tones.Beep(440, -5);
+        tones.Beep(-1, 20);
+        tones.Beep(40000, 20);
+        const double took = msbetween(start, Clock::now());
+        QVERIFY2(took >= 39.0 && took < 60.0, qPrintable(QString::number(took)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBeep)
+#include "tst_beep.moc"

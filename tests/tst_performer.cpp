@@ -1,0 +1,181 @@
+#include <QtTest>
+
+#include "perform/performer.h"
+#include "support/fakes.h"
+
+using Ticks = QList<QList<int>>;  // the frequencies each tick sounded
+
+// Playback and recording ticks driven by hand, with fake tones, keys, text box and timers.
+class TestPerformer : public QObject {
+    Q_OBJECT
+    struct Rig {
+        Tuning tuning;
+        FakeTones tones;
+        FakeKeys keys;
+        FakeTextBox text;
+        FakeTimer play, record;
+        Performer performer{tuning, tones, keys, text, play, record};
+        Rig() { text.onChange = [this] { performer.keytest(); }; }
+
+        QList<int> tick(void (Performer::*step)()) {
+            tones.calls.clear();
+            (performer.*step)();
+            const std::vector<int> freqs = tones.freqs();
+            return QList<int>(freqs.begin(), freqs.end());
+        }
+    };
+
+private slots:
+    void playback_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<Ticks>("expected");
+        QTest::newRow("qwe") << "qwe" << Mode::Chromatic << Ticks{{110}, {117}, {123}};
+        QTest::newRow("raise lasts one tick") << "Q q" << Mode::Chromatic << Ticks{{117}, {20}, {110}};
+        QTest::newRow("A in Major") << "A" << Mode::Major << Ticks{{312}};
+        QTest::newRow("a in Major") << "a" << Mode::Major << Ticks{{294}};
+        QTest::newRow("accented letter is silent") << "\u00e9" << Mode::Chromatic << Ticks{{}};
+        QTest::newRow("accented capital is silent") << "\u00c9" << Mode::Chromatic << Ticks{{}};
+        QTest::newRow("digit is silent") << "7" << Mode::Chromatic << Ticks{{}};
+        QTest::newRow("line break takes two silent ticks") << "q\r\nw" << Mode::Chromatic
+                                                           << Ticks{{110}, {}, {}, {117}};
+        QTest::newRow("tab and punctuation") << "\t.Z" << Mode::WholeTone << Ticks{{}, {}, {1051}};
+        QTest::newRow("Kelvin sign is no k") << "\u212a" << Mode::Chromatic << Ticks{{}};
+        QTest::newRow("empty text") << "" << Mode::Chromatic << Ticks{};
+    }
+    void playback() {
+        QFETCH(QString, text);
+        QFETCH(Mode, mode);
+        QFETCH(Ticks, expected);
+        Rig rig;
+        rig.tuning.applymode(mode);
+        rig.text.content = text.toStdU16String();
+        rig.performer.go();
+        QVERIFY(rig.play.on);
+        QCOMPARE(rig.performer.pos(), 1);
+        for (const QList<int>& tick : expected) {
+            QCOMPARE(rig.tick(&Performer::playtick), tick);
+            QCOMPARE(rig.tuning.basefreq, 110);
+        }
+        // Past the end the tune stops by itself, silently.
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{});
+        QVERIFY(!rig.play.on);
+        QCOMPARE(rig.text.changes, 0);  // playback never writes the text box
+    }
+
+    void playbackplaysitscopy() {
+        Rig rig;
+        rig.text.content = u"qw";
+        rig.performer.go();
+        rig.text.content = u"mm";  // edits during playback do not reach the tune
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{117});
+    }
+
+    void stopandrestart() {
+        Rig rig;
+        rig.text.content = u"qwe";
+        rig.performer.go();
+        rig.tick(&Performer::playtick);
+        rig.tick(&Performer::playtick);
+        rig.performer.go();  // restarts from the first character
+        QCOMPARE(rig.performer.pos(), 1);
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
+        rig.performer.record();
+        QVERIFY(rig.record.on);
+        rig.performer.stop();
+        QVERIFY(!rig.play.on);
+        QVERIFY(!rig.record.on);
+        QVERIFY(rig.performer.song().empty());
+        QVERIFY(rig.performer.recbuf().empty());
+        QCOMPARE(rig.text.content, std::u16string(u"qwe"));
+        rig.performer.go();
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
+    }
+
+    void recording_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("heldpertick");  // '^' is Shift
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<Ticks>("sounded");
+        QTest::newRow("three ticks, nothing held") << "" << QStringList{"", "", ""} << "   "
+                                                   << Ticks{{20}, {20}, {20}};
+        QTest::newRow("ab, q for two ticks, then nothing") << "ab" << QStringList{"q", "q", ""} << "abqq "
+                                                           << Ticks{{20, 110}, {20, 110}, {20}};
+        QTest::newRow("q and p together write p") << "" << QStringList{"qp"} << "p"
+                                                  << Ticks{{20, 110, 185}};
+        QTest::newRow("Shift and a write a, sound 208") << "" << QStringList{"^a"} << "a" << Ticks{{20, 208}};
+        QTest::newRow("a shortcut's r still down") << "x" << QStringList{"r"} << "xr" << Ticks{{20, 131}};
+        QTest::newRow("space is a space") << "" << QStringList{" "} << " " << Ticks{{20, 20}};
+        QTest::newRow("line breaks are kept") << "q\r\n" << QStringList{"w"} << "q\r\nw" << Ticks{{20, 117}};
+    }
+    void recording() {
+        QFETCH(QString, start);
+        QFETCH(QStringList, heldpertick);
+        QFETCH(QString, result);
+        QFETCH(Ticks, sounded);
+        Rig rig;
+        rig.text.content = start.toStdU16String();
+        rig.performer.record();
+        QVERIFY(rig.record.on);
+        for (int i = 0; i < heldpertick.size(); ++i) {
+            rig.keys.held.clear();
+            for (QChar ch : heldpertick[i]) {
+                if (ch == u'^') rig.keys.held.insert(vkshift);
+                else if (ch == u' ') rig.keys.held.insert(vkspace);
+                else rig.keys.hold(ch.toLatin1());
+            }
+            QCOMPARE(rig.tick(&Performer::recordtick), sounded[i]);
+        }
+        QCOMPARE(QString::fromStdU16String(rig.text.content), result);
+        QCOMPARE(QString::fromStdU16String(rig.performer.song()), result);
+        QCOMPARE(rig.performer.pos(), int(result.size()) + 1);
+        QCOMPARE(rig.tuning.basefreq, 110);
+    }
+
+    void editsduringrecordingareoverwritten() {
+        Rig rig;
+        rig.text.content = u"ab";
+        rig.performer.record();
+        rig.tick(&Performer::recordtick);
+        rig.text.content = u"typed over";
+        rig.tick(&Performer::recordtick);
+        QCOMPARE(rig.text.content, std::u16string(u"ab  "));
+        rig.text.setText(u"");  // Clear
+        rig.tick(&Performer::recordtick);
+        QCOMPARE(rig.text.content, std::u16string(u"ab   "));
+    }
+
+    void goduringrecording() {
+        // Go! resets the shared position: the next recording tick rebuilds the text from
+        // the tune cut down to that position.
+        Rig rig;
+        rig.text.content = u"qwer";
+        rig.performer.record();
+        rig.performer.go();
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
+        rig.keys.hold('m');
+        QCOMPARE(rig.tick(&Performer::recordtick), (QList<int>{20, 466}));
+        QCOMPARE(rig.text.content, std::u16string(u"qm"));
+        QCOMPARE(rig.performer.pos(), 3);
+        rig.keys.held.clear();
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{});  // past the end: playback ends
+        QVERIFY(!rig.play.on);
+        QVERIFY(rig.record.on);
+    }
+
+    void stopkeepstherecording() {
+        Rig rig;
+        rig.performer.record();
+        rig.keys.hold('g');
+        rig.tick(&Performer::recordtick);
+        rig.performer.stop();
+        QCOMPARE(rig.text.content, std::u16string(u"g"));
+        rig.keys.held.clear();
+        rig.performer.go();
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{rig.tuning.notefreq(u'g')});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPerformer)
+#include "tst_performer.moc"
