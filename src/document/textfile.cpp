@@ -7,8 +7,10 @@
 #include <QStringEncoder>
 
 namespace {
+// The file's own write bits; the "user" bits say what this process may do, and the
+// superuser may write anything.
 constexpr QFileDevice::Permissions anyWrite =
-    QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
 QString decodewindows1252(const QByteArray& bytes) {
     QStringDecoder decoder("windows-1252");

@@ -1,0 +1,113 @@
+#include <QtTest>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "document/textfile.h"
+
+// Reading and writing the melody files on a real file system.
+namespace {
+QByteArray readbytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+void writebytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+}  // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+private slots:
+    void sizelimit_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<ReadStatus>("status");
+        QTest::newRow("empty") << 0 << ReadStatus::Ok;
+        QTest::newRow("32766 bytes, the largest") << 32766 << ReadStatus::Ok;
+        QTest::newRow("32767 bytes") << 32767 << ReadStatus::TooLarge;
+        QTest::newRow("32768 bytes") << 32768 << ReadStatus::TooLarge;
+        QTest::newRow("a megabyte") << (1 << 20) << ReadStatus::TooLarge;
+    }
+    void sizelimit() {
+        QFETCH(int, bytes);
+        QFETCH(ReadStatus, status);
+        QByteArray content(bytes, 'q');
+        for (int i = 7; i < bytes; i += 8) content[i] = ' ';
+        writebytes(path("size.txt"), content);
+        const ReadResult result = readtextfile(path("size.txt"));
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.text, status == ReadStatus::Ok ? QString::fromLatin1(content) : QString());
+    }
+
+    void roundtripisexact() {
+        const QString text = QStringLiteral("zirp zirp\r\nQ w E\r\n\t\u00e4\u00f6\u00fc\u00df \u20ac \u266a \U0001F3B5\r\n");
+        QVERIFY(writetextfile(path("song.txt"), text));
+        // No header, no byte-order mark, no line break added: just the text.
+        QCOMPARE(readbytes(path("song.txt")), text.toUtf8());
+        const ReadResult back = readtextfile(path("song.txt"));
+        QCOMPARE(back.status, ReadStatus::Ok);
+        QCOMPARE(back.text, text);
+    }
+
+    void windowsfilesdecode() {
+        // Written on Western Windows: not valid UTF-8.
+        writebytes(path("cp1252.txt"), QByteArray("caf\xe9 \x80 na\xefve\r\nq", 15));
+        const ReadResult result = readtextfile(path("cp1252.txt"));
+        QCOMPARE(result.status, ReadStatus::Ok);
+        QCOMPARE(result.text, QStringLiteral("caf\u00e9 \u20ac na\u00efve\r\nq"));
+    }
+
+    void openfailuresaresilent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("no name") << QString();
+        QTest::newRow("missing file") << QStringLiteral("missing.txt");
+        QTest::newRow("a folder") << QStringLiteral(".");
+    }
+    void openfailuresaresilent() {
+        QFETCH(QString, name);
+        const ReadResult result = readtextfile(name.isEmpty() ? name : dir_.filePath(name));
+        QCOMPARE(result.status, ReadStatus::Failed);
+        QVERIFY(result.text.isEmpty());
+    }
+
+    void fifoisrefusedwithoutblocking() {
+        const QString fifo = path("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(readtextfile(fifo).status, ReadStatus::Failed);
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!writetextfile(fifo, QStringLiteral("q")));
+    }
+
+    void failedsavekeepstheoldfile() {
+        const QByteArray old("the old tune\r\n");
+        writebytes(path("readonly.txt"), old);
+        QVERIFY(QFile::setPermissions(path("readonly.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(!writetextfile(path("readonly.txt"), QStringLiteral("new")));
+        QCOMPARE(readbytes(path("readonly.txt")), old);
+
+        writebytes(path("plainfile"), old);
+        QVERIFY(!writetextfile(path("plainfile/inside.txt"), QStringLiteral("new")));
+        QVERIFY(!writetextfile(dir_.path(), QStringLiteral("new")));
+        QVERIFY(!writetextfile(QString(), QStringLiteral("new")));
+        QCOMPARE(readbytes(path("plainfile")), old);
+    }
+
+    void saveoverwritesandshortens() {
+        QVERIFY(writetextfile(path("again.txt"), QStringLiteral("a long first version")));
+        QVERIFY(writetextfile(path("again.txt"), QStringLiteral("short")));
+        QCOMPARE(readbytes(path("again.txt")), QByteArray("short"));
+        QVERIFY(writetextfile(path("again.txt"), QString()));
+        QCOMPARE(readbytes(path("again.txt")), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
