@@ -65,10 +65,12 @@ bool QtKeyState::foldstale(QObject* watched, const QKeyEvent& key) {
     // smallest difference seen is the time of an event handled at once.
     const std::int64_t lag = steadyMs() - static_cast<std::int64_t>(key.timestamp());
     minLagMs_ = std::min(minLagMs_, lag);
-    if (flushing_ || !key.isAutoRepeat() || !watched->isWindowType()) return false;
-    if (lag - minLagMs_ <= staleMs || key.text().isEmpty()) return false;
+    if (flushing_ || !key.isAutoRepeat() || !watched->isWindowType() || key.text().isEmpty()) return false;
     auto* window = static_cast<QWindow*>(watched);
-    if (foldedCount_ > 0 && (foldTarget_ != window || foldedKey_ != key.key())) flushfolded();
+    const bool sameBacklog = foldedCount_ > 0 && foldTarget_ == window && foldedKey_ == key.key();
+    // Repeats behind a stale one belong to the same backlog, however fresh they are.
+    if (!sameBacklog && lag - minLagMs_ <= staleMs) return false;
+    if (foldedCount_ > 0 && !sameBacklog) flushfolded();
     if (foldedCount_ == 0) QTimer::singleShot(0, this, &QtKeyState::flushfolded);
     foldTarget_ = window;
     foldedKey_ = key.key();
@@ -98,7 +100,9 @@ bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {
             // A key that fires a menu shortcut arrives only as this event, never as a press.
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
-            track(key, true);
+            // A folded backlog is typed after the events that came in with it: the keyboard
+            // is as the latest of those left it, possibly with the key already up.
+            if (!flushing_) track(key, true);
             if (event->type() == QEvent::KeyPress && foldstale(watched, key)) return true;
             break;
         }

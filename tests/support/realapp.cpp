@@ -1,0 +1,82 @@
+#include "realapp.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#ifndef ZIRPEL_PROGRAM
+#error "ZIRPEL_PROGRAM must name the program under test"
+#endif
+
+bool RealApp::available() {
+    return qEnvironmentVariableIsSet("DISPLAY") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+QString RealApp::run(const QString& program, const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(timeoutMs);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList RealApp::windowsnamed(const QString& title) {
+    const QString found = run(QStringLiteral("xdotool"),
+                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QStringLiteral("^%1$").arg(QRegularExpression::escape(title))});
+    return found.isEmpty() ? QStringList{} : found.split(u'\n');
+}
+
+void RealApp::autorepeat(bool on) {
+    run(QStringLiteral("xset"), on ? QStringList{QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("250"),
+                                                 QStringLiteral("30")}
+                                   : QStringList{QStringLiteral("r"), QStringLiteral("off")});
+}
+
+RealApp::~RealApp() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+bool RealApp::start(const QString& workdir) {
+    run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+    autorepeat(false);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
+    process_.setProcessEnvironment(env);
+    if (!workdir.isEmpty()) process_.setWorkingDirectory(workdir);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(ZIRPEL_PROGRAM), {});
+    if (!process_.waitForStarted(5000)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (window_.isEmpty() && waited.elapsed() < 10000) {
+        const QStringList found = windowsnamed(QStringLiteral("Zirpel!"));
+        if (!found.isEmpty()) window_ = found.first();
+        else QThread::msleep(20);
+    }
+    if (window_.isEmpty()) return false;
+    focus();
+    return true;
+}
+
+void RealApp::focus() {
+    // There is no window manager: nothing has the keyboard until it is given.
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
+    QThread::msleep(100);
+}
+
+void RealApp::keys(const QStringList& keys) { xdo(QStringList{QStringLiteral("key")} + keys); }
+
+void RealApp::type(const QString& text) {
+    xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
+}
+
+void RealApp::screenshot(const QString& path) {
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+}

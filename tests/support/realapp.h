@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The program itself in a real window on the test display, driven with real key events
+// through xdotool.
+class RealApp {
+public:
+    // False when there is no display or xdotool here.
+    static bool available();
+    // Runs xdotool (or another X tool) and returns its trimmed output.
+    static QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+    static void xdo(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+    // Windows currently shown with exactly this title.
+    static QStringList windowsnamed(const QString& title);
+    static void autorepeat(bool on);  // the display's key auto-repeat, 250 ms then 30 per second
+
+    ~RealApp();
+    bool start(const QString& workdir = QString());  // returns once the window has the focus
+    void focus();
+    void keys(const QStringList& keys);  // xdotool key names: "q", "shift+a", "ctrl+g"
+    void keydown(const QString& key) { xdo({QStringLiteral("keydown"), key}); }
+    void keyup(const QString& key) { xdo({QStringLiteral("keyup"), key}); }
+    void type(const QString& text);
+    bool running() const { return process_.state() == QProcess::Running; }
+    bool waitforexit(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
+    QString windowid() const { return window_; }
+    void screenshot(const QString& path);
+
+private:
+    QProcess process_;
+    QString window_;
+};
