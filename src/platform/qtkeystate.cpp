@@ -98,12 +98,17 @@ bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             // A key that fires a menu shortcut arrives only as this event, never as a press.
+            // Shift never fires one, and its override events carry no scan code.
+            if (!flushing_ && static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Shift) {
+                track(static_cast<const QKeyEvent&>(*event), true);
+            }
+            break;
         case QEvent::KeyPress: {
             const auto& key = static_cast<const QKeyEvent&>(*event);
             // A folded backlog is typed after the events that came in with it: the keyboard
             // is as the latest of those left it, possibly with the key already up.
             if (!flushing_) track(key, true);
-            if (event->type() == QEvent::KeyPress && foldstale(watched, key)) return true;
+            if (foldstale(watched, key)) return true;
             break;
         }
         case QEvent::KeyRelease: {
