@@ -1,6 +1,6 @@
 #include "zirpel.h"
 
-#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -28,9 +28,13 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QPalette back = palette();
+    // The form's own back colour, hidden behind the text box; the menus keep the system's.
+    QPalette plain = QApplication::palette();
+    plain.setColor(QPalette::Window, plain.color(QPalette::Window));  // pins it against inheritance
+    QPalette back = plain;
     back.setColor(QPalette::Window, QColor(192, 0, 0));
     setPalette(back);
+    menuBar()->setPalette(plain);
 
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -38,6 +42,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFixedSize(clientSize);
+    Text1->setPalette(plain);
     setCentralWidget(Text1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
