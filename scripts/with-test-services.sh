@@ -21,7 +21,7 @@ pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit --log-target=f
 for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
 pactl set-default-sink ci 2>/dev/null
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/displayfd" 2>/dev/null &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 500); do [ -s "$work/displayfd" ] && break; sleep 0.01; done
 export DISPLAY=":$(cat "$work/displayfd")"
