@@ -25,3 +25,12 @@ test-deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# make bench: the benchmarks, with a private display and sound server (figures in BENCHMARKS.md).
+.PHONY: bench
+bench: test-deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
+	scripts/with-test-services.sh $(BUILD)/bench/bench_playback
+	scripts/with-test-services.sh bench/startup.sh $(BUILD)
