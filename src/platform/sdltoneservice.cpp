@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int requestedRate = 48000;
-constexpr int requestedBufferSamples = 512;
+constexpr int requestedBufferSamples = 256;
 constexpr std::int32_t lowestAudibleHz = 37;
 constexpr auto healthCheckPeriod = std::chrono::milliseconds(200);
 constexpr auto retryPeriod = std::chrono::milliseconds(1000);
