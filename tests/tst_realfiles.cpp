@@ -1,0 +1,135 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "support/audioanalysis.h"
+#include "support/realapp.h"
+#include "support/soundcapture.h"
+
+// The File menu in a real window, through the real file dialogs and message boxes, driven by
+// real key events.
+class TestRealFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString file(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    static QByteArray bytesof(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void writefile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Waits for a window with this title to appear; its id, or empty.
+    static QString waitforwindow(const QString& title, int timeoutMs = 5000) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            const QStringList found = RealApp::windowsnamed(title);
+            if (!found.isEmpty()) return found.first();
+            QTest::qWait(50);
+        }
+        return {};
+    }
+    // Chooses a File menu item by its place, then answers the dialog with a path.
+    static void filecommand(RealApp& app, int downs, const QString& dialogTitle, const QString& path) {
+        app.keys({QStringLiteral("alt+f")});
+        QTest::qWait(300);
+        QStringList keys;
+        for (int i = 0; i < downs; ++i) keys << QStringLiteral("Down");
+        app.keys(keys << QStringLiteral("Return"));
+        const QString dialog = waitforwindow(dialogTitle);
+        QVERIFY2(!dialog.isEmpty(), qPrintable(dialogTitle));
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        RealApp::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path});
+        app.keys({QStringLiteral("Return")});
+        QTest::qWait(500);
+    }
+    static void dismissmessage(RealApp& app) {
+        const QString box = waitforwindow(QStringLiteral("zirpeleditor"));
+        QVERIFY2(!box.isEmpty(), "no message box titled zirpeleditor");
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        app.keys({QStringLiteral("Return")});
+        QTest::qWait(300);
+        QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
+        app.focus();
+    }
+
+private slots:
+    void initTestCase() {
+        if (!RealApp::available()) QSKIP("no display or xdotool (run through scripts/with-test-services.sh)");
+    }
+
+    void saveaswritesthetypedtext() {
+        RealApp app;
+        QVERIFY(app.start());
+        app.type(QStringLiteral("Zirp zirp"));
+        app.keys({QStringLiteral("Return")});
+        app.type(QStringLiteral("qwe"));
+        QTest::qWait(400);
+        filecommand(app, 2, QStringLiteral("Save As"), file("typed.txt"));
+        QCOMPARE(bytesof(file("typed.txt")), QByteArray("Zirp zirp\r\nqwe"));
+        QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());  // no message
+    }
+
+    void largestfileopensandplays() {
+        QByteArray tune(32766, ' ');
+        for (int i = 0; i < tune.size(); i += 2) tune[i] = 'q';
+        writefile(file("largest.txt"), tune);
+        RealApp app;
+        QVERIFY(app.start());
+        filecommand(app, 0, QStringLiteral("Open"), file("largest.txt"));
+        QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
+        app.focus();
+        // Saved again under another name, it is the same file: it was loaded whole.
+        filecommand(app, 2, QStringLiteral("Save As"), file("copy.txt"));
+        QCOMPARE(bytesof(file("copy.txt")), tune);
+        if (!SoundCapture::available()) return;
+        app.focus();
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        app.keys({QStringLiteral("ctrl+g")});
+        QTest::qWait(1000);
+        app.keys({QStringLiteral("ctrl+t")});
+        int heard = 0;
+        for (const HeardNote& n : notesof(capture.stop())) {
+            if (std::fabs(n.freqHz - 110) < 1) ++heard;
+        }
+        QVERIFY2(heard >= 3, "the opened text did not play");
+    }
+
+    void toolargefilesays() {
+        writefile(file("toolarge.txt"), QByteArray(32767, 'w'));
+        RealApp app;
+        QVERIFY(app.start());
+        app.type(QStringLiteral("kept"));
+        QTest::qWait(300);
+        filecommand(app, 0, QStringLiteral("Open"), file("toolarge.txt"));
+        dismissmessage(app);
+        filecommand(app, 2, QStringLiteral("Save As"), file("kept.txt"));
+        QCOMPARE(bytesof(file("kept.txt")), QByteArray("kept"));
+    }
+
+    void readonlytargetstaysuntouched() {
+        writefile(file("locked.txt"), "the old tune");
+        QVERIFY(QFile::setPermissions(file("locked.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        RealApp app;
+        QVERIFY(app.start());
+        app.type(QStringLiteral("new"));
+        QTest::qWait(300);
+        filecommand(app, 2, QStringLiteral("Save As"), file("locked.txt"));
+        // The dialog asks before replacing an existing file: yes.
+        const QString question = waitforwindow(QStringLiteral("Save As"), 2000);
+        if (!question.isEmpty()) {
+            RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+            app.keys({QStringLiteral("alt+y")});
+            QTest::qWait(500);
+        }
+        dismissmessage(app);
+        QCOMPARE(bytesof(file("locked.txt")), QByteArray("the old tune"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealFiles)
+#include "tst_realfiles.moc"
