@@ -2,7 +2,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build deps test-deps clean
+.PHONY: run test test-sanitized fuzz build deps test-deps clean
+FUZZ_SECONDS ?= 60
 
 run: build
 	./$(BUILD)/zirpeleditor
@@ -16,6 +17,25 @@ test: test-deps
 	cmake --build $(BUILD)
 	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none \
 	    QTEST_FUNCTION_TIMEOUT=120000 ctest --test-dir $(BUILD) --output-on-failure
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitized: test-deps
+	cmake -S . -B $(BUILD)-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRPEL_SANITIZE=ON \
+	    -DZIRPEL_BUILD_BENCHMARKS=OFF
+	cmake --build $(BUILD)-sanitized
+	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none \
+	    QTEST_FUNCTION_TIMEOUT=120000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --test-dir $(BUILD)-sanitized --output-on-failure
+
+# The fuzz targets, each for FUZZ_SECONDS, built with clang and the sanitizers.
+fuzz: test-deps
+	CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DZIRPEL_FUZZ=ON -DZIRPEL_BUILD_TESTS=OFF -DZIRPEL_BUILD_BENCHMARKS=OFF
+	cmake --build $(BUILD)-fuzz --target fuzz_textdecode fuzz_ticks
+	mkdir -p $(BUILD)-fuzz/corpus-textdecode $(BUILD)-fuzz/corpus-ticks
+	$(BUILD)-fuzz/fuzz/fuzz_textdecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(BUILD)-fuzz/corpus-textdecode
+	$(BUILD)-fuzz/fuzz/fuzz_ticks -max_total_time=$(FUZZ_SECONDS) -max_len=2048 $(BUILD)-fuzz/corpus-ticks
 
 deps:
 	scripts/install-deps.sh build

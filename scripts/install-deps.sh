@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev)
 test_packages=(xvfb xauth xdotool x11-xserver-utils x11-xkb-utils pulseaudio pulseaudio-utils
-               imagemagick python3-numpy)
+               imagemagick python3-numpy clang libclang-rt-14-dev libpulse-dev)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

@@ -15,11 +15,8 @@ trap cleanup EXIT INT TERM
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit --log-target=file:"$work/pulse.log" \
-    -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
-    2>/dev/null || echo "warning: PulseAudio did not start; tests that listen will fail" >&2
-for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
-pactl set-default-sink ci 2>/dev/null
+export ZIRPEL_TEST_SOUND_SERVER="$(cd "$(dirname "$0")" && pwd)/test-sound-server.sh"
+"$ZIRPEL_TEST_SOUND_SERVER" start || echo "warning: PulseAudio did not start; tests that listen will fail" >&2
 
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!

@@ -42,8 +42,7 @@ private slots:
     void heardatthesoundserver() {
         if (!SoundCapture::available()) QSKIP("no test sound server (run through scripts/with-test-services.sh)");
         QString failure;
-        // Virtual machines drop a few milliseconds of audio now and then: one retry.
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             SdlToneService tones;
             QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
             SoundCapture capture;

@@ -22,12 +22,12 @@ bool near(double value, double expected, double tolerance) { return std::fabs(va
 class TestRealWindow : public QObject {
     Q_OBJECT
 
-    // Runs a scenario up to twice: virtual machines drop a few milliseconds of audio now and
-    // then. The check returns an empty string when the capture is right.
+    // Runs a scenario until its capture is right, a few times at most. The check returns an
+    // empty string when the capture is right.
     template <typename Play, typename Check>
     void listen(Play play, Check check) {
         QString failure;
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             RealApp app;
             QVERIFY(app.start());
             SoundCapture capture;

@@ -1,5 +1,9 @@
 #include <QtTest>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -98,6 +102,44 @@ private slots:
         QVERIFY(!writetextfile(dir_.path(), QStringLiteral("new")));
         QVERIFY(!writetextfile(QString(), QStringLiteral("new")));
         QCOMPARE(readbytes(path("plainfile")), old);
+    }
+
+    void fullfilesystemkeepstheoldfile() {
+        // A file system of 16 KiB, filled up but for a little.
+        const QString mountpoint = path("small");
+        QVERIFY(QDir().mkpath(mountpoint));
+        if (::mount("tmpfs", QFile::encodeName(mountpoint).constData(), "tmpfs", 0, "size=16k") != 0) {
+            QSKIP("cannot mount a tmpfs here (needs root); the size-limit case covers the same failure");
+        }
+        const QString target = mountpoint + QStringLiteral("/tune.txt");
+        writebytes(target, "the old tune");
+        QFile filler(mountpoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
+        }
+        filler.close();
+        const bool written = writetextfile(target, QString(8000, u'q'));
+        const QByteArray after = readbytes(target);
+        const QStringList left = QDir(mountpoint).entryList(QDir::Files);
+        ::umount(QFile::encodeName(mountpoint).constData());
+        QVERIFY(!written);
+        QCOMPARE(after, QByteArray("the old tune"));
+        QCOMPARE(left, (QStringList{QStringLiteral("filler"), QStringLiteral("tune.txt")}));  // no temporary left
+    }
+
+    void sizelimitkeepstheoldfile() {
+        // The same failure without root: the process may not write files past 1000 bytes.
+        writebytes(path("limited.txt"), "the old tune");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 1000;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = writetextfile(path("limited.txt"), QString(5000, u'w'));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!written);
+        QCOMPARE(readbytes(path("limited.txt")), QByteArray("the old tune"));
     }
 
     void saveoverwritesandshortens() {

@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "platform/qtkeystate.h"
 #include "support/fakes.h"
@@ -308,6 +310,22 @@ private slots:
         QCOMPARE(messages_.size(), 2);
         QCOMPARE(bytesof(file("locked.txt")), QByteArray("old"));
         QCOMPARE(text(), QStringLiteral("new"));
+    }
+
+    void savetoafulldisksays() {
+        writefile(file("full.txt"), "old");
+        settext(QString(4000, u'z'));
+        answers_ << file("full.txt");
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 100;  // writing past 100 bytes fails as on a full disk
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        w().mnusaveas->trigger();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(messages_, QStringList{QStringLiteral("File not saved")});
+        QCOMPARE(bytesof(file("full.txt")), QByteArray("old"));
     }
 
     void saveascancelled() {

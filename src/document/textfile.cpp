@@ -56,9 +56,12 @@ bool writetextfile(const QString& path, const QString& text) {
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0)) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Unbuffered, so that a write that fails (a full disk) is seen here: a buffered write
+    // fails only when commit() flushes, and that failure does not stop the commit from
+    // replacing the old file with the truncated new one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
     const QByteArray bytes = encodetext(text);
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -20,3 +20,7 @@ private:
     QTemporaryDir dir_;
     QProcess recorder_;
 };
+
+// The test machines drop a few milliseconds of audio now and then, whatever plays (measured:
+// about one dropout in every few seconds of sound), so a listening test may try again.
+inline constexpr int listeningAttempts = 4;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Starts or stops the private test sound server of this XDG_RUNTIME_DIR: PulseAudio with a
+# null sink "ci" as its default sink. Tests use it to take the server away and bring it back.
+set -uo pipefail
+case "${1:-}" in
+start)
+    pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit \
+        --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" \
+        -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
+        2>/dev/null || exit 1
+    for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
+    pactl set-default-sink ci
+    ;;
+stop)
+    pulseaudio --kill 2>/dev/null
+    for _ in $(seq 500); do pactl info >/dev/null 2>&1 || break; sleep 0.01; done
+    ;;
+*)
+    echo "usage: $0 start|stop" >&2
+    exit 2
+    ;;
+esac

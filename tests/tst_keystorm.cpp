@@ -1,0 +1,114 @@
+#include <QtTest>
+
+#include <QRandomGenerator>
+
+#include "support/audioanalysis.h"
+#include "support/realapp.h"
+#include "support/soundcapture.h"
+
+// A storm of random real key events into a real window: the program survives it, and no key
+// stays held once every key is up or the window has lost the keyboard.
+namespace {
+const QStringList letters = QString::fromLatin1("qwertyuiopasdfghjklzxcvbnm").split(QString(), Qt::SkipEmptyParts);
+
+// Sounds heard while a change is made with no letter key down; empty when silent.
+QString heardonchange(RealApp& app) {
+    SoundCapture capture;
+    if (!capture.start()) return QStringLiteral("could not record");
+    app.keys({QStringLiteral("BackSpace")});  // a change of the text: sounds every key held
+    QTest::qWait(500);
+    const auto notes = notesof(capture.stop());
+    return notes.empty() ? QString() : describe(notes);
+}
+}  // namespace
+
+class TestKeyStorm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (!RealApp::available() || !SoundCapture::available()) QSKIP("no display or sound server");
+    }
+
+    void stormleavesnokeyheld() {
+        RealApp app;
+        QVERIFY(app.start());
+        RealApp::autorepeat(true);
+        const int seconds = qEnvironmentVariableIntValue("ZIRPEL_KEYSTORM_SECONDS") > 0
+                                ? qEnvironmentVariableIntValue("ZIRPEL_KEYSTORM_SECONDS")
+                                : 60;
+        QRandomGenerator random(20261213);
+        QElapsedTimer storm;
+        storm.start();
+        int events = 0;
+        while (storm.elapsed() < seconds * 1000) {
+            QStringList batch;
+            for (int i = 0; i < 10; ++i, ++events) {
+                const QString letter = letters[int(random.bounded(26))];
+                switch (random.bounded(12)) {
+                    case 0: case 1: case 2: batch << QStringLiteral("key") << letter; break;
+                    case 3: case 4: batch << QStringLiteral("keydown") << letter; break;
+                    case 5: case 6: batch << QStringLiteral("keyup") << letter; break;
+                    case 7: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("shift"); break;
+                    case 8: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("space"); break;
+                    case 9: batch << QStringLiteral("key") << QStringLiteral("ctrl+g"); break;
+                    case 10: batch << QStringLiteral("key") << QStringLiteral("ctrl+t"); break;
+                    case 11: batch << QStringLiteral("key") << QStringLiteral("ctrl+r"); break;
+                }
+                batch << QStringLiteral("sleep") << QStringLiteral("0.08");
+            }
+            RealApp::xdo(batch);
+            QVERIFY2(app.running(), qPrintable(QStringLiteral("the program ended after %1 events").arg(events)));
+        }
+        RealApp::autorepeat(false);
+        QStringList allup{QStringLiteral("keyup")};
+        allup << letters << QStringLiteral("shift") << QStringLiteral("space") << QStringLiteral("ctrl");
+        RealApp::xdo(allup);
+        // Let the program work off whatever the storm queued up, until it falls silent.
+        QElapsedTimer settle;
+        settle.start();
+        bool silent = false;
+        while (!silent && settle.elapsed() < 120000) {
+            app.keys({QStringLiteral("ctrl+t")});
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            QTest::qWait(1000);
+            silent = notesof(capture.stop()).empty();
+        }
+        QVERIFY2(silent, "still sounding two minutes after the storm");
+        QVERIFY(app.running());
+        qInfo("%d random key events in %d s", events, seconds);
+        QString heard;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            heard = heardonchange(app);
+            if (heard.isEmpty()) break;
+        }
+        QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("a key still sounds: ") + heard));
+    }
+
+    void losingthekeyboardreleaseskeys() {
+        RealApp app;
+        QVERIFY(app.start());
+        app.keydown(QStringLiteral("q"));
+        app.keydown(QStringLiteral("shift"));
+        QTest::qWait(300);
+        // The keyboard goes to another window; the keys come up while it is there.
+        const QString root = RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--maxdepth"),
+                                                                     QStringLiteral("0"), QStringLiteral("--name"), QStringLiteral(".*")})
+                                 .split(u'\n')
+                                 .value(0);
+        RealApp::xdo({QStringLiteral("windowfocus"), root.isEmpty() ? QStringLiteral("0") : root});
+        QTest::qWait(300);
+        app.keyup(QStringLiteral("q"));
+        app.keyup(QStringLiteral("shift"));
+        app.focus();
+        QString heard;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            heard = heardonchange(app);
+            if (heard.isEmpty()) break;
+        }
+        QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("a key released elsewhere still sounds: ") + heard));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyStorm)
+#include "tst_keystorm.moc"
