@@ -55,3 +55,4 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
+	bench/render.sh $(BUILD)

@@ -11,6 +11,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// How much earlier than its duration a call that continues the previous tone may return.
+const double slackMs = std::chrono::duration<double, std::milli>(SdlToneService::chainSlack).count();
+
 double msbetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -68,7 +71,12 @@ private slots:
             calls.push_back(msbetween(start, Clock::now()));
         }
         const double total = msbetween(first, Clock::now());
-        QVERIFY2(*std::min_element(calls.begin(), calls.end()) >= 99.0, qPrintable(QString::number(calls[0])));
+        // A call made just after the previous tone ended continues its timeline, so it may
+        // return that little earlier; the first stands alone.
+        QVERIFY2(calls[0] >= 99.9, qPrintable(QString::number(calls[0])));
+        const double shortest = *std::min_element(calls.begin(), calls.end());
+        QVERIFY2(shortest >= 100.0 - slackMs,
+                 qPrintable(QString::number(shortest)));
         QVERIFY2(total >= 999.0 && total < 1020.0, qPrintable(QString::number(total)));
         QVERIFY(!tones.isplaying());
     }
@@ -88,7 +96,7 @@ private slots:
         std::sort(calls.begin(), calls.end());
         qInfo("Beep(f, 100) wall time over 50 calls: min %.3f ms, median %.3f ms, max %.3f ms; total %.1f ms",
               calls.front(), calls[25], calls.back(), total);
-        QVERIFY(calls.front() >= 99.0);
+        QVERIFY(calls.front() >= 100.0 - slackMs);
         QVERIFY2(std::fabs(total - 5000.0) < 5.0, qPrintable(QString::number(total)));
     }
 

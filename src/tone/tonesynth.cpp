@@ -69,14 +69,14 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
 
         double value = 0.0;
         if (gain_ > 0.0) {
-            const double newWeight = smooth(1.0 - crossfade_);
-            value = newWeight * std::sin(2.0 * std::numbers::pi * phase_);
+            value = std::sin(2.0 * std::numbers::pi * phase_);
             if (crossfade_ > 0.0) {
-                value += (1.0 - newWeight) * std::sin(2.0 * std::numbers::pi * oldPhase_);
+                const double newWeight = smooth(1.0 - crossfade_);
+                value = newWeight * value + (1.0 - newWeight) * std::sin(2.0 * std::numbers::pi * oldPhase_);
                 oldPhase_ = advance(oldPhase_, oldFreq_, sampleRate_);
                 crossfade_ = std::max(0.0, crossfade_ - rampStep_);
             }
-            value *= smooth(gain_);
+            if (gain_ < 1.0) value *= smooth(gain_);
         }
         phase_ = advance(phase_, freq_, sampleRate_);
         out[i] = static_cast<float>(value) * amplitude;

@@ -8,7 +8,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zirpeleditor"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.Zirpeleditor"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zirpeleditor.xpm")));
 
     SdlToneService tones;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package, validates the desktop entry and the AppStream metadata, installs
+# the package with apt, and starts the installed program in a virtual display until its
+# window shows. Needs root (or sudo) for apt.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+
+desktop-file-validate data/io.github.zirpeleditor.zirpeleditor.desktop
+appstreamcli validate --no-net --pedantic data/io.github.zirpeleditor.zirpeleditor.metainfo.xml
+
+rm -f "$build"/zirpeleditor_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/zirpeleditor_*.deb)
+dpkg-deb --field "$deb" Package Version Depends
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "$(realpath "$deb")" >/dev/null
+
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.zirpeleditor.zirpeleditor.desktop)
+test -f /usr/share/icons/hicolor/scalable/apps/io.github.zirpeleditor.zirpeleditor.svg
+test -f /usr/share/metainfo/io.github.zirpeleditor.zirpeleditor.metainfo.xml
+scripts/with-test-services.sh bash -c '
+    QT_QPA_PLATFORM=xcb "$0" & app=$!
+    for _ in $(seq 200); do
+        if xdotool search --onlyvisible --name "^Zirpel!\$" >/dev/null 2>&1; then
+            echo "the installed program ($(command -v "$0")) shows its window"
+            kill $app; wait $app 2>/dev/null; exit 0
+        fi
+        sleep 0.05
+    done
+    echo "the installed program showed no window" >&2; kill $app; exit 1
+' "$command"
+printf "q w e" > "$build/package-check.txt"
+zirpelrender "$build/package-check.txt" -o "$build/package-check.wav" --mode major
+echo "the installed zirpelrender wrote $(stat -c %s "$build/package-check.wav") bytes"
