@@ -40,14 +40,21 @@ private slots:
         QElapsedTimer storm;
         storm.start();
         int events = 0;
+        QStringList down;  // letters held, at most three at a time as a player's hand would
         while (storm.elapsed() < seconds * 1000) {
             QStringList batch;
             for (int i = 0; i < 10; ++i, ++events) {
                 const QString letter = letters[int(random.bounded(26))];
                 switch (random.bounded(12)) {
                     case 0: case 1: case 2: batch << QStringLiteral("key") << letter; break;
-                    case 3: case 4: batch << QStringLiteral("keydown") << letter; break;
-                    case 5: case 6: batch << QStringLiteral("keyup") << letter; break;
+                    case 3: case 4:
+                        if (down.size() >= 3) batch << QStringLiteral("keyup") << down.takeFirst();
+                        batch << QStringLiteral("keydown") << letter;
+                        down << letter;
+                        break;
+                    case 5: case 6:
+                        batch << QStringLiteral("keyup") << (down.isEmpty() ? letter : down.takeFirst());
+                        break;
                     case 7: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("shift"); break;
                     case 8: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("space"); break;
                     case 9: batch << QStringLiteral("key") << QStringLiteral("ctrl+g"); break;

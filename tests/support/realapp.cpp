@@ -50,7 +50,9 @@ bool RealApp::start(const QString& workdir) {
     env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
     process_.setProcessEnvironment(env);
     if (!workdir.isEmpty()) process_.setWorkingDirectory(workdir);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Its output comes to this process, never straight to the test runner's pipe, which a
+    // program left running would hold open.
+    process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(ZIRPEL_PROGRAM), {});
     if (!process_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
