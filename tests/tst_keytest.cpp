@@ -9,14 +9,7 @@ Q_DECLARE_METATYPE(Calls)
 // One pass of the live key test over a given keyboard state.
 class TestKeytest : public QObject {
     Q_OBJECT
-    struct Rig {
-        Tuning tuning;
-        FakeTones tones;
-        FakeKeys keys;
-        FakeTextBox text;
-        FakeTimer play, record;
-        Performer performer{tuning, tones, keys, text, play, record};
-    };
+    using Rig = PerformerRig;
 
 private slots:
     void pass_data() {

@@ -8,19 +8,9 @@ using Ticks = QList<QList<int>>;  // the frequencies each tick sounded
 // Playback and recording ticks driven by hand, with fake tones, keys, text box and timers.
 class TestPerformer : public QObject {
     Q_OBJECT
-    struct Rig {
-        Tuning tuning;
-        FakeTones tones;
-        FakeKeys keys;
-        FakeTextBox text;
-        FakeTimer play, record;
-        Performer performer{tuning, tones, keys, text, play, record};
-        Rig() { text.onChange = [this] { performer.keytest(); }; }
-
-        QList<int> tick(void (Performer::*step)()) {
-            tones.calls.clear();
-            (performer.*step)();
-            const std::vector<int> freqs = tones.freqs();
+    struct Rig : PerformerRig {
+        QList<int> tick(void (Performer::*what)()) {
+            const std::vector<int> freqs = step(what);
             return QList<int>(freqs.begin(), freqs.end());
         }
     };

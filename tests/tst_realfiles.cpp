@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "support/audioanalysis.h"
+#include "support/files.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
 
@@ -12,15 +13,6 @@ class TestRealFiles : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString file(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    static QByteArray bytesof(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static void writefile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     // Waits for a window with this title to appear; its id, or empty.
     static QString waitforwindow(const QString& title, int timeoutMs = 5000) {
         QElapsedTimer waited;

@@ -4,17 +4,13 @@
 #include <cmath>
 
 #include "support/audioanalysis.h"
+#include "support/files.h"
 
 // zirpelrender as a user runs it: a text file in, a WAV file out, or a clear error.
 class TestRender : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString file(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
-    void writefile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     struct Run {
         int exitCode;
         QString error;

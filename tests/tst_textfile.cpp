@@ -9,19 +9,9 @@
 #include <QTemporaryDir>
 
 #include "document/textfile.h"
+#include "support/files.h"
 
 // Reading and writing the melody files on a real file system.
-namespace {
-QByteArray readbytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-void writebytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-}  // namespace
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -43,7 +33,7 @@ private slots:
         QFETCH(ReadStatus, status);
         QByteArray content(bytes, 'q');
         for (int i = 7; i < bytes; i += 8) content[i] = ' ';
-        writebytes(path("size.txt"), content);
+        writefile(path("size.txt"), content);
         const ReadResult result = readtextfile(path("size.txt"));
         QCOMPARE(result.status, status);
         QCOMPARE(result.text, status == ReadStatus::Ok ? QString::fromLatin1(content) : QString());
@@ -53,7 +43,7 @@ private slots:
         const QString text = QStringLiteral("zirp zirp\r\nQ w E\r\n\t\u00e4\u00f6\u00fc\u00df \u20ac \u266a \U0001F3B5\r\n");
         QVERIFY(writetextfile(path("song.txt"), text));
         // No header, no byte-order mark, no line break added: just the text.
-        QCOMPARE(readbytes(path("song.txt")), text.toUtf8());
+        QCOMPARE(bytesof(path("song.txt")), text.toUtf8());
         const ReadResult back = readtextfile(path("song.txt"));
         QCOMPARE(back.status, ReadStatus::Ok);
         QCOMPARE(back.text, text);
@@ -61,7 +51,7 @@ private slots:
 
     void windowsfilesdecode() {
         // Written on Western Windows: not valid UTF-8.
-        writebytes(path("cp1252.txt"), QByteArray("caf\xe9 \x80 na\xefve\r\nq", 15));
+        writefile(path("cp1252.txt"), QByteArray("caf\xe9 \x80 na\xefve\r\nq", 15));
         const ReadResult result = readtextfile(path("cp1252.txt"));
         QCOMPARE(result.status, ReadStatus::Ok);
         QCOMPARE(result.text, QStringLiteral("caf\u00e9 \u20ac na\u00efve\r\nq"));
@@ -92,16 +82,16 @@ private slots:
 
     void failedsavekeepstheoldfile() {
         const QByteArray old("the old tune\r\n");
-        writebytes(path("readonly.txt"), old);
+        writefile(path("readonly.txt"), old);
         QVERIFY(QFile::setPermissions(path("readonly.txt"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         QVERIFY(!writetextfile(path("readonly.txt"), QStringLiteral("new")));
-        QCOMPARE(readbytes(path("readonly.txt")), old);
+        QCOMPARE(bytesof(path("readonly.txt")), old);
 
-        writebytes(path("plainfile"), old);
+        writefile(path("plainfile"), old);
         QVERIFY(!writetextfile(path("plainfile/inside.txt"), QStringLiteral("new")));
         QVERIFY(!writetextfile(dir_.path(), QStringLiteral("new")));
         QVERIFY(!writetextfile(QString(), QStringLiteral("new")));
-        QCOMPARE(readbytes(path("plainfile")), old);
+        QCOMPARE(bytesof(path("plainfile")), old);
     }
 
     void fullfilesystemkeepstheoldfile() {
@@ -112,14 +102,14 @@ private slots:
             QSKIP("cannot mount a tmpfs here (needs root); the size-limit case covers the same failure");
         }
         const QString target = mountpoint + QStringLiteral("/tune.txt");
-        writebytes(target, "the old tune");
+        writefile(target, "the old tune");
         QFile filler(mountpoint + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
         }
         filler.close();
         const bool written = writetextfile(target, QString(8000, u'q'));
-        const QByteArray after = readbytes(target);
+        const QByteArray after = bytesof(target);
         const QStringList left = QDir(mountpoint).entryList(QDir::Files);
         ::umount(QFile::encodeName(mountpoint).constData());
         QVERIFY(!written);
@@ -129,7 +119,7 @@ private slots:
 
     void sizelimitkeepstheoldfile() {
         // The same failure without root: the process may not write files past 1000 bytes.
-        writebytes(path("limited.txt"), "the old tune");
+        writefile(path("limited.txt"), "the old tune");
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -139,15 +129,15 @@ private slots:
         const bool written = writetextfile(path("limited.txt"), QString(5000, u'w'));
         ::setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!written);
-        QCOMPARE(readbytes(path("limited.txt")), QByteArray("the old tune"));
+        QCOMPARE(bytesof(path("limited.txt")), QByteArray("the old tune"));
     }
 
     void saveoverwritesandshortens() {
         QVERIFY(writetextfile(path("again.txt"), QStringLiteral("a long first version")));
         QVERIFY(writetextfile(path("again.txt"), QStringLiteral("short")));
-        QCOMPARE(readbytes(path("again.txt")), QByteArray("short"));
+        QCOMPARE(bytesof(path("again.txt")), QByteArray("short"));
         QVERIFY(writetextfile(path("again.txt"), QString()));
-        QCOMPARE(readbytes(path("again.txt")), QByteArray());
+        QCOMPARE(bytesof(path("again.txt")), QByteArray());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/qtkeystate.h"
 #include "support/fakes.h"
+#include "support/files.h"
 #include "ui/zirpel.h"
 
 // The main window on the offscreen platform, with a fake tone service, the real key state,
@@ -26,15 +27,6 @@ class TestWindow : public QObject {
     QString text() { return QString::fromStdU16String(w().textbox().text()); }
     void settext(const QString& t) { w().textbox().setText(t.toStdU16String()); }
     QString file(const char* name) { return dir_.filePath(QString::fromLatin1(name)); }
-    static QByteArray bytesof(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static void writefile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     void activate() {
         w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w()));

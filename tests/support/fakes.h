@@ -55,3 +55,23 @@ public:
     void setEnabled(bool enabled) override { on = enabled; }
     bool isEnabled() const override { return on; }
 };
+
+#include "perform/performer.h"
+
+// A performer on fakes, whose text box runs the live key test on every change.
+struct PerformerRig {
+    Tuning tuning;
+    FakeTones tones;
+    FakeKeys keys;
+    FakeTextBox text;
+    FakeTimer play, record;
+    Performer performer{tuning, tones, keys, text, play, record};
+    PerformerRig() { text.onChange = [this] { performer.keytest(); }; }
+
+    // Runs one step and returns the frequencies it sounded.
+    std::vector<int> step(void (Performer::*what)()) {
+        tones.calls.clear();
+        (performer.*what)();
+        return tones.freqs();
+    }
+};
