@@ -43,12 +43,16 @@ int main() {
     std::vector<double> latencies;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::size_t first = recorder.firstloud(calls[i]);
-        const double latency = first == static_cast<std::size_t>(-1)
-                                   ? -1
-                                   : duration<double, std::milli>(recorder.playedat(first) - calls[i]).count();
-        if (i == 0) std::printf("first call ever (starts the audio library): %.2f ms\n", latency);
-        else if (i == 1) std::printf("first call after the device closed for silence: %.2f ms\n", latency);
-        else if (latency >= 0) latencies.push_back(latency);
+        const double latency =
+            first == static_cast<std::size_t>(-1)
+                ? -1
+                : duration<double, std::milli>(recorder.playedat(first) - calls[i]).count();
+        if (i == 0)
+            std::printf("first call ever (starts the audio library): %.2f ms\n", latency);
+        else if (i == 1)
+            std::printf("first call after the device closed for silence: %.2f ms\n", latency);
+        else if (latency >= 0)
+            latencies.push_back(latency);
     }
     std::sort(latencies.begin(), latencies.end());
     std::sort(walls.begin(), walls.end());
@@ -56,8 +60,10 @@ int main() {
         std::fprintf(stderr, "nothing heard\n");
         return 1;
     }
-    std::printf("Beep call to first sample played at the sink: min %.2f ms, median %.2f ms, max %.2f ms (%zu calls with the device open)\n",
-                latencies.front(), latencies[latencies.size() / 2], latencies.back(), latencies.size());
+    std::printf(
+        "Beep call to first sample played at the sink: min %.2f ms, median %.2f ms, max %.2f ms (%zu calls "
+        "with the device open)\n",
+        latencies.front(), latencies[latencies.size() / 2], latencies.back(), latencies.size());
     std::printf("Beep(440, 100) wall time: min %.3f ms, median %.3f ms, max %.3f ms\n", walls.front(),
                 walls[walls.size() / 2], walls.back());
     return 0;

@@ -61,7 +61,8 @@ double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
     std::vector<double> h(taps);
     for (int i = 0; i < taps; ++i) {
         const double n = i - (taps - 1) / 2.0;
-        const double lowpass = n == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
+        const double lowpass =
+            n == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
         const double window = 0.54 - 0.46 * std::cos(2 * std::numbers::pi * i / (taps - 1));
         h[i] = ((n == 0 ? 1.0 : 0.0) - lowpass) * window;
     }
@@ -100,7 +101,8 @@ int main(int argc, char* argv[]) {
     for (std::size_t i = 0; i + 1 < ideal.size(); ++i) {
         if (ideal[i].endMs == ideal[i + 1].startMs &&
             std::abs(ideal[i].freqHz - ideal[i + 1].freqHz) < ideal[i].freqHz * 0.03) {
-            std::fprintf(stderr, "the reference text has two neighbouring notes near %d Hz\n", ideal[i].freqHz);
+            std::fprintf(stderr, "the reference text has two neighbouring notes near %d Hz\n",
+                         ideal[i].freqHz);
             return 1;
         }
     }
@@ -146,7 +148,8 @@ int main(int argc, char* argv[]) {
         while (h < heard.size() && heard[h].startMs < expected - 40) ++h;
         if (h >= heard.size()) break;
         const HeardNote& n = heard[h];
-        if (std::fabs(n.startMs - expected) > 40 || std::fabs(n.freqHz - e.freqHz) > e.freqHz * 0.01) continue;
+        if (std::fabs(n.startMs - expected) > 40 || std::fabs(n.freqHz - e.freqHz) > e.freqHz * 0.01)
+            continue;
         ++matched;
         worstOnset = std::max(worstOnset, std::fabs(n.startMs - expected));
         // After silence the onset is seen to a sample; where two pitches join, the analysis
@@ -157,7 +160,8 @@ int main(int argc, char* argv[]) {
             worstFreshOnset = std::max(worstFreshOnset, std::fabs(n.startMs - expected));
         }
         if (std::getenv("ZIRPEL_BENCH_VERBOSE") && std::fabs(n.startMs - expected) > 2)
-            std::fprintf(stderr, "note at %.0f ms (ideal), %d Hz: %+.2f ms\n", e.startMs, e.freqHz, n.startMs - expected);
+            std::fprintf(stderr, "note at %.0f ms (ideal), %d Hz: %+.2f ms\n", e.startMs, e.freqHz,
+                         n.startMs - expected);
         worstPitch = std::max(worstPitch, std::fabs(n.freqHz - e.freqHz) / e.freqHz);
         boundaries.push_back(n.startMs);
         lastHeard = n.startMs;
@@ -173,17 +177,20 @@ int main(int argc, char* argv[]) {
         if (length < 20) {
             // A real rest lasts 50 ms or more; shorter silences are joins that came apart,
             // or the machine dropping audio.
-            if (std::fabs(notes[i + 1].freqHz - notes[i - 1].freqHz) < 1) ++dropouts;
-            else worstGap = std::max(worstGap, length);
+            if (std::fabs(notes[i + 1].freqHz - notes[i - 1].freqHz) < 1)
+                ++dropouts;
+            else
+                worstGap = std::max(worstGap, length);
         }
     }
     std::printf("reference text: %lld characters, %zu notes, ideal length %.0f ms\n",
                 static_cast<long long>(referenceText.size()), ideal.size(), idealMs);
     std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredMs,
                 idealMs, measuredMs / idealMs);
-    std::printf("largest onset deviation from its place after the previous note: %.2f ms over %d of %zu notes, "
-                "%.2f ms over the %d notes that follow silence (goal <= 2 ms)\n",
-                worstOnset, matched, ideal.size(), worstFreshOnset, fresh);
+    std::printf(
+        "largest onset deviation from its place after the previous note: %.2f ms over %d of %zu notes, "
+        "%.2f ms over the %d notes that follow silence (goal <= 2 ms)\n",
+        worstOnset, matched, ideal.size(), worstFreshOnset, fresh);
     std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
     std::printf("notes split by a dropout of the machine's audio: %d\n", dropouts);
     std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);

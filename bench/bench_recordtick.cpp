@@ -46,8 +46,10 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents();
         }
         const double replaceMs = clock.nsecsElapsed() / 1e6 / 20;
-        std::printf("%6d characters: recording tick %.3f ms (with layout and paint); replacing the whole text %.3f ms\n",
-                    size, tickMs, replaceMs);
+        std::printf(
+            "%6d characters: recording tick %.3f ms (with layout and paint); replacing the whole text %.3f "
+            "ms\n",
+            size, tickMs, replaceMs);
     }
     return 0;
 }

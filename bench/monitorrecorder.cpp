@@ -33,7 +33,8 @@ void MonitorRecorder::stop() {
     // later arrivals only add scheduling delay.
     originUs_ = 1e300;
     for (const auto& [frames, when] : arrivals_) {
-        const double lastPlayedUs = std::chrono::duration<double, std::micro>(when.time_since_epoch()).count();
+        const double lastPlayedUs =
+            std::chrono::duration<double, std::micro>(when.time_since_epoch()).count();
         originUs_ = std::min(originUs_, lastPlayedUs - (static_cast<double>(frames) - 1) * 1e6 / rate);
     }
 }
@@ -52,7 +53,8 @@ void MonitorRecorder::run() {
 
 MonitorRecorder::Clock::time_point MonitorRecorder::playedat(std::size_t index) const {
     const double us = originUs_ + static_cast<double>(index) * 1e6 / rate;
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(us)));
+    return Clock::time_point(
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(us)));
 }
 
 std::size_t MonitorRecorder::firstloud(Clock::time_point from, float threshold) const {

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0: {  // the user types or pastes some characters
                 std::u16string typed = text.content;
                 const int count = next() % 8;
-                for (int i = 0; i < count; ++i) typed += static_cast<char16_t>(next() | (next() % 4 == 0 ? next() << 8 : 0));
+                for (int i = 0; i < count; ++i)
+                    typed += static_cast<char16_t>(next() | (next() % 4 == 0 ? next() << 8 : 0));
                 text.setText(typed);
                 break;
             }

@@ -43,7 +43,8 @@ class TestBeep : public QObject {
     Q_OBJECT
 private slots:
     void heardatthesoundserver() {
-        if (!SoundCapture::available()) QSKIP("no test sound server (run through scripts/with-test-services.sh)");
+        if (!SoundCapture::available())
+            QSKIP("no test sound server (run through scripts/with-test-services.sh)");
         QString failure;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             SdlToneService tones;
@@ -75,8 +76,7 @@ private slots:
         // return that little earlier; the first stands alone.
         QVERIFY2(calls[0] >= 99.9, qPrintable(QString::number(calls[0])));
         const double shortest = *std::min_element(calls.begin(), calls.end());
-        QVERIFY2(shortest >= 100.0 - slackMs,
-                 qPrintable(QString::number(shortest)));
+        QVERIFY2(shortest >= 100.0 - slackMs, qPrintable(QString::number(shortest)));
         QVERIFY2(total >= 999.0 && total < 1020.0, qPrintable(QString::number(total)));
         QVERIFY(!tones.isplaying());
     }

@@ -1,6 +1,5 @@
-#include <QtTest>
-
 #include <QPlainTextEdit>
+#include <QtTest>
 #include <chrono>
 
 #include "platform/qtkeystate.h"
@@ -20,8 +19,8 @@ class TestKeyState : public QObject {
     std::unique_ptr<QPlainTextEdit> edit_;
 
     bool held(std::int32_t vk) { return isheld(keys_->GetKeyState(vk)); }
-    void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {},
-              bool repeat = false, quint32 scan = 0, ulong timestamp = 0) {
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+              const QString& text = {}, bool repeat = false, quint32 scan = 0, ulong timestamp = 0) {
         QKeyEvent event(type, key, mods, scan, 0, 0, text, repeat);
         event.setTimestamp(timestamp ? timestamp : nowms());
         QCoreApplication::sendEvent(edit_->windowHandle(), &event);
@@ -92,7 +91,8 @@ private slots:
         const ulong now = nowms();
         send(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), false, 0, now);
         // Repeats that waited 90, 60 and 30 ms behind a tone, then one that came at once.
-        for (ulong age : {90, 60, 30, 0}) send(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true, 0, now - age);
+        for (ulong age : {90, 60, 30, 0})
+            send(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"), true, 0, now - age);
         QCOMPARE(heldatchange.size(), 1);
         // The key goes up before the backlog is typed: it types, but sounds nothing.
         send(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));

@@ -1,6 +1,5 @@
-#include <QtTest>
-
 #include <QRandomGenerator>
+#include <QtTest>
 
 #include "support/audioanalysis.h"
 #include "support/realapp.h"
@@ -9,7 +8,8 @@
 // A storm of random real key events into a real window: the program survives it, and no key
 // stays held once every key is up or the window has lost the keyboard.
 namespace {
-const QStringList letters = QString::fromLatin1("qwertyuiopasdfghjklzxcvbnm").split(QString(), Qt::SkipEmptyParts);
+const QStringList letters =
+    QString::fromLatin1("qwertyuiopasdfghjklzxcvbnm").split(QString(), Qt::SkipEmptyParts);
 
 // Sounds heard while a change is made with no letter key down; empty when silent.
 QString heardonchange(RealApp& app) {
@@ -46,17 +46,27 @@ private slots:
             for (int i = 0; i < 10; ++i, ++events) {
                 const QString letter = letters[int(random.bounded(26))];
                 switch (random.bounded(12)) {
-                    case 0: case 1: case 2: batch << QStringLiteral("key") << letter; break;
-                    case 3: case 4:
+                    case 0:
+                    case 1:
+                    case 2: batch << QStringLiteral("key") << letter; break;
+                    case 3:
+                    case 4:
                         if (down.size() >= 3) batch << QStringLiteral("keyup") << down.takeFirst();
                         batch << QStringLiteral("keydown") << letter;
                         down << letter;
                         break;
-                    case 5: case 6:
+                    case 5:
+                    case 6:
                         batch << QStringLiteral("keyup") << (down.isEmpty() ? letter : down.takeFirst());
                         break;
-                    case 7: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("shift"); break;
-                    case 8: batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup")) << QStringLiteral("space"); break;
+                    case 7:
+                        batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup"))
+                              << QStringLiteral("shift");
+                        break;
+                    case 8:
+                        batch << (random.bounded(2) ? QStringLiteral("keydown") : QStringLiteral("keyup"))
+                              << QStringLiteral("space");
+                        break;
                     case 9: batch << QStringLiteral("key") << QStringLiteral("ctrl+g"); break;
                     case 10: batch << QStringLiteral("key") << QStringLiteral("ctrl+t"); break;
                     case 11: batch << QStringLiteral("key") << QStringLiteral("ctrl+r"); break;
@@ -64,7 +74,8 @@ private slots:
                 batch << QStringLiteral("sleep") << QStringLiteral("0.08");
             }
             RealApp::xdo(batch);
-            QVERIFY2(app.running(), qPrintable(QStringLiteral("the program ended after %1 events").arg(events)));
+            QVERIFY2(app.running(),
+                     qPrintable(QStringLiteral("the program ended after %1 events").arg(events)));
         }
         RealApp::autorepeat(false);
         QStringList allup{QStringLiteral("keyup")};
@@ -99,10 +110,12 @@ private slots:
         app.keydown(QStringLiteral("shift"));
         QTest::qWait(300);
         // The keyboard goes to another window; the keys come up while it is there.
-        const QString root = RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--maxdepth"),
-                                                                     QStringLiteral("0"), QStringLiteral("--name"), QStringLiteral(".*")})
-                                 .split(u'\n')
-                                 .value(0);
+        const QString root =
+            RealApp::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                          QStringLiteral("--name"), QStringLiteral(".*")})
+                .split(u'\n')
+                .value(0);
         RealApp::xdo({QStringLiteral("windowfocus"), root.isEmpty() ? QStringLiteral("0") : root});
         QTest::qWait(300);
         app.keyup(QStringLiteral("q"));
@@ -113,7 +126,8 @@ private slots:
             heard = heardonchange(app);
             if (heard.isEmpty()) break;
         }
-        QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("a key released elsewhere still sounds: ") + heard));
+        QVERIFY2(heard.isEmpty(),
+                 qPrintable(QStringLiteral("a key released elsewhere still sounds: ") + heard));
     }
 };
 

@@ -22,15 +22,14 @@ private slots:
         QTest::newRow("a") << "a" << Mode::Chromatic << Calls{{196, 100}};
         QTest::newRow("Shift and a") << "^a" << Mode::Chromatic << Calls{{208, 100}};
         QTest::newRow("Shift and e in Major") << "^e" << Mode::Major << Calls{{147, 100}};
-        QTest::newRow("p pressed before q sounds q first") << "pq" << Mode::Chromatic
-                                                            << Calls{{110, 100}, {185, 100}};
-        QTest::newRow("m, a, q: degree order") << "maq" << Mode::Chromatic
-                                               << Calls{{110, 100}, {196, 100}, {466, 100}};
-        QTest::newRow("space rests after the letters") << " w" << Mode::Chromatic
-                                                       << Calls{{117, 100}, {20, 100}};
+        QTest::newRow("p pressed before q sounds q first")
+            << "pq" << Mode::Chromatic << Calls{{110, 100}, {185, 100}};
+        QTest::newRow("m, a, q: degree order")
+            << "maq" << Mode::Chromatic << Calls{{110, 100}, {196, 100}, {466, 100}};
+        QTest::newRow("space rests after the letters")
+            << " w" << Mode::Chromatic << Calls{{117, 100}, {20, 100}};
         QTest::newRow("space alone") << " " << Mode::Chromatic << Calls{{20, 100}};
-        QTest::newRow("Shift raises every note") << "^qm" << Mode::Chromatic
-                                                 << Calls{{117, 100}, {496, 100}};
+        QTest::newRow("Shift raises every note") << "^qm" << Mode::Chromatic << Calls{{117, 100}, {496, 100}};
         QTest::newRow("Shift and space: rest stays 20 Hz") << "^ " << Mode::Chromatic << Calls{{20, 100}};
     }
     void pass() {
@@ -40,9 +39,12 @@ private slots:
         Rig rig;
         rig.tuning.applymode(mode);
         for (QChar ch : held) {
-            if (ch == u'^') rig.keys.held.insert(vkshift);
-            else if (ch == u' ') rig.keys.held.insert(vkspace);
-            else rig.keys.hold(ch.toLatin1());
+            if (ch == u'^')
+                rig.keys.held.insert(vkshift);
+            else if (ch == u' ')
+                rig.keys.held.insert(vkspace);
+            else
+                rig.keys.hold(ch.toLatin1());
         }
         rig.performer.keytest();
         QCOMPARE(rig.tones.calls, expected);

@@ -27,8 +27,8 @@ private slots:
         QTest::newRow("accented letter is silent") << "\u00e9" << Mode::Chromatic << Ticks{{}};
         QTest::newRow("accented capital is silent") << "\u00c9" << Mode::Chromatic << Ticks{{}};
         QTest::newRow("digit is silent") << "7" << Mode::Chromatic << Ticks{{}};
-        QTest::newRow("line break takes two silent ticks") << "q\r\nw" << Mode::Chromatic
-                                                           << Ticks{{110}, {}, {}, {117}};
+        QTest::newRow("line break takes two silent ticks")
+            << "q\r\nw" << Mode::Chromatic << Ticks{{110}, {}, {}, {117}};
         QTest::newRow("tab and punctuation") << "\t.Z" << Mode::WholeTone << Ticks{{}, {}, {1051}};
         QTest::newRow("Kelvin sign is no k") << "\u212a" << Mode::Chromatic << Ticks{{}};
         QTest::newRow("empty text") << "" << Mode::Chromatic << Ticks{};
@@ -88,12 +88,11 @@ private slots:
         QTest::addColumn<QStringList>("heldpertick");  // '^' is Shift
         QTest::addColumn<QString>("result");
         QTest::addColumn<Ticks>("sounded");
-        QTest::newRow("three ticks, nothing held") << "" << QStringList{"", "", ""} << "   "
-                                                   << Ticks{{20}, {20}, {20}};
-        QTest::newRow("ab, q for two ticks, then nothing") << "ab" << QStringList{"q", "q", ""} << "abqq "
-                                                           << Ticks{{20, 110}, {20, 110}, {20}};
-        QTest::newRow("q and p together write p") << "" << QStringList{"qp"} << "p"
-                                                  << Ticks{{20, 110, 185}};
+        QTest::newRow("three ticks, nothing held")
+            << "" << QStringList{"", "", ""} << "   " << Ticks{{20}, {20}, {20}};
+        QTest::newRow("ab, q for two ticks, then nothing")
+            << "ab" << QStringList{"q", "q", ""} << "abqq " << Ticks{{20, 110}, {20, 110}, {20}};
+        QTest::newRow("q and p together write p") << "" << QStringList{"qp"} << "p" << Ticks{{20, 110, 185}};
         QTest::newRow("Shift and a write a, sound 208") << "" << QStringList{"^a"} << "a" << Ticks{{20, 208}};
         QTest::newRow("a shortcut's r still down") << "x" << QStringList{"r"} << "xr" << Ticks{{20, 131}};
         QTest::newRow("space is a space") << "" << QStringList{" "} << " " << Ticks{{20, 20}};
@@ -111,9 +110,12 @@ private slots:
         for (int i = 0; i < heldpertick.size(); ++i) {
             rig.keys.held.clear();
             for (QChar ch : heldpertick[i]) {
-                if (ch == u'^') rig.keys.held.insert(vkshift);
-                else if (ch == u' ') rig.keys.held.insert(vkspace);
-                else rig.keys.hold(ch.toLatin1());
+                if (ch == u'^')
+                    rig.keys.held.insert(vkshift);
+                else if (ch == u' ')
+                    rig.keys.held.insert(vkspace);
+                else
+                    rig.keys.hold(ch.toLatin1());
             }
             QCOMPARE(rig.tick(&Performer::recordtick), sounded[i]);
         }

@@ -1,6 +1,5 @@
-#include <QtTest>
-
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include "support/audioanalysis.h"
 #include "support/files.h"

@@ -1,6 +1,5 @@
-#include <QtTest>
-
 #include <QTemporaryDir>
+#include <QtTest>
 #include <cmath>
 
 #include "support/audioanalysis.h"
@@ -27,8 +26,8 @@ private slots:
     void playsastheprogramdoes() {
         // q w E, a rest, r, a digit, a line break, then m: in Major.
         writefile(file("tune.txt"), "qwE r7\r\nm");
-        const Run run = render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav"), QStringLiteral("--mode"),
-                                QStringLiteral("major")});
+        const Run run = render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav"),
+                                QStringLiteral("--mode"), QStringLiteral("major")});
         QCOMPARE(run.exitCode, 0);
         const Capture wav = readwav(file("tune.wav"));
         QCOMPARE(wav.sampleRate, 48000);
@@ -37,13 +36,14 @@ private slots:
             double start, end, freq;
         };
         // Sounding characters take 100 ms, silent ones 50 ms: 7, CR and LF make 150 ms.
-        const Want want[] = {{0, 100, 110}, {100, 200, 123}, {200, 300, 147}, {300, 400, 0}, {400, 500, 147},
-                             {500, 650, 0}, {650, 750, 1319}};
+        const Want want[] = {{0, 100, 110},   {100, 200, 123}, {200, 300, 147}, {300, 400, 0},
+                             {400, 500, 147}, {500, 650, 0},   {650, 750, 1319}};
         QVERIFY2(notes.size() == 7, qPrintable(describe(notes)));
         for (int i = 0; i < 7; ++i) {
             QVERIFY2(std::fabs(notes[i].startMs - want[i].start) < 4, qPrintable(describe(notes)));
             QVERIFY2(std::fabs(notes[i].endMs - want[i].end) < 4, qPrintable(describe(notes)));
-            QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq) <= want[i].freq * 0.005, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq) <= want[i].freq * 0.005,
+                     qPrintable(describe(notes)));
         }
         QVERIFY(worstclickdb(wav) < -6);
         QVERIFY(std::fabs(wav.samples.size() / 48.0 - 753) < 2);  // ends with the last note's release
@@ -53,12 +53,16 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("says");
         const QString out = dir_.filePath(QStringLiteral("out.wav"));
-        QTest::newRow("missing file") << QStringList{file("missing.txt"), QStringLiteral("-o"), out} << "cannot read";
-        QTest::newRow("too large") << QStringList{file("large.txt"), QStringLiteral("-o"), out} << "longer than 32766 bytes";
-        QTest::newRow("unknown mode") << QStringList{file("ok.txt"), QStringLiteral("-o"), out, QStringLiteral("--mode"),
-                                                     QStringLiteral("jazz")} << "unknown mode";
-        QTest::newRow("unwritable output") << QStringList{file("ok.txt"), QStringLiteral("-o"),
-                                                          file("ok.txt") + QStringLiteral("/out.wav")} << "cannot write";
+        QTest::newRow("missing file")
+            << QStringList{file("missing.txt"), QStringLiteral("-o"), out} << "cannot read";
+        QTest::newRow("too large") << QStringList{file("large.txt"), QStringLiteral("-o"), out}
+                                   << "longer than 32766 bytes";
+        QTest::newRow("unknown mode") << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
+                                                     QStringLiteral("--mode"), QStringLiteral("jazz")}
+                                      << "unknown mode";
+        QTest::newRow("unwritable output")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt") + QStringLiteral("/out.wav")}
+            << "cannot write";
         QTest::newRow("no output named") << QStringList{file("ok.txt")} << "-o";
         QTest::newRow("no input named") << QStringList{QStringLiteral("-o"), out} << "one text file";
     }

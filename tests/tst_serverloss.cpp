@@ -2,16 +2,17 @@
 #include <chrono>
 
 #include "platform/sdltoneservice.h"
-#include "tone/tuning.h"
 #include "support/audioanalysis.h"
 #include "support/soundcapture.h"
+#include "tone/tuning.h"
 
 // The sound server goes away while tones play, and comes back.
 namespace {
 using Clock = std::chrono::steady_clock;
 
 bool soundserver(const char* action) {
-    return QProcess::execute(qEnvironmentVariable("ZIRPEL_TEST_SOUND_SERVER"), {QString::fromLatin1(action)}) == 0;
+    return QProcess::execute(qEnvironmentVariable("ZIRPEL_TEST_SOUND_SERVER"),
+                             {QString::fromLatin1(action)}) == 0;
 }
 }  // namespace
 
@@ -39,7 +40,8 @@ private slots:
         const Clock::time_point back = Clock::now();
         while (!tones.isplaying() && Clock::now() - back < std::chrono::seconds(10)) tones.Beep(550, 100);
         QVERIFY2(tones.isplaying(), "the device did not come back");
-        qInfo("sound back %.0f ms after the server", std::chrono::duration<double, std::milli>(Clock::now() - back).count());
+        qInfo("sound back %.0f ms after the server",
+              std::chrono::duration<double, std::milli>(Clock::now() - back).count());
 
         QString heard;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
@@ -50,7 +52,9 @@ private slots:
             for (int freq : {220, 247, 262}) tones.Beep(freq, 100);
             const auto notes = notesof(capture.stop());
             heard = describe(notes);
-            if (notes.size() == 3 && std::fabs(notes[0].freqHz - 220) < 2 && std::fabs(notes[2].freqHz - 262) < 2) return;
+            if (notes.size() == 3 && std::fabs(notes[0].freqHz - 220) < 2 &&
+                std::fabs(notes[2].freqHz - 262) < 2)
+                return;
         }
         QFAIL(qPrintable(QStringLiteral("after the server came back: ") + heard));
     }

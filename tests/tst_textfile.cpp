@@ -1,12 +1,11 @@
-#include <QtTest>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
 
 #include "document/textfile.h"
 #include "support/files.h"
@@ -40,7 +39,8 @@ private slots:
     }
 
     void roundtripisexact() {
-        const QString text = QStringLiteral("zirp zirp\r\nQ w E\r\n\t\u00e4\u00f6\u00fc\u00df \u20ac \u266a \U0001F3B5\r\n");
+        const QString text =
+            QStringLiteral("zirp zirp\r\nQ w E\r\n\t\u00e4\u00f6\u00fc\u00df \u20ac \u266a \U0001F3B5\r\n");
         QVERIFY(writetextfile(path("song.txt"), text));
         // No header, no byte-order mark, no line break added: just the text.
         QCOMPARE(bytesof(path("song.txt")), text.toUtf8());
@@ -114,7 +114,8 @@ private slots:
         ::umount(QFile::encodeName(mountpoint).constData());
         QVERIFY(!written);
         QCOMPARE(after, QByteArray("the old tune"));
-        QCOMPARE(left, (QStringList{QStringLiteral("filler"), QStringLiteral("tune.txt")}));  // no temporary left
+        QCOMPARE(left,
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("tune.txt")}));  // no temporary left
     }
 
     void sizelimitkeepstheoldfile() {

@@ -53,7 +53,8 @@ private slots:
         const Capture capture = render(source, 700);
         const auto notes = notesof(capture);
         QVERIFY2(notes.size() == 5, qPrintable(describe(notes)));
-        const double expected[5][3] = {{10, 110, 110}, {110, 210, 117}, {210, 310, 123}, {310, 410, 0}, {410, 510, 440}};
+        const double expected[5][3] = {
+            {10, 110, 110}, {110, 210, 117}, {210, 310, 123}, {310, 410, 0}, {410, 510, 440}};
         for (int i = 0; i < 5; ++i) {
             QVERIFY2(std::fabs(notes[i].startMs - expected[i][0]) < 3.0, qPrintable(describe(notes)));
             QVERIFY2(std::fabs(notes[i].endMs - expected[i][1]) < 4.0, qPrintable(describe(notes)));
@@ -71,7 +72,7 @@ private slots:
         ListSource source;
         source.tones = {at(440, 0), chained(20), chained(440)};
         const Capture capture = render(source, 400);
-        QVERIFY(rms(capture, 104, 199) < 1e-6);   // after the 3 ms release
+        QVERIFY(rms(capture, 104, 199) < 1e-6);  // after the 3 ms release
         QVERIFY(rms(capture, 10, 95) > 0.3);     // 0.5 amplitude sine: 0.354
         QVERIFY(rms(capture, 205, 295) > 0.3);
         QVERIFY(rms(capture, 304, 399) < 1e-6);  // a lone note ends with its timeline
@@ -111,7 +112,8 @@ private slots:
             const std::size_t arrival = std::size_t(108) * rate / 1000;
             synth.render(capture.samples.data(), int(arrival), source, holdOpen);
             source.tones.push_back(chained(440));
-            synth.render(capture.samples.data() + arrival, int(capture.samples.size() - arrival), source, false);
+            synth.render(capture.samples.data() + arrival, int(capture.samples.size() - arrival), source,
+                         false);
             const auto notes = notesof(capture);
             if (holdOpen) {
                 // One unbroken note, stretched by the wait.

@@ -12,15 +12,20 @@ QList<int> offsetsof(Mode mode) {
     switch (mode) {
         case Mode::Chromatic:
         case Mode::WordBased:
-            return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+            return {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
         case Mode::WholeTone:
-            return {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50};
+            return {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24,
+                    26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48, 50};
         case Mode::Major:
-            return {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26, 28, 29, 31, 33, 35, 36, 38, 40, 41, 43};
+            return {0,  2,  4,  5,  7,  9,  11, 12, 14, 16, 17, 19, 21,
+                    23, 24, 26, 28, 29, 31, 33, 35, 36, 38, 40, 41, 43};
         case Mode::Minor:
-            return {0, 2, 3, 5, 7, 8, 10, 12, 14, 15, 17, 19, 20, 22, 24, 26, 27, 29, 31, 32, 34, 36, 38, 39, 41, 43};
+            return {0,  2,  3,  5,  7,  8,  10, 12, 14, 15, 17, 19, 20,
+                    22, 24, 26, 27, 29, 31, 32, 34, 36, 38, 39, 41, 43};
         case Mode::HarmonicMinor:
-            return {0, 2, 3, 5, 7, 8, 11, 12, 14, 15, 17, 19, 20, 23, 24, 26, 27, 29, 31, 32, 35, 36, 38, 39, 41, 43};
+            return {0,  2,  3,  5,  7,  8,  11, 12, 14, 15, 17, 19, 20,
+                    23, 24, 26, 27, 29, 31, 32, 35, 36, 38, 39, 41, 43};
     }
     return {};
 }
@@ -37,9 +42,11 @@ private slots:
     void everyletter_data() {
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<bool>("raised");
-        const QList<QPair<const char*, Mode>> modes = {
-            {"Chromatic", Mode::Chromatic}, {"Whole Tone", Mode::WholeTone}, {"Major", Mode::Major},
-            {"Minor", Mode::Minor}, {"Harmonic minor", Mode::HarmonicMinor}};
+        const QList<QPair<const char*, Mode>> modes = {{"Chromatic", Mode::Chromatic},
+                                                       {"Whole Tone", Mode::WholeTone},
+                                                       {"Major", Mode::Major},
+                                                       {"Minor", Mode::Minor},
+                                                       {"Harmonic minor", Mode::HarmonicMinor}};
         for (const auto& [name, mode] : modes) {
             QTest::addRow("%s at 110 Hz", name) << mode << false;
             QTest::addRow("%s raised", name) << mode << true;
@@ -66,11 +73,13 @@ private slots:
         QTest::addColumn<bool>("raised");
         QTest::addColumn<QList<int>>("freqs");
         QTest::newRow("Chromatic") << Mode::Chromatic << false
-            << QList<int>{110, 117, 123, 131, 139, 147, 156, 165, 175, 185, 196, 208, 220,
-                          233, 247, 262, 277, 294, 311, 330, 349, 370, 392, 415, 440, 466};
+                                   << QList<int>{110, 117, 123, 131, 139, 147, 156, 165, 175,
+                                                 185, 196, 208, 220, 233, 247, 262, 277, 294,
+                                                 311, 330, 349, 370, 392, 415, 440, 466};
         QTest::newRow("Major") << Mode::Major << false
-            << QList<int>{110, 123, 139, 147, 165, 185, 208, 220, 247, 277, 294, 330, 370,
-                          415, 440, 494, 554, 587, 659, 740, 831, 880, 988, 1109, 1175, 1319};
+                               << QList<int>{110, 123, 139, 147, 165, 185,  208,  220, 247,
+                                             277, 294, 330, 370, 415, 440,  494,  554, 587,
+                                             659, 740, 831, 880, 988, 1109, 1175, 1319};
     }
     void publishedfrequencies() {
         QFETCH(Mode, mode);
@@ -126,8 +135,10 @@ private slots:
         QTest::addColumn<Mode>("then");
         QTest::addColumn<Mode>("heard");
         QTest::newRow("Word Based after Major keeps Major") << Mode::Major << Mode::WordBased << Mode::Major;
-        QTest::newRow("Word Based at start keeps Chromatic") << Mode::WordBased << Mode::WordBased << Mode::Chromatic;
-        QTest::newRow("Chromatic after Harmonic minor") << Mode::HarmonicMinor << Mode::Chromatic << Mode::Chromatic;
+        QTest::newRow("Word Based at start keeps Chromatic")
+            << Mode::WordBased << Mode::WordBased << Mode::Chromatic;
+        QTest::newRow("Chromatic after Harmonic minor")
+            << Mode::HarmonicMinor << Mode::Chromatic << Mode::Chromatic;
     }
     void presetsleavethebasealone() {
         QFETCH(Mode, first);
@@ -140,7 +151,8 @@ private slots:
         QCOMPARE(tuning.basefreq, 117);
         tuning.resetbase();
         const QList<int> offsets = offsetsof(heard);
-        for (int k = 0; k < 26; ++k) QCOMPARE(int(tuning.semitones(static_cast<char16_t>(letters[k]))), offsets[k]);
+        for (int k = 0; k < 26; ++k)
+            QCOMPARE(int(tuning.semitones(static_cast<char16_t>(letters[k]))), offsets[k]);
     }
 
     void nonletters() {

@@ -1,11 +1,11 @@
-#include <QtTest>
+#include <sys/resource.h>
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
 #include "platform/qtkeystate.h"
 #include "support/fakes.h"
@@ -79,13 +79,22 @@ private slots:
         };
         const QList<QPair<Row, QList<Row>>> table = {
             {{"mnufile", "File", ""},
-             {{"mnuopen", "Open", "Ctrl+O"}, {"mnusave", "Save", "Ctrl+S"}, {"mnusaveas", "Save As", ""},
-              {"mnuclear", "Clear", "Ctrl+Q"}, {"mnuexit", "Exit", ""}}},
+             {{"mnuopen", "Open", "Ctrl+O"},
+              {"mnusave", "Save", "Ctrl+S"},
+              {"mnusaveas", "Save As", ""},
+              {"mnuclear", "Clear", "Ctrl+Q"},
+              {"mnuexit", "Exit", ""}}},
             {{"mnumode", "Mode", ""},
-             {{"mnuchromatic", "Chromatic", ""}, {"mnuwholetone", "Whole Tone", ""}, {"mnumajor", "Major", ""},
-              {"mnuminor", "Minor", ""}, {"mnuhar", "Harmonic minor", ""}, {"mnuwordbased", "Word Based", ""}}},
+             {{"mnuchromatic", "Chromatic", ""},
+              {"mnuwholetone", "Whole Tone", ""},
+              {"mnumajor", "Major", ""},
+              {"mnuminor", "Minor", ""},
+              {"mnuhar", "Harmonic minor", ""},
+              {"mnuwordbased", "Word Based", ""}}},
             {{"mnuplay", "Play!", ""},
-             {{"mnugo", "Go!", "Ctrl+G"}, {"mnustop", "Stop!", "Ctrl+T"}, {"mnurecord", "Record!", "Ctrl+R"}}},
+             {{"mnugo", "Go!", "Ctrl+G"},
+              {"mnustop", "Stop!", "Ctrl+T"},
+              {"mnurecord", "Record!", "Ctrl+R"}}},
         };
         const QList<QAction*> top = w().menuBar()->actions();
         QCOMPARE(top.size(), table.size());
@@ -123,10 +132,11 @@ private slots:
     void modeitems() {
         w().mnumajor->trigger();
         w().mnuwordbased->trigger();
-        for (QAction* item : w().mnumode->menu()->actions()) QCOMPARE(item->isChecked(), item == w().mnuwordbased);
+        for (QAction* item : w().mnumode->menu()->actions())
+            QCOMPARE(item->isChecked(), item == w().mnuwordbased);
         QTest::keyClick(w().Text1, Qt::Key_A);
         QCOMPARE(tones_.freqs(), std::vector<int>{294});  // Major stays in force
-        w().mnuwordbased->trigger();  // choosing the checked item again keeps it checked
+        w().mnuwordbased->trigger();                      // choosing the checked item again keeps it checked
         QVERIFY(w().mnuwordbased->isChecked());
         w().mnuhar->trigger();
         QCOMPARE(w().tuning().haradj, std::int16_t(1));
@@ -256,7 +266,8 @@ private slots:
         answers_ << file("tune.txt");
         w().mnuopen->trigger();
         QCOMPARE(text(), loads ? QString(bytes, u'w') : QStringLiteral("before"));
-        QCOMPARE(messages_, loads ? QStringList{} : QStringList{QStringLiteral("This file is longer than 32Kb")});
+        QCOMPARE(messages_,
+                 loads ? QStringList{} : QStringList{QStringLiteral("This file is longer than 32Kb")});
         QCOMPARE(w().CommonDialog1.FileName, file("tune.txt"));
     }
 

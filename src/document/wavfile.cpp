@@ -35,7 +35,8 @@ QByteArray header(int sampleRate, std::uint32_t dataBytes) {
 WavWriter::WavWriter(const QString& path, int sampleRate)
     : file_(std::make_unique<QSaveFile>(path)), sampleRate_(sampleRate) {
     // Unbuffered: every failed write is seen where it happens (see writetextfile).
-    failed_ = !file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file_->write(header(sampleRate_, 0)) != headerBytes;
+    failed_ = !file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+              file_->write(header(sampleRate_, 0)) != headerBytes;
 }
 
 WavWriter::~WavWriter() {

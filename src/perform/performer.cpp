@@ -1,9 +1,7 @@
 #include "performer.h"
 
 namespace {
-bool held(KeyStateService& keys, std::int32_t virtualKey) {
-    return isheld(keys.GetKeyState(virtualKey));
-}
+bool held(KeyStateService& keys, std::int32_t virtualKey) { return isheld(keys.GetKeyState(virtualKey)); }
 
 // Only A..Z have a lowercase form that any comparison can match.
 char16_t lowercase(char16_t ch) { return (ch >= u'A' && ch <= u'Z') ? ch - u'A' + u'a' : ch; }

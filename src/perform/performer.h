@@ -11,8 +11,8 @@
 // Holds the performance fields; the window owns one and wires its events here.
 class Performer {
 public:
-    Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
-              TickTimer& playTimer, TickTimer& recordTimer);
+    Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text, TickTimer& playTimer,
+              TickTimer& recordTimer);
 
     // Sounds the letter keys held now, in degree order, raised by Shift; space is a rest.
     // Runs on every change of the text box.

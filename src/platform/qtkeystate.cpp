@@ -116,15 +116,12 @@ bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {
             if (!key.isAutoRepeat()) track(key, false);
             break;
         }
-        case QEvent::ApplicationDeactivate:
-            releaseall();
-            break;
+        case QEvent::ApplicationDeactivate: releaseall(); break;
         case QEvent::WindowDeactivate:
             // Our own menus popping up do not take the keyboard away from the window.
             if (watched->isWidgetType() && QApplication::activePopupWidget() == nullptr) releaseall();
             break;
-        default:
-            break;
+        default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -179,7 +179,8 @@ void SdlToneService::supervise() {
             }
             const bool lost = SDL_GetAudioDeviceStatus(device_->id) != SDL_AUDIO_PLAYING ||
                               Clock::now() - lastProgress > stallLimit;
-            const auto silentFor = std::chrono::nanoseconds(nanos(Clock::now()) - device_->lastSoundNs.load());
+            const auto silentFor =
+                std::chrono::nanoseconds(nanos(Clock::now()) - device_->lastSoundNs.load());
             if (lost || silentFor > idleClose) {
                 lock.unlock();
                 if (lost) {
@@ -196,8 +197,9 @@ void SdlToneService::supervise() {
             }
         }
         const bool open = device_->open.load();
-        const auto period = open ? std::chrono::milliseconds(healthCheckPeriod)
-                                 : failed ? retryPeriod : std::chrono::hours(1);
+        const auto period = open     ? std::chrono::milliseconds(healthCheckPeriod)
+                            : failed ? retryPeriod
+                                     : std::chrono::hours(1);
         wake_.wait_for(lock, period, [this] { return stopping_ || (wanted_ && !device_->open.load()); });
     }
     lock.unlock();

@@ -15,12 +15,15 @@ namespace {
 constexpr int sampleRate = 48000;
 
 const std::map<QString, Mode>& modenames() {
-    static const std::map<QString, Mode> names = {
-        {QStringLiteral("chromatic"), Mode::Chromatic}, {QStringLiteral("wholetone"), Mode::WholeTone},
-        {QStringLiteral("whole-tone"), Mode::WholeTone}, {QStringLiteral("major"), Mode::Major},
-        {QStringLiteral("minor"), Mode::Minor}, {QStringLiteral("harmonic"), Mode::HarmonicMinor},
-        {QStringLiteral("harmonic-minor"), Mode::HarmonicMinor}, {QStringLiteral("wordbased"), Mode::WordBased},
-        {QStringLiteral("word-based"), Mode::WordBased}};
+    static const std::map<QString, Mode> names = {{QStringLiteral("chromatic"), Mode::Chromatic},
+                                                  {QStringLiteral("wholetone"), Mode::WholeTone},
+                                                  {QStringLiteral("whole-tone"), Mode::WholeTone},
+                                                  {QStringLiteral("major"), Mode::Major},
+                                                  {QStringLiteral("minor"), Mode::Minor},
+                                                  {QStringLiteral("harmonic"), Mode::HarmonicMinor},
+                                                  {QStringLiteral("harmonic-minor"), Mode::HarmonicMinor},
+                                                  {QStringLiteral("wordbased"), Mode::WordBased},
+                                                  {QStringLiteral("word-based"), Mode::WordBased}};
     return names;
 }
 
@@ -49,9 +52,10 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text file to play."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The WAV file to write."), QStringLiteral("file"));
-    const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
-                                  QStringLiteral("chromatic (the default), wholetone, major, minor, harmonic or wordbased."),
-                                  QStringLiteral("mode"), QStringLiteral("chromatic"));
+    const QCommandLineOption mode(
+        {QStringLiteral("m"), QStringLiteral("mode")},
+        QStringLiteral("chromatic (the default), wholetone, major, minor, harmonic or wordbased."),
+        QStringLiteral("mode"), QStringLiteral("chromatic"));
     parser.addOption(output);
     parser.addOption(mode);
     parser.process(app);
@@ -62,18 +66,21 @@ int main(int argc, char* argv[]) {
     const auto chosen = modenames().find(parser.value(mode).toLower());
     if (chosen == modenames().end()) {
         return fail(QStringLiteral("unknown mode \"%1\"; the modes are chromatic, wholetone, major, minor, "
-                                   "harmonic and wordbased").arg(parser.value(mode)));
+                                   "harmonic and wordbased")
+                        .arg(parser.value(mode)));
     }
 
     const ReadResult read = readtextfile(inputs.first());
     if (read.status == ReadStatus::TooLarge) {
         return fail(QStringLiteral("%1 is longer than %2 bytes, the most the program opens")
-                        .arg(inputs.first()).arg(maxreadbytes));
+                        .arg(inputs.first())
+                        .arg(maxreadbytes));
     }
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
     WavWriter wav(parser.value(output), sampleRate);
-    if (!wav.isopen()) return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
+    if (!wav.isopen())
+        return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
 
     ToneSynth synth(sampleRate);
     TimelineSource source;
@@ -84,12 +91,14 @@ int main(int argc, char* argv[]) {
         synth.render(block.data(), static_cast<int>(samples), source, false);
         ok = ok && wav.write(block.data(), block.size());
     };
-    playoffline(read.text.toStdU16String(), chosen->second, [&](std::int32_t freqHz, std::int32_t durationMs) {
-        source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
-        source.pending = true;
-        render(source.tone.lengthSamples);
-    });
+    playoffline(read.text.toStdU16String(), chosen->second,
+                [&](std::int32_t freqHz, std::int32_t durationMs) {
+                    source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
+                    source.pending = true;
+                    render(source.tone.lengthSamples);
+                });
     render(std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1);  // the last release
-    if (!ok || !wav.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
+    if (!ok || !wav.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
     return 0;
 }

@@ -58,8 +58,8 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
                 }
             }
             if (position_ >= timelineEnd_) {
-                const bool sustain = next == nullptr && holdOpen && lastWasTone_ &&
-                                     position_ - timelineEnd_ < maxSustain_;
+                const bool sustain =
+                    next == nullptr && holdOpen && lastWasTone_ && position_ - timelineEnd_ < maxSustain_;
                 if (!sustain) targetGain_ = 0.0;
             }
         }

@@ -43,7 +43,7 @@ private:
     void begin(const SynthTone& tone, std::int64_t at);
 
     int sampleRate_;
-    double rampStep_;         // gain change per sample
+    double rampStep_;          // gain change per sample
     std::int64_t maxSustain_;  // samples
     std::int64_t position_ = 0;
     std::int64_t timelineEnd_ = 0;  // where the last begun tone ends

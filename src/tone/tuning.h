@@ -11,8 +11,8 @@ enum class Mode { Chromatic, WholeTone, Major, Minor, HarmonicMinor, WordBased }
 
 // The 26 letters in degree order: degree 0 is 'q', degree 25 is 'm'.
 inline constexpr std::array<char, 26> degreeorder = {'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o',
-                                                      'p', 'a', 's', 'd', 'f', 'g', 'h', 'j', 'k',
-                                                      'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
+                                                     'p', 'a', 's', 'd', 'f', 'g', 'h', 'j', 'k',
+                                                     'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
 
 inline constexpr std::int32_t basefreqHz = 110;  // restored by every resetbase()
 inline constexpr std::int32_t restfreqHz = 20;   // a rest: silence for the note's duration

@@ -2,8 +2,7 @@
 
 #include <thread>
 
-GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick,
-                     QObject* parent)
+GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick, QObject* parent)
     : QObject(parent), interval_(interval), onTick_(std::move(onTick)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);

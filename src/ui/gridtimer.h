@@ -15,16 +15,14 @@ class GridTimer : public QObject, public TickTimer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick,
-              QObject* parent = nullptr);
+    GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick, QObject* parent = nullptr);
 
     void setEnabled(bool on) override;
     bool isEnabled() const override { return enabled_; }
 
     // The tick after one that was due at `due` and ended at `now`: the latest grid point
     // already passed, or the next one when none has.
-    static Clock::time_point nextdue(Clock::time_point due, Clock::time_point now,
-                                     Clock::duration interval);
+    static Clock::time_point nextdue(Clock::time_point due, Clock::time_point now, Clock::duration interval);
 
 private:
     void fire();

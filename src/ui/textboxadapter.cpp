@@ -1,7 +1,6 @@
 #include "textboxadapter.h"
 
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -20,11 +19,10 @@ QString widgettext(const QPlainTextEdit& edit) {
 }  // namespace
 
 TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange) : edit_(edit) {
-    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit,
-                     [this, onChange = std::move(onChange)] {
-                         changed_ = true;
-                         onChange();
-                     });
+    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this, onChange = std::move(onChange)] {
+        changed_ = true;
+        onChange();
+    });
 }
 
 QString TextBoxAdapter::towidget(const std::u16string& text) {

@@ -6,8 +6,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
 
 namespace {
 constexpr auto tickInterval = std::chrono::milliseconds(50);
@@ -26,8 +24,8 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
       files_(CommonDialog1, textbox_, [this](const QString& text) { showmessage(text); }) {
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     // The form's own back colour, hidden behind the text box; the menus keep the system's.
     QPalette plain = QApplication::palette();
     plain.setColor(QPalette::Window, plain.color(QPalette::Window));  // pins it against inheritance

@@ -113,9 +113,9 @@ std::vector<HeardNote> notesof(const Capture& capture) {
         for (std::size_t s = 0; s < steady.size(); ++s) {
             HeardNote note;
             note.freqHz = steady[s].freq;
-            note.startMs = s == 0 ? begin * 1000.0 / rate
-                                  : (crossings[steady[s - 1].last] + crossings[steady[s].first]) / 2 *
-                                        1000.0 / rate;
+            note.startMs =
+                s == 0 ? begin * 1000.0 / rate
+                       : (crossings[steady[s - 1].last] + crossings[steady[s].first]) / 2 * 1000.0 / rate;
             note.endMs = s + 1 == steady.size() ? end * 1000.0 / rate : 0.0;
             if (s > 0) notes.back().endMs = note.startMs;
             notes.push_back(note);

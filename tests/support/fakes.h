@@ -66,7 +66,9 @@ struct PerformerRig {
     FakeTextBox text;
     FakeTimer play, record;
     Performer performer{tuning, tones, keys, text, play, record};
-    PerformerRig() { text.onChange = [this] { performer.keytest(); }; }
+    PerformerRig() {
+        text.onChange = [this] { performer.keytest(); };
+    }
 
     // Runs one step and returns the frequencies it sounded.
     std::vector<int> step(void (Performer::*what)()) {

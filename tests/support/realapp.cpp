@@ -22,15 +22,16 @@ QString RealApp::run(const QString& program, const QStringList& arguments, int t
 }
 
 QStringList RealApp::windowsnamed(const QString& title) {
-    const QString found = run(QStringLiteral("xdotool"),
-                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                               QStringLiteral("^%1$").arg(QRegularExpression::escape(title))});
+    const QString found =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             QStringLiteral("^%1$").arg(QRegularExpression::escape(title))});
     return found.isEmpty() ? QStringList{} : found.split(u'\n');
 }
 
 void RealApp::autorepeat(bool on) {
-    run(QStringLiteral("xset"), on ? QStringList{QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("250"),
-                                                 QStringLiteral("30")}
+    run(QStringLiteral("xset"), on ? QStringList{QStringLiteral("r"), QStringLiteral("rate"),
+                                                 QStringLiteral("250"), QStringLiteral("30")}
                                    : QStringList{QStringLiteral("r"), QStringLiteral("off")});
 }
 
@@ -59,8 +60,10 @@ bool RealApp::start(const QString& workdir) {
     waited.start();
     while (window_.isEmpty() && waited.elapsed() < 10000) {
         const QStringList found = windowsnamed(QStringLiteral("Zirpel!"));
-        if (!found.isEmpty()) window_ = found.first();
-        else QThread::msleep(20);
+        if (!found.isEmpty())
+            window_ = found.first();
+        else
+            QThread::msleep(20);
     }
     if (window_.isEmpty()) return false;
     focus();

@@ -20,11 +20,11 @@ bool SoundCapture::available() {
 }
 
 bool SoundCapture::start() {
-    recorder_.start(QStringLiteral("parecord"),
-                    {QStringLiteral("-d"), sinkname() + QStringLiteral(".monitor"),
-                     QStringLiteral("--latency-msec=10"), QStringLiteral("--file-format=wav"),
-                     QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                     QStringLiteral("--format=s16le"), dir_.filePath(QStringLiteral("capture.wav"))});
+    recorder_.start(
+        QStringLiteral("parecord"),
+        {QStringLiteral("-d"), sinkname() + QStringLiteral(".monitor"), QStringLiteral("--latency-msec=10"),
+         QStringLiteral("--file-format=wav"), QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+         QStringLiteral("--format=s16le"), dir_.filePath(QStringLiteral("capture.wav"))});
     if (!recorder_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();

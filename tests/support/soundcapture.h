@@ -13,8 +13,8 @@ public:
     // False when no test sound server runs here.
     static bool available();
 
-    bool start();     // returns once the recorder is attached and the sink is awake
-    Capture stop();   // ends the recording and reads it
+    bool start();    // returns once the recorder is attached and the sink is awake
+    Capture stop();  // ends the recording and reads it
 
 private:
     QTemporaryDir dir_;
