@@ -3,10 +3,10 @@
 # test suite as well (a virtual display and a private sound server).
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev)
-test_packages=(xvfb xauth xdotool x11-xserver-utils x11-xkb-utils pulseaudio pulseaudio-utils
-               imagemagick python3-numpy clang libclang-rt-14-dev dpkg-dev
-               desktop-file-utils appstream)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev
+                fonts-dejavu-core)
+test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils pulseaudio pulseaudio-utils
+               clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

@@ -81,7 +81,3 @@ void RealApp::keys(const QStringList& keys) { xdo(QStringList{QStringLiteral("ke
 void RealApp::type(const QString& text) {
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
 }
-
-void RealApp::screenshot(const QString& path) {
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-}

@@ -27,7 +27,6 @@ public:
     bool running() const { return process_.state() == QProcess::Running; }
     bool waitforexit(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
     QString windowid() const { return window_; }
-    void screenshot(const QString& path);
 
 private:
     QProcess process_;
