@@ -92,7 +92,17 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "no test sound server (run through scripts/with-test-services.sh)\n");
         return 1;
     }
-    SdlToneService tones;
+    SdlToneService device;
+    // Notes when each tone was asked for, to tell a late call from late sound.
+    struct TimedTones : ToneService {
+        SdlToneService& device;
+        std::vector<std::pair<std::chrono::steady_clock::time_point, int>> calls;
+        explicit TimedTones(SdlToneService& d) : device(d) {}
+        void Beep(std::int32_t freqHz, std::int32_t durationMs) override {
+            calls.emplace_back(std::chrono::steady_clock::now(), freqHz);
+            device.Beep(freqHz, durationMs);
+        }
+    } tones(device);
     QtKeyState keys;
     Zirpel window(tones, keys);
     window.show();
@@ -106,7 +116,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    if (!tones.waitforDevice(std::chrono::seconds(5))) {
+    if (!device.waitforDevice(std::chrono::seconds(5))) {
         std::fprintf(stderr, "no audio device\n");
         return 1;
     }
@@ -122,6 +132,19 @@ int main(int argc, char* argv[]) {
     waited.start();
     while (window.timer1().isEnabled() && waited.elapsed() < 60000) QTest::qWait(20);
     const Capture recorded = capture.stop();
+
+    // How late the program asked for each tone that follows silence, against the 50 ms grid
+    // of the first call.
+    double worstCallMs = 0;
+    if (!tones.calls.empty()) {
+        const auto first = tones.calls.front().first;
+        for (std::size_t i = 1; i < tones.calls.size(); ++i) {
+            const double sinceFirst = std::chrono::duration<double, std::milli>(tones.calls[i].first - first).count();
+            const double prev = std::chrono::duration<double, std::milli>(tones.calls[i - 1].first - first).count();
+            if (sinceFirst - prev < 105) continue;  // joined to the previous tone: timed by it
+            worstCallMs = std::max(worstCallMs, sinceFirst - std::round(sinceFirst / 50) * 50);
+        }
+    }
 
     const std::vector<HeardNote> notes = notesof(recorded);
     std::vector<HeardNote> heard;
@@ -194,6 +217,7 @@ int main(int argc, char* argv[]) {
     std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
     std::printf("notes split by a dropout of the machine's audio: %d\n", dropouts);
     std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);
+    std::printf("latest call for a tone after silence, against the 50 ms grid: %.2f ms\n", worstCallMs);
     std::printf("click energy above 6 kHz at note onsets and joins: %.1f dBFS (goal below -60 dBFS)\n",
                 clickdbfs(recorded, boundaries));
     return 0;
