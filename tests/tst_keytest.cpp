@@ -38,14 +38,7 @@ private slots:
         QFETCH(Calls, expected);
         Rig rig;
         rig.tuning.applymode(mode);
-        for (QChar ch : held) {
-            if (ch == u'^')
-                rig.keys.held.insert(vkshift);
-            else if (ch == u' ')
-                rig.keys.held.insert(vkspace);
-            else
-                rig.keys.hold(ch.toLatin1());
-        }
+        rig.keys.hold(held.toStdString());
         rig.performer.keytest();
         QCOMPARE(rig.tones.calls, expected);
         QCOMPARE(rig.tuning.basefreq, 110);  // every pass ends at the base

@@ -109,14 +109,7 @@ private slots:
         QVERIFY(rig.record.on);
         for (int i = 0; i < heldpertick.size(); ++i) {
             rig.keys.held.clear();
-            for (QChar ch : heldpertick[i]) {
-                if (ch == u'^')
-                    rig.keys.held.insert(vkshift);
-                else if (ch == u' ')
-                    rig.keys.held.insert(vkspace);
-                else
-                    rig.keys.hold(ch.toLatin1());
-            }
+            rig.keys.hold(heldpertick[i].toStdString());
             QCOMPARE(rig.tick(&Performer::recordtick), sounded[i]);
         }
         QCOMPARE(QString::fromStdU16String(rig.text.content), result);

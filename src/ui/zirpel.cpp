@@ -55,11 +55,6 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
     Text1->setFocus();
 }
 
-Zirpel::~Zirpel() {
-    Timer1.setEnabled(false);
-    Timer2.setEnabled(false);
-}
-
 void Zirpel::buildmenus() {
     auto additem = [this](QMenu* menu, const char* name, const QString& caption,
                           const QKeySequence& shortcut = {}) {

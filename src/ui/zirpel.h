@@ -21,7 +21,6 @@ class Zirpel : public QMainWindow {
     Q_OBJECT
 public:
     Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent = nullptr);
-    ~Zirpel() override;
 
     // Shows a text with an OK button, captioned with the application title; replaceable.
     std::function<void(const QString& text)> showmessage;

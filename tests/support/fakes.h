@@ -30,6 +30,17 @@ class FakeKeys : public KeyStateService {
 public:
     std::set<std::int32_t> held;
     void hold(char lowercaseLetter) { held.insert(vkofletter(lowercaseLetter)); }
+    // Holds the keys a test names: letters, ' ' for space, '^' for Shift.
+    void hold(const std::string& keys) {
+        for (char key : keys) {
+            if (key == '^')
+                held.insert(vkshift);
+            else if (key == ' ')
+                held.insert(vkspace);
+            else
+                hold(key);
+        }
+    }
     std::int16_t GetKeyState(std::int32_t virtualKey) override {
         return held.count(virtualKey) ? keydownstate : 0;
     }
