@@ -1,6 +1,7 @@
 // Playback through the whole program and the real audio path: a reference text played with
 // Go! into the sound server, recorded from its monitor and compared with the ideal timeline.
 // Run with a private sound server (scripts/with-test-services.sh).
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "platform/qtkeystate.h"
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
+#include "support/fakedialogs.h"
 #include "support/soundcapture.h"
 #include "ui/zirpel.h"
 
@@ -104,7 +106,8 @@ int main(int argc, char* argv[]) {
         }
     } tones(device);
     QtKeyState keys;
-    Zirpel window(tones, keys);
+    FakeDialogs dialogs;
+    Zirpel window(tones, keys, dialogs);
     window.show();
     double idealMs = 0;
     const std::vector<Expected> ideal = idealnotes(referenceText, window.tuning(), &idealMs);
@@ -127,7 +130,7 @@ int main(int argc, char* argv[]) {
     }
     window.textbox().setText(referenceText.toStdU16String());
     QTest::qWait(200);
-    window.mnugo->trigger();
+    window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
     QElapsedTimer waited;
     waited.start();
     while (window.timer1().isEnabled() && waited.elapsed() < 60000) QTest::qWait(20);
@@ -139,8 +142,10 @@ int main(int argc, char* argv[]) {
     if (!tones.calls.empty()) {
         const auto first = tones.calls.front().first;
         for (std::size_t i = 1; i < tones.calls.size(); ++i) {
-            const double sinceFirst = std::chrono::duration<double, std::milli>(tones.calls[i].first - first).count();
-            const double prev = std::chrono::duration<double, std::milli>(tones.calls[i - 1].first - first).count();
+            const double sinceFirst =
+                std::chrono::duration<double, std::milli>(tones.calls[i].first - first).count();
+            const double prev =
+                std::chrono::duration<double, std::milli>(tones.calls[i - 1].first - first).count();
             if (sinceFirst - prev < 105) continue;  // joined to the previous tone: timed by it
             worstCallMs = std::max(worstCallMs, sinceFirst - std::round(sinceFirst / 50) * 50);
         }

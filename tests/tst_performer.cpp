@@ -132,21 +132,39 @@ private slots:
     }
 
     void goduringrecording() {
-        // Go! resets the shared position: the next recording tick rebuilds the text from
-        // the tune cut down to that position.
+        // Go! ends the recording first, as Stop! would: the recorded text stays whole and
+        // plays from its first character.
         Rig rig;
         rig.text.content = u"qwer";
         rig.performer.record();
-        rig.performer.go();
-        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
         rig.keys.hold('m');
-        QCOMPARE(rig.tick(&Performer::recordtick), (QList<int>{20, 466}));
-        QCOMPARE(rig.text.content, std::u16string(u"qm"));
-        QCOMPARE(rig.performer.pos(), 3);
+        rig.tick(&Performer::recordtick);
         rig.keys.held.clear();
-        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{});  // past the end: playback ends
-        QVERIFY(!rig.play.on);
-        QVERIFY(rig.record.on);
+        QCOMPARE(rig.text.content, std::u16string(u"qwerm"));
+        rig.performer.go();
+        QVERIFY(!rig.record.on);
+        QVERIFY(rig.play.on);
+        QVERIFY(rig.performer.recbuf().empty());
+        QCOMPARE(rig.performer.song(), std::u16string(u"qwerm"));
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{110});
+        QCOMPARE(rig.tick(&Performer::playtick), QList<int>{117});
+        QCOMPARE(rig.text.content, std::u16string(u"qwerm"));
+    }
+
+    void endrecordingletsplaybackgoon() {
+        Rig rig;
+        rig.text.content = u"qw";
+        rig.performer.go();
+        rig.performer.record();
+        rig.tick(&Performer::recordtick);
+        rig.performer.endrecording();
+        QVERIFY(!rig.record.on);
+        QVERIFY(rig.play.on);
+        QCOMPARE(rig.text.content, std::u16string(u"qw "));
+        QCOMPARE(rig.performer.song(), std::u16string(u"qw "));  // what playback still plays
+        rig.performer.stop();
+        rig.performer.endrecording();  // nothing to end: nothing changes
+        QCOMPARE(rig.text.content, std::u16string(u"qw "));
     }
 
     void stopkeepstherecording() {

@@ -96,10 +96,76 @@ private slots:
         QVERIFY(app.start());
         app.type(QStringLiteral("kept"));
         QTest::qWait(300);
+        filecommand(app, 2, QStringLiteral("Save As"), file("kept.txt"));
+        app.focus();
         filecommand(app, 0, QStringLiteral("Open"), file("toolarge.txt"));
         dismissmessage(app);
-        filecommand(app, 2, QStringLiteral("Save As"), file("kept.txt"));
-        QCOMPARE(bytesof(file("kept.txt")), QByteArray("kept"));
+        filecommand(app, 2, QStringLiteral("Save As"), file("kept2.txt"));
+        QCOMPARE(bytesof(file("kept2.txt")), QByteArray("kept"));
+        QCOMPARE(bytesof(file("toolarge.txt")), QByteArray(32767, 'w'));
+    }
+
+    // A refused Open leaves the name of the file the text came from: Ctrl+S writes there.
+    void refusedopenkeepsthesavetarget() {
+        writefile(file("a.txt"), "qw");
+        writefile(file("big.txt"), QByteArray(40000, 'b'));
+        RealApp app;
+        QVERIFY(app.start());
+        filecommand(app, 0, QStringLiteral("Open"), file("a.txt"));
+        app.focus();
+        app.keys({QStringLiteral("ctrl+End")});
+        app.type(QStringLiteral("e"));
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        QCOMPARE(bytesof(file("a.txt")), QByteArray("qwe"));
+        filecommand(app, 0, QStringLiteral("Open"), file("big.txt"));
+        dismissmessage(app);
+        app.keys({QStringLiteral("ctrl+End")});
+        app.type(QStringLiteral("r"));
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        QCOMPARE(bytesof(file("a.txt")), QByteArray("qwer"));
+        QCOMPARE(bytesof(file("big.txt")), QByteArray(40000, 'b'));
+    }
+
+    // Exit with a changed text asks; Cancel (Escape) keeps the window, Save (Return) saves
+    // through the Save As dialog and then ends the program.
+    void exitasksaboutchangedtext() {
+        RealApp app;
+        QVERIFY(app.start());
+        app.type(QStringLiteral("my tune"));
+        // Clear is Ctrl+Q; the text box's undo brings the text back.
+        app.keys({QStringLiteral("ctrl+q")});
+        QTest::qWait(200);
+        app.keys({QStringLiteral("ctrl+z")});
+        QTest::qWait(200);
+        auto exitcommand = [&] {
+            app.keys({QStringLiteral("alt+f")});
+            QTest::qWait(300);
+            app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Down"), QStringLiteral("Return")});
+        };
+        exitcommand();
+        QString question = waitforwindow(QStringLiteral("zirpeleditor"));
+        QVERIFY2(!question.isEmpty(), "Exit did not ask about the changed text");
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        app.keys({QStringLiteral("Escape")});
+        QTest::qWait(500);
+        QVERIFY(app.running());
+        app.focus();
+        exitcommand();
+        question = waitforwindow(QStringLiteral("zirpeleditor"));
+        QVERIFY(!question.isEmpty());
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        app.keys({QStringLiteral("Return")});
+        const QString dialog = waitforwindow(QStringLiteral("Save As"));
+        QVERIFY2(!dialog.isEmpty(), "Save did not ask for a name");
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        RealApp::xdo(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), file("exit.txt")});
+        app.keys({QStringLiteral("Return")});
+        QVERIFY(app.waitforexit(5000));
+        QCOMPARE(bytesof(file("exit.txt")), QByteArray("my tune"));
     }
 
     void readonlytargetstaysuntouched() {

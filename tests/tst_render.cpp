@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -49,6 +51,27 @@ private slots:
         QVERIFY(std::fabs(wav.samples.size() / 48.0 - 753) < 2);  // ends with the last note's release
     }
 
+    // "-o -" streams the same WAV to standard output, its length declared up front.
+    void writestostandardoutput() {
+        writefile(file("tune.txt"), "qwE r7\r\nm");
+        QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav")}).exitCode == 0);
+        QProcess process;
+        process.start(QStringLiteral(ZIRPELRENDER),
+                      {file("tune.txt"), QStringLiteral("-o"), QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), bytesof(file("tune.wav")));
+    }
+
+    void version() {
+        QProcess process;
+        process.start(QStringLiteral(ZIRPELRENDER), {QStringLiteral("--version")});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("^zirpelrender \\d+\\.\\d+"))));
+    }
+
     void errors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("says");
@@ -65,14 +88,29 @@ private slots:
             << "cannot write";
         QTest::newRow("no output named") << QStringList{file("ok.txt")} << "-o";
         QTest::newRow("no input named") << QStringList{QStringLiteral("-o"), out} << "one text file";
+        QTest::newRow("output is the input")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt")} << "the text file itself";
+        QTest::newRow("output is the input, another way")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), dir_.path() + QStringLiteral("/./ok.txt")}
+            << "the text file itself";
+        QTest::newRow("output is a link to the input")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), file("link.txt")} << "the text file itself";
+        QTest::newRow("output is a hard link to the input")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), file("hardlink.txt")}
+            << "the text file itself";
     }
     void errors() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, says);
         writefile(file("ok.txt"), "qwe");
         writefile(file("large.txt"), QByteArray(32767, 'q'));
+        QFile::remove(file("link.txt"));
+        QFile::remove(file("hardlink.txt"));
+        QVERIFY(QFile::link(file("ok.txt"), file("link.txt")));
+        QCOMPARE(::link(qPrintable(file("ok.txt")), qPrintable(file("hardlink.txt"))), 0);
         const Run run = render(arguments);
         QCOMPARE(run.exitCode, 1);
+        QCOMPARE(bytesof(file("ok.txt")), QByteArray("qwe"));  // the input is never touched
         QVERIFY2(run.error.contains(says), qPrintable(run.error));
         // Nothing half-written is left behind.
         QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("out*")}, QDir::Files), QStringList{});

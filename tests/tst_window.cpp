@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 #include <csignal>
 
 #include "platform/qtkeystate.h"
+#include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "ui/zirpel.h"
@@ -18,33 +20,29 @@ class TestWindow : public QObject {
     Q_OBJECT
     FakeTones tones_;
     std::unique_ptr<QtKeyState> keys_;
+    FakeDialogs dialogs_;
     std::unique_ptr<Zirpel> window_;
-    QStringList messages_;
-    QStringList answers_;  // file names the dialog returns, in turn; "" cancels
     QTemporaryDir dir_;
 
     Zirpel& w() { return *window_; }
+    QPlainTextEdit* edit() { return w().findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
+    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
     QString text() { return QString::fromStdU16String(w().textbox().text()); }
     void settext(const QString& t) { w().textbox().setText(t.toStdU16String()); }
     QString file(const char* name) { return dir_.filePath(QString::fromLatin1(name)); }
     void activate() {
         w().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w()));
-        w().Text1->setFocus();
+        edit()->setFocus();
     }
 
 private slots:
     void init() {
         tones_.calls.clear();
         tones_.afterBeep = nullptr;
-        messages_.clear();
-        answers_.clear();
+        dialogs_ = FakeDialogs();
         keys_ = std::make_unique<QtKeyState>();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_);
-        w().showmessage = [this](const QString& t) { messages_ << t; };
-        w().CommonDialog1.chooser = [this](CommonDialog::Kind, const QString&) {
-            return answers_.isEmpty() ? QString() : answers_.takeFirst();
-        };
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
         w().show();
         activate();
     }
@@ -55,14 +53,14 @@ private slots:
 
     void startstate() {
         QCOMPARE(w().windowTitle(), QStringLiteral("Zirpel!"));
-        QCOMPARE(w().Text1->size(), QSize(457, 233));
+        QCOMPARE(edit()->size(), QSize(457, 233));
         QCOMPARE(w().minimumSize(), w().maximumSize());  // cannot be resized
         QVERIFY(!(w().windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(w().windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(w().windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(w().Text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(w().Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(w().Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(edit()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit()->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(w().tuning().basefreq, 110);
         QCOMPARE(w().tuning().stepsize, std::int16_t(1));
         QVERIFY(!w().timer1().isEnabled());
@@ -109,50 +107,51 @@ private slots:
                 QCOMPARE(items[j]->objectName(), QString::fromLatin1(row.name));
                 QCOMPARE(caption(items[j]), QString::fromLatin1(row.caption));
                 QCOMPARE(items[j]->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
-                QCOMPARE(items[j]->isChecked(), items[j] == w().mnuchromatic);
+                QCOMPARE(items[j]->isChecked(), items[j] == act("mnuchromatic"));
             }
         }
     }
 
     void typingplaysthekeys() {
-        QTest::keyClick(w().Text1, Qt::Key_Q);
+        QTest::keyClick(edit(), Qt::Key_Q);
         QCOMPARE(tones_.calls, (std::vector<std::pair<int, int>>{{110, 100}}));
         tones_.calls.clear();
-        QTest::sendKeyEvent(QTest::Click, w().Text1, Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
+        QTest::sendKeyEvent(QTest::Click, edit(), Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier);
         QCOMPARE(tones_.freqs(), std::vector<int>{208});
         QCOMPARE(text(), QStringLiteral("qA"));
         QCOMPARE(w().tuning().basefreq, 110);
         tones_.calls.clear();
-        QTest::keyClick(w().Text1, Qt::Key_Backspace);  // a change with no letter held
-        QTest::keyClick(w().Text1, Qt::Key_7);
+        QTest::keyClick(edit(), Qt::Key_Backspace);  // a change with no letter held
+        QTest::keyClick(edit(), Qt::Key_7);
         QVERIFY(tones_.calls.empty());
         QCOMPARE(text(), QStringLiteral("q7"));
     }
 
     void modeitems() {
-        w().mnumajor->trigger();
-        w().mnuwordbased->trigger();
-        for (QAction* item : w().mnumode->menu()->actions())
-            QCOMPARE(item->isChecked(), item == w().mnuwordbased);
-        QTest::keyClick(w().Text1, Qt::Key_A);
+        act("mnumajor")->trigger();
+        act("mnuwordbased")->trigger();
+        for (QAction* item : act("mnumode")->menu()->actions())
+            QCOMPARE(item->isChecked(), item == act("mnuwordbased"));
+        QTest::keyClick(edit(), Qt::Key_A);
         QCOMPARE(tones_.freqs(), std::vector<int>{294});  // Major stays in force
-        w().mnuwordbased->trigger();                      // choosing the checked item again keeps it checked
-        QVERIFY(w().mnuwordbased->isChecked());
-        w().mnuhar->trigger();
+        act("mnuwordbased")->trigger();                   // choosing the checked item again keeps it checked
+        QVERIFY(act("mnuwordbased")->isChecked());
+        act("mnuhar")->trigger();
         QCOMPARE(w().tuning().haradj, std::int16_t(1));
-        for (QAction* item : w().mnumode->menu()->actions()) QCOMPARE(item->isChecked(), item == w().mnuhar);
+        for (QAction* item : act("mnumode")->menu()->actions())
+            QCOMPARE(item->isChecked(), item == act("mnuhar"));
     }
 
     void shortcutsworkfromthetextbox() {
         settext(QStringLiteral("qwe"));
-        QTest::keyClick(w().Text1, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_G, Qt::ControlModifier);
         QVERIFY(w().timer1().isEnabled());
-        QTest::keyClick(w().Text1, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(w().timer2().isEnabled());
-        QTest::keyClick(w().Text1, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_T, Qt::ControlModifier);
         QVERIFY(!w().timer1().isEnabled());
         QVERIFY(!w().timer2().isEnabled());
-        QTest::keyClick(w().Text1, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(text().isEmpty());
     }
 
@@ -160,31 +159,31 @@ private slots:
         // Clear with Ctrl+Q while Q is down sounds q.
         settext(QStringLiteral("abc"));
         tones_.calls.clear();
-        QTest::keyPress(w().Text1, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyPress(edit(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(text().isEmpty());
         QCOMPARE(tones_.freqs(), std::vector<int>{110});
-        QTest::keyRelease(w().Text1, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyRelease(edit(), Qt::Key_Q, Qt::ControlModifier);
 
         // Record with Ctrl+R while R is down writes an r.
         tones_.calls.clear();
-        QTest::keyPress(w().Text1, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyPress(edit(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(w().timer2().isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(text().size(), 1, 2000);
         QCOMPARE(text(), QStringLiteral("r"));
-        QTest::keyRelease(w().Text1, Qt::Key_R, Qt::ControlModifier);
+        QTest::keyRelease(edit(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("r "), 2000);
-        w().mnustop->trigger();
+        act("mnustop")->trigger();
         QCOMPARE(tones_.freqs()[0], 20);  // the rest that paces the tick
         QCOMPARE(tones_.freqs()[1], 131);
     }
 
     void linebreaksaretwocharacters() {
-        QTest::keyClicks(w().Text1, QStringLiteral("q"));
-        QTest::keyClick(w().Text1, Qt::Key_Return);
-        QTest::keyClicks(w().Text1, QStringLiteral("w"));
+        QTest::keyClicks(edit(), QStringLiteral("q"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QTest::keyClicks(edit(), QStringLiteral("w"));
         QCOMPARE(text(), QStringLiteral("q\r\nw"));
         settext(QStringLiteral("a\r\nb\r\n"));
-        QCOMPARE(w().Text1->toPlainText(), QStringLiteral("a\nb\n"));
+        QCOMPARE(edit()->toPlainText(), QStringLiteral("a\nb\n"));
         QCOMPARE(text(), QStringLiteral("a\r\nb\r\n"));
         settext(QStringLiteral("x\u00a0y"));  // a no-break space survives as it is
         QCOMPARE(text(), QStringLiteral("x\u00a0y"));
@@ -194,7 +193,7 @@ private slots:
         int passes = 0;
         tones_.afterBeep = [&] { ++passes; };
         // Typing q holds it in the real key state until released.
-        QTest::keyPress(w().Text1, Qt::Key_Q);
+        QTest::keyPress(edit(), Qt::Key_Q);
         passes = 0;
         settext(QStringLiteral("grow"));
         QCOMPARE(passes, 1);
@@ -204,32 +203,34 @@ private slots:
         QCOMPARE(passes, 3);
         settext(QString());
         QCOMPARE(passes, 4);
-        QTest::keyRelease(w().Text1, Qt::Key_Q);
+        QTest::keyRelease(edit(), Qt::Key_Q);
     }
 
     void playbackendsbyitselfandhighlights() {
         settext(QStringLiteral("qw\r\ne"));
-        w().Text1->moveCursor(QTextCursor::End);
-        const int caret = w().Text1->textCursor().position();
+        edit()->moveCursor(QTextCursor::End);
+        const int caret = edit()->textCursor().position();
         tones_.calls.clear();
         QList<int> highlighted;
         tones_.afterBeep = [&] {
-            const auto marks = w().Text1->extraSelections();
+            const auto marks = edit()->extraSelections();
             highlighted << (marks.isEmpty() ? -1 : marks[0].cursor.selectionStart());
         };
-        w().mnugo->trigger();
+        act("mnugo")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
         QCOMPARE(tones_.freqs(), (std::vector<int>{110, 117, 123}));
         QCOMPARE(highlighted, (QList<int>{0, 1, 3}));  // the character being played
-        QVERIFY(w().Text1->extraSelections().isEmpty());
-        QCOMPARE(w().Text1->textCursor().position(), caret);
+        QVERIFY(edit()->extraSelections().isEmpty());
+        QCOMPARE(edit()->textCursor().position(), caret);
     }
 
     void exitwhileplayingstopseverything() {
         settext(QStringLiteral("qqqqqqqqqq"));
-        w().mnugo->trigger();
-        w().mnurecord->trigger();
-        w().mnuexit->trigger();
+        act("mnugo")->trigger();
+        act("mnurecord")->trigger();
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        act("mnuexit")->trigger();
+        QCOMPARE(dialogs_.unsavedasked, 1);
         QVERIFY(!w().isVisible());
         QVERIFY(!w().timer1().isEnabled());
         QVERIFY(!w().timer2().isEnabled());
@@ -240,12 +241,12 @@ private slots:
 
     void recordingfollowstheend() {
         settext(QStringLiteral("line one\r\n"));
-        w().Text1->moveCursor(QTextCursor::Start);
-        w().mnurecord->trigger();
+        edit()->moveCursor(QTextCursor::Start);
+        act("mnurecord")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(text().size() >= 13, 3000);
-        w().mnustop->trigger();
+        act("mnustop")->trigger();
         QVERIFY(text().startsWith(QStringLiteral("line one\r\n   ")));
-        QCOMPARE(w().Text1->textCursor().position(), w().Text1->document()->characterCount() - 1);
+        QCOMPARE(edit()->textCursor().position(), edit()->document()->characterCount() - 1);
     }
 
     // File commands.
@@ -263,54 +264,84 @@ private slots:
         QFETCH(bool, loads);
         writefile(file("tune.txt"), QByteArray(bytes, 'w'));
         settext(QStringLiteral("before"));
-        answers_ << file("tune.txt");
-        w().mnuopen->trigger();
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        dialogs_.filenames << file("tune.txt");
+        act("mnuopen")->trigger();
         QCOMPARE(text(), loads ? QString(bytes, u'w') : QStringLiteral("before"));
-        QCOMPARE(messages_,
+        QCOMPARE(dialogs_.messages,
                  loads ? QStringList{} : QStringList{QStringLiteral("This file is longer than 32Kb")});
-        QCOMPARE(w().CommonDialog1.FileName, file("tune.txt"));
+        QCOMPARE(w().filename(), loads ? file("tune.txt") : QString());
+    }
+
+    // An Open that loads nothing leaves the name alone, so the next Save still writes the
+    // file the text came from, never the file that was refused.
+    void refusedopenkeepsthefilename_data() {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("too long") << QStringLiteral("big.txt");
+        QTest::newRow("missing") << QStringLiteral("missing.txt");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("cancelled") << QString();
+    }
+    void refusedopenkeepsthefilename() {
+        QFETCH(QString, refused);
+        writefile(file("a.txt"), "qwe");
+        writefile(file("big.txt"), QByteArray(40000, 'b'));
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
+        dialogs_.filenames << file("a.txt") << (refused.isEmpty() ? QString() : dir_.filePath(refused));
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        act("mnuopen")->trigger();
+        settext(QStringLiteral("qwer"));
+        act("mnuopen")->trigger();
+        QCOMPARE(w().filename(), file("a.txt"));
+        QTest::keyClick(edit(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(bytesof(file("a.txt")), QByteArray("qwer"));
+        QCOMPARE(bytesof(file("big.txt")), QByteArray(40000, 'b'));
     }
 
     void openfailuresandcancelaresilent() {
         settext(QStringLiteral("unsaved work"));
-        answers_ << file("missing.txt");
-        w().mnuopen->trigger();
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard, Dialogs::UnsavedAnswer::Discard};
+        dialogs_.filenames << file("missing.txt");
+        act("mnuopen")->trigger();
         writefile(file("real.txt"), "real");
-        answers_ << file("real.txt") << QString();
-        w().mnuopen->trigger();
+        dialogs_.filenames << file("real.txt") << QString();
+        act("mnuopen")->trigger();
+        QCOMPARE(text(), QStringLiteral("real"));
         settext(QStringLiteral("edited"));
-        w().mnuopen->trigger();  // cancelled: the old file is not read again
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        act("mnuopen")->trigger();  // cancelled: the old file is not read again
         QCOMPARE(text(), QStringLiteral("edited"));
-        QVERIFY(messages_.isEmpty());
-        QCOMPARE(w().CommonDialog1.FileName, file("real.txt"));
+        QVERIFY(dialogs_.messages.isEmpty());
+        QCOMPARE(w().filename(), file("real.txt"));
     }
 
     void saveflow() {
         // Save with no name yet asks for one.
         settext(QStringLiteral("first\r\ntune \u00e9"));
-        answers_ << file("first.txt");
-        w().mnusave->trigger();
+        dialogs_.filenames << file("first.txt");
+        act("mnusave")->trigger();
         QCOMPARE(bytesof(file("first.txt")), QStringLiteral("first\r\ntune \u00e9").toUtf8());
         // Save after Open writes back to the opened file, without asking.
         writefile(file("opened.txt"), "abc");
-        answers_ << file("opened.txt");
-        w().mnuopen->trigger();
+        dialogs_.filenames << file("opened.txt");
+        act("mnuopen")->trigger();  // the text was saved: no question
+        QCOMPARE(dialogs_.unsavedasked, 0);
         settext(QStringLiteral("abcd"));
-        QTest::keyClick(w().Text1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(edit(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(bytesof(file("opened.txt")), QByteArray("abcd"));
-        QVERIFY(messages_.isEmpty());
-        QVERIFY(answers_.isEmpty());
+        QVERIFY(dialogs_.messages.isEmpty());
+        QVERIFY(dialogs_.filenames.isEmpty());
     }
 
     void savefailuresaresaid() {
         writefile(file("locked.txt"), "old");
         QVERIFY(QFile::setPermissions(file("locked.txt"), QFileDevice::ReadOwner));
         settext(QStringLiteral("new"));
-        answers_ << file("locked.txt");
-        w().mnusaveas->trigger();
-        QCOMPARE(messages_, QStringList{QStringLiteral("File not saved")});
-        w().mnusave->trigger();  // Save to the same name fails the same way
-        QCOMPARE(messages_.size(), 2);
+        dialogs_.filenames << file("locked.txt");
+        act("mnusaveas")->trigger();
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+        act("mnusave")->trigger();  // Save to the same name fails the same way
+        QCOMPARE(dialogs_.messages.size(), 2);
         QCOMPARE(bytesof(file("locked.txt")), QByteArray("old"));
         QCOMPARE(text(), QStringLiteral("new"));
     }
@@ -318,41 +349,201 @@ private slots:
     void savetoafulldisksays() {
         writefile(file("full.txt"), "old");
         settext(QString(4000, u'z'));
-        answers_ << file("full.txt");
+        dialogs_.filenames << file("full.txt");
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
         ::getrlimit(RLIMIT_FSIZE, &old);
         rlimit small = old;
         small.rlim_cur = 100;  // writing past 100 bytes fails as on a full disk
         ::setrlimit(RLIMIT_FSIZE, &small);
-        w().mnusaveas->trigger();
+        act("mnusaveas")->trigger();
         ::setrlimit(RLIMIT_FSIZE, &old);
-        QCOMPARE(messages_, QStringList{QStringLiteral("File not saved")});
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
         QCOMPARE(bytesof(file("full.txt")), QByteArray("old"));
     }
 
     void saveascancelled() {
         settext(QStringLiteral("keep"));
-        w().mnusaveas->trigger();  // never a name: nothing written, the message shown
-        QCOMPARE(messages_, QStringList{QStringLiteral("File not saved")});
-        answers_ << file("named.txt");
-        w().mnusaveas->trigger();
+        act("mnusaveas")->trigger();  // never a name: nothing written, the message shown
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+        dialogs_.filenames << file("named.txt");
+        act("mnusaveas")->trigger();
         settext(QStringLiteral("changed"));
-        w().mnusaveas->trigger();  // cancelled with a name: still nothing written
+        act("mnusaveas")->trigger();  // cancelled with a name: still nothing written
         QCOMPARE(bytesof(file("named.txt")), QByteArray("keep"));
-        QCOMPARE(messages_.size(), 2);
-        QCOMPARE(w().CommonDialog1.FileName, file("named.txt"));
+        QCOMPARE(dialogs_.messages.size(), 2);
+        QCOMPARE(w().filename(), file("named.txt"));
+    }
+
+    // Exit, the close box and Open ask once about a changed text; an unchanged one goes at once.
+    void unsavedtextisaskedabout_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");      // Dialogs::UnsavedAnswer
+        QTest::addColumn<QString>("saveto");  // the Save As name when Save is answered; "" cancels
+        QTest::addColumn<bool>("textgoes");
+        using A = Dialogs::UnsavedAnswer;
+        for (const QString command : {QStringLiteral("exit"), QStringLiteral("open")}) {
+            const QByteArray c = command.toLatin1();
+            QTest::newRow(c + " unchanged") << command << false << int(A::Cancel) << QString() << true;
+            QTest::newRow(c + " discard") << command << true << int(A::Discard) << QString() << true;
+            QTest::newRow(c + " cancel") << command << true << int(A::Cancel) << QString() << false;
+            QTest::newRow(c + " save")
+                << command << true << int(A::Save) << QStringLiteral("kept.txt") << true;
+            QTest::newRow(c + " save cancelled") << command << true << int(A::Save) << QString() << false;
+        }
+    }
+    void unsavedtextisaskedabout() {
+        QFETCH(QString, command);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(QString, saveto);
+        QFETCH(bool, textgoes);
+        QFile::remove(file("kept.txt"));
+        writefile(file("other.txt"), "other");
+        if (changed) QTest::keyClicks(edit(), QStringLiteral("typed"));
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer(answer)};
+        if (answer == int(Dialogs::UnsavedAnswer::Save))
+            dialogs_.filenames << (saveto.isEmpty() ? QString() : file("kept.txt"));
+        dialogs_.filenames << file("other.txt");
+        act(command == QStringLiteral("exit") ? "mnuexit" : "mnuopen")->trigger();
+        QCOMPARE(dialogs_.unsavedasked, changed ? 1 : 0);
+        if (command == QStringLiteral("exit")) {
+            QCOMPARE(w().isVisible(), !textgoes);
+        } else {
+            QCOMPARE(text(), textgoes ? QStringLiteral("other") : QStringLiteral("typed"));
+        }
+        QCOMPARE(bytesof(file("kept.txt")), saveto.isEmpty() ? QByteArray("<missing>") : QByteArray("typed"));
+    }
+
+    void closeboxasksaswell() {
+        QTest::keyClicks(edit(), QStringLiteral("qwe"));
+        QVERIFY(!w().close());  // answered Cancel
+        QCOMPARE(dialogs_.unsavedasked, 1);
+        QVERIFY(w().isVisible());
+        settext(QString());  // back to what it was: nothing to ask
+        QVERIFY(w().close());
+        QCOMPARE(dialogs_.unsavedasked, 1);
+    }
+
+    void failedsavekeepsthewindow() {
+        writefile(file("locked.txt"), "old");
+        QVERIFY(QFile::setPermissions(file("locked.txt"), QFileDevice::ReadOwner));
+        QTest::keyClicks(edit(), QStringLiteral("new"));
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Save};
+        dialogs_.filenames << file("locked.txt");
+        act("mnuexit")->trigger();
+        QVERIFY(w().isVisible());
+        QCOMPARE(text(), QStringLiteral("new"));
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+    }
+
+    // Open while recording ends the recording first; the next tick must not write the
+    // recording over the opened text, and Save must not write it over the opened file.
+    void openduringrecording() {
+        writefile(file("other.txt"), "other");
+        settext(QStringLiteral("qw"));
+        act("mnurecord")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(text().size() >= 3, 2000);
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        dialogs_.filenames << file("other.txt");
+        act("mnuopen")->trigger();
+        QCOMPARE(dialogs_.unsavedasked, 1);
+        QVERIFY(!w().timer2().isEnabled());
+        QTest::qWait(200);
+        QCOMPARE(text(), QStringLiteral("other"));
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("other.txt")), QByteArray("other"));
+    }
+
+    void goduringrecordingkeepsthetext() {
+        const QString sixty = QStringLiteral("qwertyuiop").repeated(6);
+        settext(sixty);
+        act("mnurecord")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(text().size() > 60, 2000);
+        act("mnugo")->trigger();
+        QVERIFY(!w().timer2().isEnabled());
+        QTest::qWait(300);
+        QVERIFY2(text().startsWith(sixty), qPrintable(text()));
+        QVERIFY(w().timer1().isEnabled());
+        act("mnustop")->trigger();
+    }
+
+    // Ctrl+Q (Clear) is Quit in most programs; the text box's own undo brings the text back,
+    // and so it does after an Open.
+    void undobringsbackclearedandopenedovertext() {
+        QTest::keyClicks(edit(), QStringLiteral("my tune"));
+        QTest::keyClick(edit(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(text().isEmpty());
+        QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), QStringLiteral("my tune"));
+        writefile(file("other.txt"), "other");
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        dialogs_.filenames << file("other.txt");
+        act("mnuopen")->trigger();
+        QCOMPARE(text(), QStringLiteral("other"));
+        QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), QStringLiteral("my tune"));
+    }
+
+    // A text that Open would refuse is saved only when the user says so.
+    void savingatoolongtextasksfirst_data() {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("32766, not asked") << 32766 << false << false << true;
+        QTest::newRow("32767, cancelled") << 32767 << false << true << false;
+        QTest::newRow("32767, saved anyway") << 32767 << true << true << true;
+    }
+    void savingatoolongtextasksfirst() {
+        QFETCH(int, characters);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        writefile(file("long.txt"), "old");
+        settext(QString(characters, u'q'));
+        dialogs_.confirmanswers = {confirmed};
+        dialogs_.filenames << file("long.txt");
+        act("mnusaveas")->trigger();
+        QCOMPARE(dialogs_.warnings.size(), asked ? 1 : 0);
+        QCOMPARE(bytesof(file("long.txt")), written ? QByteArray(characters, 'q') : QByteArray("old"));
+        QVERIFY(dialogs_.messages.isEmpty());  // a cancel is the user's choice, not a failure
+    }
+
+    // Save writes the line breaks of the file that was opened; a new text keeps CR LF.
+    void savekeepsthelinebreaksofthefile_data() {
+        QTest::addColumn<QByteArray>("opened");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("LF") << QByteArray("q\nw\n") << QByteArray("q\nw\nx\n");
+        QTest::newRow("CR LF") << QByteArray("q\r\nw\r\n") << QByteArray("q\r\nw\r\nx\r\n");
+        QTest::newRow("mixed") << QByteArray("q\r\nw\n") << QByteArray("q\r\nw\r\nx\r\n");
+        QTest::newRow("none") << QByteArray("q") << QByteArray("q\r\nx\r\n");
+    }
+    void savekeepsthelinebreaksofthefile() {
+        QFETCH(QByteArray, opened);
+        QFETCH(QByteArray, saved);
+        writefile(file("breaks.txt"), opened);
+        dialogs_.filenames << file("breaks.txt");
+        act("mnuopen")->trigger();
+        QCOMPARE(text().count(QStringLiteral("\r\n")), opened.count('\n'));  // CR LF inside
+        edit()->moveCursor(QTextCursor::End);
+        if (!opened.endsWith('\n')) QTest::keyClick(edit(), Qt::Key_Return);
+        QTest::keyClicks(edit(), QStringLiteral("x"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("breaks.txt")), saved);
     }
 
     void clearsoundsheldkeys() {
         settext(QStringLiteral("something"));
-        QTest::keyPress(w().Text1, Qt::Key_P);
+        QTest::keyPress(edit(), Qt::Key_P);
         tones_.calls.clear();
-        w().mnuclear->trigger();
+        act("mnuclear")->trigger();
         QVERIFY(text().isEmpty());
         QCOMPARE(tones_.freqs(), std::vector<int>{185});
-        QTest::keyRelease(w().Text1, Qt::Key_P);
-        QCOMPARE(w().CommonDialog1.FileName, QString());
+        QTest::keyRelease(edit(), Qt::Key_P);
+        QCOMPARE(w().filename(), QString());
     }
 };
 

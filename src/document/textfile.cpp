@@ -47,11 +47,24 @@ ReadResult readtextfile(const QString& path) {
     const QByteArray bytes = file.read(size);
     if (bytes.size() != size || file.error() != QFileDevice::NoError) return result;
     result.text = decodetext(bytes);
+    result.linebreaks = linebreaksof(result.text);
     result.status = ReadStatus::Ok;
     return result;
 }
 
-bool writetextfile(const QString& path, const QString& text) {
+LineBreaks linebreaksof(const QString& text) {
+    const bool anyLf = text.contains(u'\n');
+    return anyLf && !text.contains(QStringLiteral("\r\n")) ? LineBreaks::Lf : LineBreaks::CrLf;
+}
+
+QByteArray encodetextfile(const QString& text, LineBreaks linebreaks) {
+    if (linebreaks == LineBreaks::CrLf) return encodetext(text);
+    QString lf = text;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return encodetext(lf);
+}
+
+bool writetextfile(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) return false;
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0)) return false;
@@ -60,7 +73,6 @@ bool writetextfile(const QString& path, const QString& text) {
     // fails only when commit() flushes, and that failure does not stop the commit from
     // replacing the old file with the truncated new one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-    const QByteArray bytes = encodetext(text);
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;

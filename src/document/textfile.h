@@ -10,18 +10,31 @@ inline constexpr qint64 maxreadbytes = 32766;  // the largest file that opens
 
 enum class ReadStatus { Ok, TooLarge, Failed };
 
+// How a file ends its lines. The text box always holds CR LF; a file keeps its own style.
+enum class LineBreaks { CrLf, Lf };
+
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     QString text;
+    LineBreaks linebreaks = LineBreaks::CrLf;
 };
 
 // Reads a regular file of at most maxreadbytes. Anything else (missing, unreadable,
 // a folder, a FIFO or a device) fails without blocking.
 ReadResult readtextfile(const QString& path);
 
+// The bytes of a file holding `text` (CR LF line breaks), with the given line-break style.
+QByteArray encodetextfile(const QString& text, LineBreaks linebreaks);
+
 // Replaces the file atomically: on any failure the previous file stays as it was.
 // A file without any write permission is refused, even for a user who could override it.
-bool writetextfile(const QString& path, const QString& text);
+bool writetextfile(const QString& path, const QByteArray& bytes);
+inline bool writetextfile(const QString& path, const QString& text) {
+    return writetextfile(path, encodetextfile(text, LineBreaks::CrLf));
+}
+
+// LF when the text breaks its lines with LF alone and never with CR LF; else CR LF.
+LineBreaks linebreaksof(const QString& text);
 
 // The system code page (UTF-8 on Linux); bytes that are not valid in it are read as
 // Windows-1252, the code page of files written on Western Windows systems.

@@ -1,9 +1,11 @@
 #include "wavfile.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -39,15 +41,29 @@ WavWriter::WavWriter(const QString& path, int sampleRate)
               file_->write(header(sampleRate_, 0)) != headerBytes;
 }
 
+WavWriter::WavWriter(int sampleRate, std::uint64_t declaredSamples)
+    : file_(std::make_unique<QFile>()),
+      sampleRate_(sampleRate),
+      streaming_(true),
+      declared_(declaredSamples) {
+    failed_ = declared_ * 2 > maxDataBytes ||
+              !static_cast<QFile&>(*file_).open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+              file_->write(header(sampleRate_, static_cast<std::uint32_t>(declared_ * 2))) != headerBytes;
+}
+
+std::unique_ptr<WavWriter> WavWriter::tostdout(int sampleRate, std::uint64_t samples) {
+    return std::unique_ptr<WavWriter>(new WavWriter(sampleRate, samples));
+}
+
 WavWriter::~WavWriter() {
-    if (file_->isOpen()) file_->cancelWriting();
+    if (!streaming_ && file_->isOpen()) static_cast<QSaveFile&>(*file_).cancelWriting();
 }
 
 bool WavWriter::isopen() const { return !failed_; }
 
 bool WavWriter::write(const float* samples, std::size_t count) {
     if (failed_) return false;
-    if ((samples_ + count) * 2 > maxDataBytes) {
+    if ((samples_ + count) * 2 > maxDataBytes || (streaming_ && samples_ + count > declared_)) {
         failed_ = true;
         return false;
     }
@@ -64,9 +80,10 @@ bool WavWriter::write(const float* samples, std::size_t count) {
 
 bool WavWriter::commit() {
     if (failed_) return false;
+    if (streaming_) return samples_ == declared_ && file_->flush();
     const QByteArray complete = header(sampleRate_, static_cast<std::uint32_t>(samples_ * 2));
     if (!file_->seek(0) || file_->write(complete) != headerBytes || !file_->flush()) return false;
-    return file_->commit();
+    return static_cast<QSaveFile&>(*file_).commit();
 }
 
 QString WavWriter::error() const { return file_->errorString(); }

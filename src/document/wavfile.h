@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <cstdint>
 #include <memory>
 
-class QSaveFile;
+class QFileDevice;
 
 // Writes 16-bit PCM mono WAV files, streamed, and replaced atomically: a file that could not
 // be written whole is never left behind.
 class WavWriter {
 public:
     WavWriter(const QString& path, int sampleRate);
+    // A WAV stream on standard output, which cannot be rewound: its length is declared in
+    // the header up front, and commit() fails unless exactly that many samples came.
+    static std::unique_ptr<WavWriter> tostdout(int sampleRate, std::uint64_t samples);
     ~WavWriter();
     bool isopen() const;
     // Samples are -1..1; values outside are clipped.
@@ -19,8 +22,12 @@ public:
     QString error() const;
 
 private:
-    std::unique_ptr<QSaveFile> file_;
+    WavWriter(int sampleRate, std::uint64_t declaredSamples);
+
+    std::unique_ptr<QFileDevice> file_;
     int sampleRate_;
+    bool streaming_ = false;
+    std::uint64_t declared_ = 0;
     std::uint64_t samples_ = 0;
     bool failed_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // The window controls the performance logic drives, as small interfaces so that the logic
@@ -13,6 +14,9 @@ public:
     // Replaces the whole content; the change notification runs before this returns.
     virtual void setText(const std::u16string& text) = 0;
 };
+
+// The pace of playback and recording: one character per tick.
+inline constexpr std::chrono::milliseconds tickinterval{50};
 
 // A periodic timer that can be switched on and off.
 class TickTimer {

@@ -3,7 +3,6 @@
 #include "performer.h"
 
 namespace {
-constexpr std::int32_t tickIntervalMs = 50;
 
 class VirtualTones : public ToneService {
 public:
@@ -57,6 +56,7 @@ void playoffline(const std::u16string& text, Mode mode,
         const int before = tones.calls;
         performer.playtick();
         // A tick that sounded nothing lasts one interval; the last one only ends the tune.
-        if (tones.calls == before && play.isEnabled()) emit(0, tickIntervalMs);
+        if (tones.calls == before && play.isEnabled())
+            emit(0, static_cast<std::int32_t>(tickinterval.count()));
     }
 }

@@ -33,6 +33,9 @@ void Performer::keytest() {
 }
 
 void Performer::go() {
+    // A recording shares song and pos with playback: left running, its next tick would cut
+    // the text down to the first character.
+    endrecording();
     song_ = text_.text();
     pos_ = 1;
     playTimer_.setEnabled(true);
@@ -43,6 +46,13 @@ void Performer::stop() {
     recordTimer_.setEnabled(false);
     song_.clear();
     recbuf_.clear();
+}
+
+void Performer::endrecording() {
+    if (!recordTimer_.isEnabled()) return;
+    recordTimer_.setEnabled(false);
+    recbuf_.clear();
+    if (!playTimer_.isEnabled()) song_.clear();
 }
 
 void Performer::playtick() {

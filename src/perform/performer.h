@@ -18,11 +18,15 @@ public:
     // Runs on every change of the text box.
     void keytest();
 
-    void go();          // plays the text box from its first character
+    void go();          // plays the text box from its first character, ending any recording first
     void stop();        // ends playback and recording
     void playtick();    // one character of playback
     void record();      // appends what is played to the end of the text
     void recordtick();  // one character of recording
+    // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
+    // the recording, if any, goes on.
+    void endrecording();
+    bool recording() const { return recordTimer_.isEnabled(); }
 
     const std::u16string& song() const { return song_; }
     const std::u16string& recbuf() const { return recbuf_; }

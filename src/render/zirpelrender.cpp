@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <map>
+#include <filesystem>
 #include <vector>
 
 #include "document/textfile.h"
@@ -14,17 +14,40 @@
 namespace {
 constexpr int sampleRate = 48000;
 
-const std::map<QString, Mode>& modenames() {
-    static const std::map<QString, Mode> names = {{QStringLiteral("chromatic"), Mode::Chromatic},
-                                                  {QStringLiteral("wholetone"), Mode::WholeTone},
-                                                  {QStringLiteral("whole-tone"), Mode::WholeTone},
-                                                  {QStringLiteral("major"), Mode::Major},
-                                                  {QStringLiteral("minor"), Mode::Minor},
-                                                  {QStringLiteral("harmonic"), Mode::HarmonicMinor},
-                                                  {QStringLiteral("harmonic-minor"), Mode::HarmonicMinor},
-                                                  {QStringLiteral("wordbased"), Mode::WordBased},
-                                                  {QStringLiteral("word-based"), Mode::WordBased}};
-    return names;
+// The modes by name, in menu order; a name with a dash is also accepted without it.
+struct ModeName {
+    const char* name;
+    const char* alias;
+    Mode mode;
+};
+constexpr ModeName modenames[] = {
+    {"chromatic", "chromatic", Mode::Chromatic},
+    {"wholetone", "whole-tone", Mode::WholeTone},
+    {"major", "major", Mode::Major},
+    {"minor", "minor", Mode::Minor},
+    {"harmonic", "harmonic-minor", Mode::HarmonicMinor},
+    {"wordbased", "word-based", Mode::WordBased},
+};
+
+const ModeName* findmode(const QString& name) {
+    for (const ModeName& each : modenames) {
+        if (name == QLatin1String(each.name) || name == QLatin1String(each.alias)) return &each;
+    }
+    return nullptr;
+}
+
+// "chromatic, wholetone, ... or wordbased".
+QString modelist() {
+    QStringList names;
+    for (const ModeName& each : modenames) names << QString::fromLatin1(each.name);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// The output names the input file itself, or another name of it (a link).
+bool sameFile(const QString& input, const QString& output) {
+    std::error_code error;
+    return std::filesystem::equivalent(input.toStdString(), output.toStdString(), error) && !error;
 }
 
 int fail(const QString& message) {
@@ -45,17 +68,19 @@ public:
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zirpelrender"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a zirpeleditor text file as Go! would, into a WAV file (48 kHz, 16-bit, mono)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text file to play."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The WAV file to write."), QStringLiteral("file"));
-    const QCommandLineOption mode(
-        {QStringLiteral("m"), QStringLiteral("mode")},
-        QStringLiteral("chromatic (the default), wholetone, major, minor, harmonic or wordbased."),
-        QStringLiteral("mode"), QStringLiteral("chromatic"));
+                                    QStringLiteral("The WAV file to write; - for standard output."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
+                                  QStringLiteral("%1; chromatic is the default.").arg(modelist()),
+                                  QStringLiteral("mode"), QStringLiteral("chromatic"));
     parser.addOption(output);
     parser.addOption(mode);
     parser.process(app);
@@ -63,12 +88,15 @@ int main(int argc, char* argv[]) {
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1) return fail(QStringLiteral("name one text file (see --help)"));
     if (!parser.isSet(output)) return fail(QStringLiteral("name the WAV file to write with -o"));
-    const auto chosen = modenames().find(parser.value(mode).toLower());
-    if (chosen == modenames().end()) {
-        return fail(QStringLiteral("unknown mode \"%1\"; the modes are chromatic, wholetone, major, minor, "
-                                   "harmonic and wordbased")
-                        .arg(parser.value(mode)));
+    const ModeName* chosen = findmode(parser.value(mode).toLower());
+    if (!chosen) {
+        return fail(
+            QStringLiteral("unknown mode \"%1\"; the modes are %2").arg(parser.value(mode), modelist()));
     }
+    const QString outputName = parser.value(output);
+    const bool toStdout = outputName == QStringLiteral("-");
+    if (!toStdout && sameFile(inputs.first(), outputName))
+        return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
 
     const ReadResult read = readtextfile(inputs.first());
     if (read.status == ReadStatus::TooLarge) {
@@ -78,9 +106,21 @@ int main(int argc, char* argv[]) {
     }
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
-    WavWriter wav(parser.value(output), sampleRate);
-    if (!wav.isopen())
-        return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
+    const std::u16string text = read.text.toStdU16String();
+    const std::int64_t releaseSamples = std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1;
+    std::unique_ptr<WavWriter> writer;
+    if (toStdout) {
+        // A stream cannot be rewound to fill in its length: the timeline is measured first.
+        std::uint64_t total = releaseSamples;
+        playoffline(text, chosen->mode, [&](std::int32_t, std::int32_t durationMs) {
+            total += std::uint64_t(durationMs) * sampleRate / 1000;
+        });
+        writer = WavWriter::tostdout(sampleRate, total);
+    } else {
+        writer = std::make_unique<WavWriter>(outputName, sampleRate);
+    }
+    WavWriter& wav = *writer;
+    if (!wav.isopen()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, wav.error()));
 
     ToneSynth synth(sampleRate);
     TimelineSource source;
@@ -91,14 +131,12 @@ int main(int argc, char* argv[]) {
         synth.render(block.data(), static_cast<int>(samples), source, false);
         ok = ok && wav.write(block.data(), block.size());
     };
-    playoffline(read.text.toStdU16String(), chosen->second,
-                [&](std::int32_t freqHz, std::int32_t durationMs) {
-                    source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
-                    source.pending = true;
-                    render(source.tone.lengthSamples);
-                });
-    render(std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1);  // the last release
-    if (!ok || !wav.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(output), wav.error()));
+    playoffline(text, chosen->mode, [&](std::int32_t freqHz, std::int32_t durationMs) {
+        source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
+        source.pending = true;
+        render(source.tone.lengthSamples);
+    });
+    render(releaseSamples);  // the last release
+    if (!ok || !wav.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, wav.error()));
     return 0;
 }

@@ -1,27 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-class QWidget;
+#include "dialogs.h"
 
 // The file dialog shared by Open, Save and Save As. Its file name is the program's only
 // memory of which file the text came from or went to.
 class CommonDialog {
 public:
-    enum class Kind { Open, Save };
-    // Asks for a file name; an empty result means the user cancelled.
-    using Chooser = std::function<QString(Kind kind, const QString& current)>;
+    explicit CommonDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-    explicit CommonDialog(QWidget* parent);
-
-    // Show the dialog; true when a name was chosen. A cancelled dialog keeps FileName.
-    bool ShowOpen() { return show(Kind::Open); }
-    bool ShowSave() { return show(Kind::Save); }
+    // Show the dialog and return the chosen name, empty when cancelled. The command that
+    // asked decides whether the name becomes FileName: Open takes it only once the file loaded.
+    QString ShowOpen() { return dialogs_.askfilename(Dialogs::FileKind::Open, FileName); }
+    QString ShowSave() { return dialogs_.askfilename(Dialogs::FileKind::Save, FileName); }
 
     QString FileName;
-    Chooser chooser;  // replaceable, so tests need no real dialog
 
 private:
-    bool show(Kind kind);
+    Dialogs& dialogs_;
 };

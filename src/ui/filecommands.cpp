@@ -1,35 +1,62 @@
 #include "filecommands.h"
 
-#include "document/textfile.h"
-
 bool FileCommands::open() {
-    if (!dialog_.ShowOpen()) return false;
-    const ReadResult result = readtextfile(dialog_.FileName);
-    if (result.status == ReadStatus::TooLarge) message_(toolongmessage);
+    if (!maydiscard()) return false;
+    const QString chosen = dialog_.ShowOpen();
+    return !chosen.isEmpty() && load(chosen);
+}
+
+bool FileCommands::openfile(const QString& path) { return maydiscard() && load(path); }
+
+// FileName changes only when the file is really loaded: a refused file must not become the
+// target of the next Save.
+bool FileCommands::load(const QString& path) {
+    const ReadResult result = readtextfile(path);
+    if (result.status == ReadStatus::TooLarge) dialogs_.showmessage(toolongmessage);
     if (result.status != ReadStatus::Ok) return false;
+    dialog_.FileName = path;
+    linebreaks_ = result.linebreaks;
     text_.setText(result.text.toStdU16String());
+    savedtext_ = text_.text();
     return true;
 }
 
-void FileCommands::save() {
-    if (dialog_.FileName.isEmpty()) {
-        saveas();
-        return;
-    }
-    write();
+bool FileCommands::save() {
+    if (dialog_.FileName.isEmpty()) return saveas();
+    return write();
 }
 
-void FileCommands::saveas() {
-    if (!dialog_.ShowSave()) {
-        message_(notsavedmessage);
-        return;
+bool FileCommands::saveas() {
+    const QString chosen = dialog_.ShowSave();
+    if (chosen.isEmpty()) {
+        dialogs_.showmessage(notsavedmessage);
+        return false;
     }
-    write();
+    dialog_.FileName = chosen;
+    return write();
 }
 
-void FileCommands::write() {
-    const QString text = QString::fromStdU16String(text_.text());
-    if (!writetextfile(dialog_.FileName, text)) message_(notsavedmessage);
+bool FileCommands::write() {
+    const std::u16string text = text_.text();
+    const QByteArray bytes = encodetextfile(QString::fromStdU16String(text), linebreaks_);
+    // Recording and pasting can grow a text past what Open accepts.
+    if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning)) return false;
+    if (!writetextfile(dialog_.FileName, bytes)) {
+        dialogs_.showmessage(notsavedmessage);
+        return false;
+    }
+    savedtext_ = text;
+    return true;
 }
 
 void FileCommands::clear() { text_.setText(std::u16string()); }
+
+bool FileCommands::maydiscard() {
+    if (!modified()) return true;
+    switch (dialogs_.askunsaved()) {
+        case Dialogs::UnsavedAnswer::Save: return save();
+        case Dialogs::UnsavedAnswer::Discard: return true;
+        case Dialogs::UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}

@@ -1,32 +1,49 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <string>
 
 #include "commondialog.h"
+#include "dialogs.h"
+#include "document/textfile.h"
 #include "perform/controls.h"
 
 inline const QString toolongmessage = QStringLiteral("This file is longer than 32Kb");
 inline const QString notsavedmessage = QStringLiteral("File not saved");
+inline const QString toolongtosavewarning = QStringLiteral(
+    "This text is longer than 32Kb: once saved, the file will not open again in this program.\n"
+    "Save it anyway?");
 
 // The File menu commands between the text box and text files. Only the messages named above
 // are ever shown; every other Open failure ends the command silently.
+//
+// It remembers the text as it was last opened or saved, so that a changed text is never
+// closed or replaced without asking, and the opened file's line-break style, so that a save
+// writes the file back in the style it came in.
 class FileCommands {
 public:
-    using Message = std::function<void(const QString& text)>;
+    FileCommands(CommonDialog& dialog, TextBox& text, Dialogs& dialogs)
+        : dialog_(dialog), text_(text), dialogs_(dialogs) {}
 
-    FileCommands(CommonDialog& dialog, TextBox& text, Message message)
-        : dialog_(dialog), text_(text), message_(std::move(message)) {}
-
-    bool open();  // true when the text box received the file
-    void save();  // asks for a name first when there is none yet
-    void saveas();
+    bool open();                         // true when the text box received a file
+    bool openfile(const QString& path);  // Open with the file already chosen
+    bool save();                         // asks for a name first when there is none yet
+    bool saveas();
     void clear();
 
+    // The text differs from the one last opened or saved (at first, from empty).
+    bool modified() const { return text_.text() != savedtext_; }
+    // Before a changed text is closed or replaced: asks whether to save it. False when the
+    // user cancelled or the save failed, and the text must stay.
+    bool maydiscard();
+
 private:
-    void write();
+    bool load(const QString& path);
+    bool write();
 
     CommonDialog& dialog_;
     TextBox& text_;
-    Message message_;
+    Dialogs& dialogs_;
+    std::u16string savedtext_;
+    LineBreaks linebreaks_ = LineBreaks::CrLf;
 };

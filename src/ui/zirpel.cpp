@@ -4,24 +4,23 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 namespace {
-constexpr auto tickInterval = std::chrono::milliseconds(50);
 constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
-const QString applicationtitle = QStringLiteral("zirpeleditor");
 }  // namespace
 
-Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
+Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       Text1(new QPlainTextEdit(this)),
-      CommonDialog1(this),
+      CommonDialog1(dialogs),
       textbox_(*Text1, [this] { performer_.keytest(); }),
-      Timer1(tickInterval, [this] { playtick(); }),
-      Timer2(tickInterval, [this] { recordtick(); }),
+      Timer1(tickinterval, [this] { playtick(); }),
+      Timer2(tickinterval, [this] { recordtick(); }),
       performer_(tuning_, tones, keys, textbox_, Timer1, Timer2),
-      files_(CommonDialog1, textbox_, [this](const QString& text) { showmessage(text); }) {
+      files_(CommonDialog1, textbox_, dialogs) {
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -44,10 +43,9 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent)
     setCentralWidget(Text1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    showmessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, applicationtitle, text, QMessageBox::Ok, this);
-        box.exec();
-    };
+    // Files dropped anywhere on the window open; dropped text is still inserted.
+    setAcceptDrops(true);
+    Text1->viewport()->installEventFilter(this);
 
     buildmenus();
     tuning_.basefreq = basefreqHz;
@@ -90,9 +88,7 @@ void Zirpel::buildmenus() {
     mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
     mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
 
-    connect(mnuopen, &QAction::triggered, this, [this] {
-        if (files_.open()) Text1->moveCursor(QTextCursor::Start);
-    });
+    connect(mnuopen, &QAction::triggered, this, &Zirpel::open);
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
@@ -152,9 +148,68 @@ void Zirpel::highlightplaying() {
     Text1->setExtraSelections(marks);
 }
 
+void Zirpel::open() {
+    // The recording would otherwise be written over the opened text by the next tick.
+    performer_.endrecording();
+    if (files_.open()) Text1->moveCursor(QTextCursor::Start);
+}
+
+bool Zirpel::openfile(const QString& path) {
+    performer_.endrecording();
+    if (!files_.openfile(path)) return false;
+    Text1->moveCursor(QTextCursor::Start);
+    return true;
+}
+
 void Zirpel::closeEvent(QCloseEvent* event) {
+    // A recording still running would keep changing the text while the user is asked about it.
+    performer_.endrecording();
+    if (!files_.maydiscard()) {
+        event->ignore();
+        return;
+    }
     // Nothing ticks once the window is gone.
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     event->accept();
+}
+
+QString Zirpel::droppedfile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+void Zirpel::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedfile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Zirpel::dropEvent(QDropEvent* event) {
+    const QString path = droppedfile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openfile(path);
+}
+
+bool Zirpel::eventFilter(QObject* watched, QEvent* event) {
+    // The text box would insert a dropped file's name as text; a file opens instead.
+    if (watched == Text1->viewport()) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (droppedfile(drag->mimeData()).isEmpty()) break;
+                drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (droppedfile(drop->mimeData()).isEmpty()) break;
+                dropEvent(drop);
+                return true;
+            }
+            default: break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -2,10 +2,9 @@
 
 #include <QMainWindow>
 #include <array>
-#include <functional>
-#include <memory>
 
 #include "commondialog.h"
+#include "dialogs.h"
 #include "filecommands.h"
 #include "gridtimer.h"
 #include "perform/performer.h"
@@ -13,32 +12,32 @@
 #include "tone/tuning.h"
 
 class QAction;
+class QMimeData;
 class QPlainTextEdit;
 
 // The program's one window: the melody text box under the File, Mode and Play! menus.
 // It owns all state for the run and wires controls, menus and timers to the logic.
+// Its controls carry object names ("Text1", "mnuopen", ...) by which tests find them.
 class Zirpel : public QMainWindow {
     Q_OBJECT
 public:
-    Zirpel(ToneService& tones, KeyStateService& keys, QWidget* parent = nullptr);
+    Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // Shows a text with an OK button, captioned with the application title; replaceable.
-    std::function<void(const QString& text)> showmessage;
+    // Opens a file as Open does after its dialog: asks first about a changed text.
+    bool openfile(const QString& path);
 
-    QPlainTextEdit* Text1 = nullptr;
-    CommonDialog CommonDialog1;
     const Tuning& tuning() const { return tuning_; }
     const Performer& performer() const { return performer_; }
     TextBox& textbox() { return textbox_; }
     const GridTimer& timer1() const { return Timer1; }
     const GridTimer& timer2() const { return Timer2; }
-
-    QAction *mnufile, *mnuopen, *mnusave, *mnusaveas, *mnuclear, *mnuexit;
-    QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
-    QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
+    QString filename() const { return CommonDialog1.FileName; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildmenus();
@@ -46,12 +45,20 @@ private:
     void playtick();
     void recordtick();
     void highlightplaying();
+    void open();
+    static QString droppedfile(const QMimeData* data);
 
+    QPlainTextEdit* Text1;
+    CommonDialog CommonDialog1;
     Tuning tuning_;
     TextBoxAdapter textbox_;
     GridTimer Timer1;
     GridTimer Timer2;
     Performer performer_;
     FileCommands files_;
+
+    QAction *mnufile, *mnuopen, *mnusave, *mnusaveas, *mnuclear, *mnuexit;
+    QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
+    QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
     std::array<QAction*, 6> modeitems_{};
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The questions the window puts to the user. The program hands in Qt's dialogs; tests hand
+// in answers of their own.
+class Dialogs {
+public:
+    enum class FileKind { Open, Save };
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+
+    virtual ~Dialogs() = default;
+    // A file name chosen by the user, starting from `current`; empty when cancelled.
+    virtual QString askfilename(FileKind kind, const QString& current) = 0;
+    // A text with an OK button only, captioned with the application title.
+    virtual void showmessage(const QString& text) = 0;
+    // Whether a changed text is saved before it is closed or replaced.
+    virtual UnsavedAnswer askunsaved() = 0;
+    // A warning before saving, answered Save (true) or Cancel (false).
+    virtual bool confirmsave(const QString& warning) = 0;
+};

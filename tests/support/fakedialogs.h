@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+#include "ui/dialogs.h"
+
+// Answers the window's questions from lists the test fills, and records what was shown.
+// A question with no answer left is answered as a user who cancels.
+class FakeDialogs : public Dialogs {
+public:
+    QStringList filenames;  // names the file dialog returns, in turn; "" cancels
+    std::deque<UnsavedAnswer> unsavedanswers;
+    std::deque<bool> confirmanswers;
+    QStringList messages;
+    QStringList warnings;
+    int unsavedasked = 0;
+
+    QString askfilename(FileKind, const QString&) override {
+        return filenames.isEmpty() ? QString() : filenames.takeFirst();
+    }
+    void showmessage(const QString& text) override { messages << text; }
+    UnsavedAnswer askunsaved() override {
+        ++unsavedasked;
+        return take(unsavedanswers, UnsavedAnswer::Cancel);
+    }
+    bool confirmsave(const QString& warning) override {
+        warnings << warning;
+        return take(confirmanswers, false);
+    }
+
+private:
+    template <typename T>
+    static T take(std::deque<T>& answers, T otherwise) {
+        if (answers.empty()) return otherwise;
+        const T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
