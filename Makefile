@@ -15,7 +15,7 @@ build: deps
 test: test-deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
-	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none \
+	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ctest --test-dir $(BUILD) --output-on-failure
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -23,7 +23,7 @@ test-sanitized: test-deps
 	cmake -S . -B $(BUILD)-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRPEL_SANITIZE=ON \
 	    -DZIRPEL_BUILD_BENCHMARKS=OFF
 	cmake --build $(BUILD)-sanitized
-	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none \
+	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --test-dir $(BUILD)-sanitized --output-on-failure

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package, validates the desktop entry and the AppStream metadata, installs
-# the package with apt, and starts the installed program in a virtual display until its
-# window shows. Needs root (or sudo) for apt.
+# Builds the program as a packager would (a release build without the test suite), builds the
+# Debian package, validates the desktop entry and the AppStream metadata, installs the package
+# with apt, and starts the installed program in a virtual display until its window shows.
+# Needs root (or sudo) for apt.
 set -euo pipefail
-build=${1:-build}
+build=${1:-build-package}
 cd "$(dirname "$0")/.."
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRPEL_BUILD_TESTS=OFF
+cmake --build "$build"
 
 desktop-file-validate data/io.github.zirpeleditor.zirpeleditor.desktop
 appstreamcli validate --no-net --pedantic data/io.github.zirpeleditor.zirpeleditor.metainfo.xml

@@ -9,7 +9,7 @@ start)
         -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
         2>/dev/null || exit 1
     for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
-    pactl set-default-sink ci
+    pactl set-default-sink ci || exit 1
     ;;
 stop)
     pulseaudio --kill 2>/dev/null

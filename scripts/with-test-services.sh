@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command with a private virtual display (Xvfb) and a private PulseAudio server
 # whose default sink "ci" is a null sink that tests can record from ("ci.monitor").
-# Both are stopped afterwards, whatever the command's outcome.
+# Both are stopped afterwards, whatever the command's outcome. When a service or a helper
+# program the tests drive is missing, it says so and fails instead of running the command.
 set -uo pipefail
+
+fail() {
+    echo "with-test-services: $*" >&2
+    exit 1
+}
+
+for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord; do
+    command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
+done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -16,11 +26,13 @@ trap cleanup EXIT INT TERM
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export ZIRPEL_TEST_SOUND_SERVER="$(cd "$(dirname "$0")" && pwd)/test-sound-server.sh"
-"$ZIRPEL_TEST_SOUND_SERVER" start || echo "warning: PulseAudio did not start; tests that listen will fail" >&2
+"$ZIRPEL_TEST_SOUND_SERVER" start ||
+    fail "the private PulseAudio server did not start (its log: $(cat "$XDG_RUNTIME_DIR/pulse.log" 2>/dev/null | tail -n 5))"
 
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 500); do [ -s "$work/displayfd" ] && break; sleep 0.01; done
+[ -s "$work/displayfd" ] || fail "the virtual display (Xvfb) did not start"
 export DISPLAY=":$(cat "$work/displayfd")"
 export ZIRPEL_TEST_SINK=ci
 

@@ -5,6 +5,7 @@
 
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
+#include "support/required.h"
 #include "support/soundcapture.h"
 
 // The real tone service: heard through the private test sound server, and timed without one.
@@ -43,8 +44,8 @@ class TestBeep : public QObject {
     Q_OBJECT
 private slots:
     void heardatthesoundserver() {
-        if (!SoundCapture::available())
-            QSKIP("no test sound server (run through scripts/with-test-services.sh)");
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         QString failure;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             SdlToneService tones;
@@ -60,8 +61,24 @@ private slots:
     }
 
     void takesitsdurationwithoutanysoundserver() {
-        // Run with the sound server out of reach: the service falls back to silent timing.
-        if (!qEnvironmentVariableIsSet("ZIRPEL_NO_SOUND_SERVER")) QSKIP("needs ZIRPEL_NO_SOUND_SERVER");
+        // The service falls back to silent timing. The sound server must be out of reach
+        // from the start, so this runs again in a child whose every audio backend points nowhere.
+        if (!qEnvironmentVariableIsSet("ZIRPEL_NO_SOUND_SERVER")) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ZIRPEL_NO_SOUND_SERVER"), QStringLiteral("1"));
+            env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/zirpel"));
+            env.insert(QStringLiteral("PIPEWIRE_REMOTE"), QStringLiteral("/nonexistent/zirpel"));
+            env.insert(QStringLiteral("ALSA_CONFIG_PATH"), QStringLiteral("/nonexistent/zirpel"));
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(QTest::currentTestFunction())});
+            QVERIFY(child.waitForFinished(60000));
+            const QString output = QString::fromLocal8Bit(child.readAll());
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            return;
+        }
         SdlToneService tones;
         QVERIFY(!tones.waitforDevice(std::chrono::milliseconds(300)));
         std::vector<double> calls;

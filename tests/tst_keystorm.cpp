@@ -3,6 +3,7 @@
 
 #include "support/audioanalysis.h"
 #include "support/realapp.h"
+#include "support/required.h"
 #include "support/soundcapture.h"
 
 // A storm of random real key events into a real window: the program survives it, and no key
@@ -26,7 +27,10 @@ class TestKeyStorm : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        if (!RealApp::available() || !SoundCapture::available()) QSKIP("no display or sound server");
+        ZIRPEL_REQUIRE(RealApp::available(),
+                       QStringLiteral("a display and xdotool (run through scripts/with-test-services.sh)"));
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
     }
 
     void stormleavesnokeyheld() {

@@ -4,6 +4,7 @@
 #include "support/audioanalysis.h"
 #include "support/files.h"
 #include "support/realapp.h"
+#include "support/required.h"
 #include "support/soundcapture.h"
 
 // The File menu in a real window, through the real file dialogs and message boxes, driven by
@@ -49,7 +50,8 @@ class TestRealFiles : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!RealApp::available()) QSKIP("no display or xdotool (run through scripts/with-test-services.sh)");
+        ZIRPEL_REQUIRE(RealApp::available(),
+                       QStringLiteral("a display and xdotool (run through scripts/with-test-services.sh)"));
     }
 
     void saveaswritesthetypedtext() {
@@ -76,7 +78,8 @@ private slots:
         // Saved again under another name, it is the same file: it was loaded whole.
         filecommand(app, 2, QStringLiteral("Save As"), file("copy.txt"));
         QCOMPARE(bytesof(file("copy.txt")), tune);
-        if (!SoundCapture::available()) return;
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         app.focus();
         SoundCapture capture;
         QVERIFY(capture.start());

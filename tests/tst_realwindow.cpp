@@ -3,6 +3,7 @@
 
 #include "support/audioanalysis.h"
 #include "support/realapp.h"
+#include "support/required.h"
 #include "support/soundcapture.h"
 
 // The program in a real window on the test display, typed into with real key events, and
@@ -46,8 +47,10 @@ class TestRealWindow : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!RealApp::available()) QSKIP("no display or xdotool (run through scripts/with-test-services.sh)");
-        if (!SoundCapture::available()) QSKIP("no test sound server");
+        ZIRPEL_REQUIRE(RealApp::available(),
+                       QStringLiteral("a display and xdotool (run through scripts/with-test-services.sh)"));
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
     }
     void cleanup() { RealApp::autorepeat(false); }
 

@@ -3,6 +3,7 @@
 
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
+#include "support/required.h"
 #include "support/soundcapture.h"
 #include "tone/tuning.h"
 
@@ -20,9 +21,8 @@ class TestServerLoss : public QObject {
     Q_OBJECT
 private slots:
     void keepspaceandrecovers() {
-        if (!SoundCapture::available() || !qEnvironmentVariableIsSet("ZIRPEL_TEST_SOUND_SERVER")) {
-            QSKIP("no test sound server (run through scripts/with-test-services.sh)");
-        }
+        ZIRPEL_REQUIRE(SoundCapture::available() && qEnvironmentVariableIsSet("ZIRPEL_TEST_SOUND_SERVER"),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         SdlToneService tones;
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);

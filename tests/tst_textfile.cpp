@@ -1,14 +1,13 @@
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 
 #include "document/textfile.h"
 #include "support/files.h"
+#include "support/machineguards.h"
+#include "support/required.h"
 
 // Reading and writing the melody files on a real file system.
 
@@ -98,9 +97,8 @@ private slots:
         // A file system of 16 KiB, filled up but for a little.
         const QString mountpoint = path("small");
         QVERIFY(QDir().mkpath(mountpoint));
-        if (::mount("tmpfs", QFile::encodeName(mountpoint).constData(), "tmpfs", 0, "size=16k") != 0) {
-            QSKIP("cannot mount a tmpfs here (needs root); the size-limit case covers the same failure");
-        }
+        const TmpfsMount small(QFile::encodeName(mountpoint), "size=16k");
+        ZIRPEL_REQUIRE(small.mounted(), QStringLiteral("mounting a tmpfs (needs root)"));
         const QString target = mountpoint + QStringLiteral("/tune.txt");
         writefile(target, "the old tune");
         QFile filler(mountpoint + QStringLiteral("/filler"));
@@ -108,27 +106,21 @@ private slots:
         while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
         }
         filler.close();
-        const bool written = writetextfile(target, QString(8000, u'q'));
-        const QByteArray after = bytesof(target);
-        const QStringList left = QDir(mountpoint).entryList(QDir::Files);
-        ::umount(QFile::encodeName(mountpoint).constData());
-        QVERIFY(!written);
-        QCOMPARE(after, QByteArray("the old tune"));
-        QCOMPARE(left,
+        QVERIFY(!writetextfile(target, QString(8000, u'q')));
+        QCOMPARE(bytesof(target), QByteArray("the old tune"));
+        QCOMPARE(QDir(mountpoint).entryList(QDir::Files),
                  (QStringList{QStringLiteral("filler"), QStringLiteral("tune.txt")}));  // no temporary left
     }
 
     void sizelimitkeepstheoldfile() {
         // The same failure without root: the process may not write files past 1000 bytes.
         writefile(path("limited.txt"), "the old tune");
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit small = old;
-        small.rlim_cur = 1000;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = writetextfile(path("limited.txt"), QString(5000, u'w'));
-        ::setrlimit(RLIMIT_FSIZE, &old);
+        bool written = false;
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.ok());
+            written = writetextfile(path("limited.txt"), QString(5000, u'w'));
+        }
         QVERIFY(!written);
         QCOMPARE(bytesof(path("limited.txt")), QByteArray("the old tune"));
     }

@@ -1,17 +1,15 @@
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 
 #include "platform/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/machineguards.h"
 #include "ui/zirpel.h"
 
 // The main window on the offscreen platform, with a fake tone service, the real key state,
@@ -350,14 +348,11 @@ private slots:
         writefile(file("full.txt"), "old");
         settext(QString(4000, u'z'));
         dialogs_.filenames << file("full.txt");
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 100;  // writing past 100 bytes fails as on a full disk
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        act("mnusaveas")->trigger();
-        ::setrlimit(RLIMIT_FSIZE, &old);
+        {
+            const FileSizeLimit limit(100);  // writing past 100 bytes fails as on a full disk
+            QVERIFY(limit.ok());
+            act("mnusaveas")->trigger();
+        }
         QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
         QCOMPARE(bytesof(file("full.txt")), QByteArray("old"));
     }

@@ -10,7 +10,6 @@
 namespace {
 constexpr int requestedRate = 48000;
 constexpr int requestedBufferSamples = 256;
-constexpr std::int32_t lowestAudibleHz = 37;
 constexpr auto healthCheckPeriod = std::chrono::milliseconds(200);
 constexpr auto retryPeriod = std::chrono::milliseconds(1000);
 constexpr auto stallLimit = std::chrono::milliseconds(1000);
@@ -227,7 +226,7 @@ void SdlToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     const Clock::time_point start = chained ? lastEnd_ : now;
     const Clock::time_point end = start + std::chrono::milliseconds(durationMs);
     if (device_->accepting.load()) {
-        const std::int32_t freq = freqHz >= lowestAudibleHz ? freqHz : 0;
+        const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
         device_->queue.push({freq, durationMs, nanos(start), nanos(end), chained});
         if (!device_->open.load()) wantdevice();
     }

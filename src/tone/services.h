@@ -4,6 +4,9 @@
 
 // The two platform services through which the program sounds tones and reads the keyboard.
 
+// Tones below this are silence: the 20 Hz rest among them.
+inline constexpr std::int32_t lowestaudibleHz = 37;
+
 class ToneService {
 public:
     virtual ~ToneService() = default;

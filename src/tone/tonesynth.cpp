@@ -4,8 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "services.h"
+
 namespace {
-constexpr std::int32_t lowestAudibleHz = 37;
 
 // Raised-cosine shaping of a linear 0..1 ramp: smooth at both ends, so ramps do not splatter.
 double smooth(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * x); }
@@ -24,7 +25,7 @@ ToneSynth::ToneSynth(int sampleRate)
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
     timelineEnd_ = at + tone.lengthSamples;
     // Below 37 Hz is a rest; above half the sample rate a tone cannot be represented.
-    const bool audible = tone.freqHz >= lowestAudibleHz && tone.freqHz < sampleRate_ / 2;
+    const bool audible = tone.freqHz >= lowestaudibleHz && tone.freqHz < sampleRate_ / 2;
     lastWasTone_ = audible;
     if (!audible) {
         targetGain_ = 0.0;

@@ -18,10 +18,11 @@ QString widgettext(const QPlainTextEdit& edit) {
 }
 }  // namespace
 
-TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange) : edit_(edit) {
-    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this, onChange = std::move(onChange)] {
+TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange)
+    : edit_(edit), onChange_(std::move(onChange)) {
+    QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] {
         changed_ = true;
-        onChange();
+        onChange_();
     });
 }
 
@@ -77,7 +78,7 @@ void TextBoxAdapter::setText(const std::u16string& text) {
         cursor.endEditBlock();
     }
     // Setting the same text is still a change of the content for the program.
-    if (!changed_) emit edit_.textChanged();
+    if (!changed_) onChange_();
 }
 
 int TextBoxAdapter::documentposition(const std::u16string& text, std::int32_t pos) {

@@ -28,5 +28,6 @@ public:
 
 private:
     QPlainTextEdit& edit_;
+    std::function<void()> onChange_;
     bool changed_ = false;
 };

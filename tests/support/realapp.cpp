@@ -1,6 +1,8 @@
 #include "realapp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -49,6 +51,20 @@ bool RealApp::start(const QString& workdir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
+    // The file dialogs remember folders and recent files: they go to a folder of the test's.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && !env.contains(QStringLiteral("PULSE_SERVER")))
+        env.insert(QStringLiteral("PULSE_SERVER"),
+                   QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
+    env.insert(QStringLiteral("HOME"), home_.path());
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home_.filePath(QString::fromLatin1(name).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QString::fromLatin1(name), folder);
+    }
     process_.setProcessEnvironment(env);
     if (!workdir.isEmpty()) process_.setWorkingDirectory(workdir);
     // Its output comes to this process, never straight to the test runner's pipe, which a

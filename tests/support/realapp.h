@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The program itself in a real window on the test display, driven with real key events
 // through xdotool.
@@ -31,4 +32,5 @@ public:
 private:
     QProcess process_;
     QString window_;
+    QTemporaryDir home_;  // the program's HOME and XDG folders: no user settings read or written
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+
+class QKeyEvent;
+class QWindow;
+
+// Folds auto-repeat presses that queued up while the UI thread was busy sounding a tone into
+// one press that types all their characters, delivered once the queue is drained. A held key
+// keeps playing, but a backlog never goes on sounding after the key is up.
+class RepeatFolder : public QObject {
+    Q_OBJECT
+public:
+    // A repeat that waited longer than this behind a busy UI thread is folded.
+    static constexpr std::chrono::milliseconds staleAfter{25};
+
+    // Sees every key press sent to `watched`; true when the press was folded and must not
+    // be delivered now.
+    bool fold(QObject* watched, const QKeyEvent& key);
+    // True while the folded press is being delivered.
+    bool delivering() const { return delivering_; }
+
+private:
+    void deliver();
+
+    std::chrono::milliseconds minLag_ = std::chrono::milliseconds::max();
+    QPointer<QWindow> target_;
+    QString text_;
+    int key_ = 0;
+    Qt::KeyboardModifiers modifiers_;
+    int count_ = 0;
+    bool delivering_ = false;
+};
