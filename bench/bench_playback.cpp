@@ -1,18 +1,25 @@
 // Playback through the whole program and the real audio path: a reference text played with
-// Go! into the sound server, recorded from its monitor and compared with the ideal timeline.
-// Run with a private sound server (scripts/with-test-services.sh).
+// Go! into the sound server, recorded from its monitor and compared with the ideal timeline;
+// beside it, a peer client playing a plain sine at two latencies on the same server.
+// Run with a private sound server (scripts/with-test-services.sh); ZIRPEL_BENCH_REPEAT=N
+// plays the reference text N times over (36 make about ten minutes).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "document/wavfile.h"
 #include "platform/qtkeystate.h"
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/fakedialogs.h"
+#include "support/silences.h"
 #include "support/soundcapture.h"
 #include "ui/zirpel.h"
 
@@ -85,6 +92,61 @@ double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
     }
     return 20 * std::log10(std::max(worst, 1e-12));
 }
+// The ideal onsets that follow silence: the first note, and every note that does not begin
+// where the previous one ends.
+std::vector<double> idealfreshonsets(const std::vector<Expected>& notes) {
+    std::vector<double> onsets;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (i == 0 || notes[i - 1].endMs != notes[i].startMs) onsets.push_back(notes[i].startMs);
+    }
+    return onsets;
+}
+
+// Lines of the sound server's log (debug level, see scripts/test-sound-server.sh) that report
+// a stream running dry.
+int serverunderruns() {
+    QFile log(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse.log"));
+    if (!log.open(QIODevice::ReadOnly)) return -1;
+    return static_cast<int>(log.readAll().count("nderrun"));
+}
+
+double loadaverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+void reportholes(const char* who, const Capture& capture, double seconds, int underruns) {
+    const std::vector<SilentRun> holes = holesof(capture);
+    double longest = 0;
+    for (const SilentRun& hole : holes) longest = std::max(longest, hole.endMs - hole.startMs);
+    std::printf(
+        "%s: %zu holes in %.0f s = %.1f per minute (longest %.1f ms); %d server underruns = %.1f per "
+        "minute\n",
+        who, holes.size(), seconds, holes.size() * 60.0 / seconds, longest, underruns,
+        underruns * 60.0 / seconds);
+}
+
+// A peer client on the same server: paplay of a plain sine at the given latency.
+void peer(int latencyMs, double seconds, const QString& folder) {
+    const QString sine = folder + QStringLiteral("/sine.wav");
+    {
+        WavWriter wav(sine, 48000);
+        std::vector<float> block(48000);
+        for (int second = 0; second < seconds; ++second) {
+            for (std::size_t i = 0; i < block.size(); ++i)
+                block[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 220 * (i / 48000.0)));
+            wav.write(block.data(), block.size());
+        }
+        wav.commit();
+    }
+    SoundCapture capture;
+    if (!capture.start()) return;
+    const int underrunsBefore = serverunderruns();
+    QProcess::execute(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=%1").arg(latencyMs), sine});
+    const int underruns = serverunderruns() - underrunsBefore;
+    const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1").arg(latencyMs).toLatin1();
+    reportholes(who.constData(), capture.stop(), seconds, underruns);
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -94,23 +156,18 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "no test sound server (run through scripts/with-test-services.sh)\n");
         return 1;
     }
+    const int repeat = std::max(1, qEnvironmentVariableIntValue("ZIRPEL_BENCH_REPEAT"));
+    QStringList copies;
+    for (int i = 0; i < repeat; ++i) copies << referenceText;
+    const QString text = copies.join(QStringLiteral("\r\n"));
+
     SdlToneService device;
-    // Notes when each tone was asked for, to tell a late call from late sound.
-    struct TimedTones : ToneService {
-        SdlToneService& device;
-        std::vector<std::pair<std::chrono::steady_clock::time_point, int>> calls;
-        explicit TimedTones(SdlToneService& d) : device(d) {}
-        void Beep(std::int32_t freqHz, std::int32_t durationMs) override {
-            calls.emplace_back(std::chrono::steady_clock::now(), freqHz);
-            device.Beep(freqHz, durationMs);
-        }
-    } tones(device);
     QtKeyState keys;
     FakeDialogs dialogs;
-    Zirpel window(tones, keys, dialogs);
+    Zirpel window(device, keys, dialogs);
     window.show();
     double idealMs = 0;
-    const std::vector<Expected> ideal = idealnotes(referenceText, window.tuning(), &idealMs);
+    const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealMs);
     for (std::size_t i = 0; i + 1 < ideal.size(); ++i) {
         if (ideal[i].endMs == ideal[i + 1].startMs &&
             std::abs(ideal[i].freqHz - ideal[i + 1].freqHz) < ideal[i].freqHz * 0.03) {
@@ -119,37 +176,22 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    if (!device.waitforDevice(std::chrono::seconds(5))) {
-        std::fprintf(stderr, "no audio device\n");
-        return 1;
-    }
+    std::printf("load average at the start: %.2f\n", loadaverage());
     SoundCapture capture;
     if (!capture.start()) {
         std::fprintf(stderr, "could not record the sound server\n");
         return 1;
     }
-    window.textbox().setText(referenceText.toStdU16String());
+    window.textbox().setText(text.toStdU16String());
     QTest::qWait(200);
+    const int underrunsBefore = serverunderruns();
+    // The stream for runs of tones is closed: the first note also opens the device.
     window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
     QElapsedTimer waited;
     waited.start();
-    while (window.timer1().isEnabled() && waited.elapsed() < 60000) QTest::qWait(20);
+    while (window.timer1().isEnabled() && waited.elapsed() < idealMs + 60000) QTest::qWait(20);
+    const int underruns = serverunderruns() - underrunsBefore;
     const Capture recorded = capture.stop();
-
-    // How late the program asked for each tone that follows silence, against the 50 ms grid
-    // of the first call.
-    double worstCallMs = 0;
-    if (!tones.calls.empty()) {
-        const auto first = tones.calls.front().first;
-        for (std::size_t i = 1; i < tones.calls.size(); ++i) {
-            const double sinceFirst =
-                std::chrono::duration<double, std::milli>(tones.calls[i].first - first).count();
-            const double prev =
-                std::chrono::duration<double, std::milli>(tones.calls[i - 1].first - first).count();
-            if (sinceFirst - prev < 105) continue;  // joined to the previous tone: timed by it
-            worstCallMs = std::max(worstCallMs, sinceFirst - std::round(sinceFirst / 50) * 50);
-        }
-    }
 
     const std::vector<HeardNote> notes = notesof(recorded);
     std::vector<HeardNote> heard;
@@ -160,70 +202,56 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "nothing heard\n");
         return 1;
     }
-    // Heard notes are matched to the ideal ones in order, each onset measured from the
-    // onset of the previous matched note. A dropout of the virtual machine's audio (silence
-    // in place of a few milliseconds of sound) splits or hides a note: such notes are counted
-    // and left out of the timing figures.
-    const double origin = heard.front().startMs;
-    const double measuredMs = heard.back().endMs - origin;
-    double worstOnset = 0, worstPitch = 0, worstFreshOnset = 0;
-    int matched = 0, fresh = 0;
+    const double measuredMs = heard.back().endMs - heard.front().startMs;
+    // Pitch and joins from the notes matched to the ideal ones in order.
+    double worstPitch = 0;
     std::vector<double> boundaries;
     std::size_t h = 0;
-    double lastHeard = origin, lastIdeal = 0;
     for (const Expected& e : ideal) {
-        const double expected = lastHeard + (e.startMs - lastIdeal);
-        while (h < heard.size() && heard[h].startMs < expected - 40) ++h;
+        while (h < heard.size() && std::fabs(heard[h].freqHz - e.freqHz) > e.freqHz * 0.01) ++h;
         if (h >= heard.size()) break;
-        const HeardNote& n = heard[h];
-        if (std::fabs(n.startMs - expected) > 40 || std::fabs(n.freqHz - e.freqHz) > e.freqHz * 0.01)
-            continue;
-        ++matched;
-        worstOnset = std::max(worstOnset, std::fabs(n.startMs - expected));
-        // After silence the onset is seen to a sample; where two pitches join, the analysis
-        // places the boundary only to about half a period of the lower one.
-        const bool afterSilence = &n == &heard.front() || (h > 0 && heard[h - 1].endMs < n.startMs - 1);
-        if (afterSilence) {
-            ++fresh;
-            worstFreshOnset = std::max(worstFreshOnset, std::fabs(n.startMs - expected));
-        }
-        if (std::getenv("ZIRPEL_BENCH_VERBOSE") && std::fabs(n.startMs - expected) > 2)
-            std::fprintf(stderr, "note at %.0f ms (ideal), %d Hz: %+.2f ms\n", e.startMs, e.freqHz,
-                         n.startMs - expected);
-        worstPitch = std::max(worstPitch, std::fabs(n.freqHz - e.freqHz) / e.freqHz);
-        boundaries.push_back(n.startMs);
-        lastHeard = n.startMs;
-        lastIdeal = e.startMs;
+        worstPitch = std::max(worstPitch, std::fabs(heard[h].freqHz - e.freqHz) / e.freqHz);
+        boundaries.push_back(heard[h].startMs);
         ++h;
     }
-    // Silences inside runs of notes that should join, shorter than a dropout looks.
     double worstGap = 0;
-    int dropouts = 0;
     for (std::size_t i = 1; i + 1 < notes.size(); ++i) {
         if (notes[i].freqHz != 0 || notes[i - 1].freqHz == 0 || notes[i + 1].freqHz == 0) continue;
-        const double length = notes[i].endMs - notes[i].startMs;
-        if (length < 20) {
-            // A real rest lasts 50 ms or more; shorter silences are joins that came apart,
-            // or the machine dropping audio.
-            if (std::fabs(notes[i + 1].freqHz - notes[i - 1].freqHz) < 1)
-                ++dropouts;
-            else
-                worstGap = std::max(worstGap, length);
-        }
+        if (notes[i].endMs - notes[i].startMs < 20)
+            worstGap = std::max(worstGap, notes[i].endMs - notes[i].startMs);
     }
-    std::printf("reference text: %lld characters, %zu notes, ideal length %.0f ms\n",
-                static_cast<long long>(referenceText.size()), ideal.size(), idealMs);
+    const std::vector<double> idealOnsets = idealfreshonsets(ideal);
+    const std::vector<double> onsets = onsetsaftersilence(recorded, shortestRealSilenceMs);
+
+    std::printf("Go! of %lld characters, %zu notes, ideal length %.1f s\n",
+                static_cast<long long>(text.size()), ideal.size(), idealMs / 1000);
     std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredMs,
                 idealMs, measuredMs / idealMs);
-    std::printf(
-        "largest onset deviation from its place after the previous note: %.2f ms over %d of %zu notes, "
-        "%.2f ms over the %d notes that follow silence (goal <= 2 ms)\n",
-        worstOnset, matched, ideal.size(), worstFreshOnset, fresh);
+    reportholes("the program", recorded, idealMs / 1000, underruns);
+    if (onsets.size() != idealOnsets.size()) {
+        std::printf(
+            "onsets after silence: %zu heard, %zu in the tune: a hole or a lost note broke the count\n",
+            onsets.size(), idealOnsets.size());
+    } else {
+        const OnsetFit fit = fitonsets(onsets, idealOnsets);
+        std::printf(
+            "onsets after silence (%zu, the first note included), off the ideal timeline fitted by its "
+            "median "
+            "offset: median %.2f ms, p95 %.2f ms, max %.2f ms (goal p95 <= 2, max <= 3)\n",
+            onsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs);
+        if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+            for (std::size_t i = 0; i < onsets.size(); ++i)
+                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i], fit.deviationsMs[i]);
+        }
+    }
     std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
-    std::printf("notes split by a dropout of the machine's audio: %d\n", dropouts);
     std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);
-    std::printf("latest call for a tone after silence, against the 50 ms grid: %.2f ms\n", worstCallMs);
     std::printf("click energy above 6 kHz at note onsets and joins: %.1f dBFS (goal below -60 dBFS)\n",
                 clickdbfs(recorded, boundaries));
+    std::fflush(stdout);
+
+    QTemporaryDir folder;
+    const double peerSeconds = std::min(idealMs / 1000, 60.0);
+    for (int latencyMs : {5, 20}) peer(latencyMs, peerSeconds, folder.path());
     return 0;
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Starts or stops the private test sound server of this XDG_RUNTIME_DIR: PulseAudio with a
 # null sink "ci" as its default sink. Tests use it to take the server away and bring it back.
+# ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug makes its log report every stream underrun (benchmarks).
 set -uo pipefail
 case "${1:-}" in
 start)
     pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit \
-        --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" \
+        --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" --log-level="${ZIRPEL_SOUND_SERVER_LOG_LEVEL:-notice}" \
         -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
         2>/dev/null || exit 1
     for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done

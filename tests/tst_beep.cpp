@@ -71,12 +71,15 @@ private slots:
             env.insert(QStringLiteral("ALSA_CONFIG_PATH"), QStringLiteral("/nonexistent/zirpel"));
             QProcess child;
             child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
+
             child.start(QCoreApplication::applicationFilePath(),
                         {QString::fromLatin1(QTest::currentTestFunction())});
             QVERIFY(child.waitForFinished(60000));
-            const QString output = QString::fromLocal8Bit(child.readAll());
+            const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
             QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+            // Looking for a sound server that is not there prints nothing (the test's own
+            // report goes to standard output).
+            QCOMPARE(QString::fromLocal8Bit(child.readAllStandardError()), QString());
             return;
         }
         SdlToneService tones;

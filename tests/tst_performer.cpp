@@ -167,6 +167,30 @@ private slots:
         QCOMPARE(rig.text.content, std::u16string(u"qw "));
     }
 
+    // The tone service hears when a run of tones (playback or recording) begins and ends.
+    void toneservicehearsofruns() {
+        Rig rig;
+        rig.text.content = u"q";
+        rig.performer.go();
+        QVERIFY(rig.tones.running);
+        rig.tick(&Performer::playtick);
+        rig.tick(&Performer::playtick);  // past the end: playback ends by itself
+        QVERIFY(!rig.play.on);
+        QVERIFY(!rig.tones.running);
+        rig.performer.record();
+        rig.performer.go();  // ends the recording, plays: still a run
+        QVERIFY(rig.tones.running);
+        rig.performer.stop();
+        QVERIFY(!rig.tones.running);
+        rig.performer.go();
+        rig.performer.record();
+        rig.tick(&Performer::playtick);  // playback ends while recording goes on
+        rig.tick(&Performer::playtick);
+        QVERIFY(rig.tones.running);
+        rig.performer.endrecording();
+        QVERIFY(!rig.tones.running);
+    }
+
     void stopkeepstherecording() {
         Rig rig;
         rig.performer.record();

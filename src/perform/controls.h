@@ -24,4 +24,6 @@ public:
     virtual ~TickTimer() = default;
     virtual void setEnabled(bool on) = 0;
     virtual bool isEnabled() const = 0;
+    // While a tick runs: the moment it was due, which it may have been called a little after.
+    virtual std::chrono::steady_clock::time_point due() const { return {}; }
 };

@@ -39,6 +39,7 @@ void Performer::go() {
     song_ = text_.text();
     pos_ = 1;
     playTimer_.setEnabled(true);
+    tones_.setrunning(true);
 }
 
 void Performer::stop() {
@@ -46,22 +47,28 @@ void Performer::stop() {
     recordTimer_.setEnabled(false);
     song_.clear();
     recbuf_.clear();
+    tones_.setrunning(false);
 }
 
 void Performer::endrecording() {
     if (!recordTimer_.isEnabled()) return;
     recordTimer_.setEnabled(false);
     recbuf_.clear();
-    if (!playTimer_.isEnabled()) song_.clear();
+    if (!playTimer_.isEnabled()) {
+        song_.clear();
+        tones_.setrunning(false);
+    }
 }
 
 void Performer::playtick() {
     // A tune ends by itself once every character has been played.
     if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
         playTimer_.setEnabled(false);
+        if (!recordTimer_.isEnabled()) tones_.setrunning(false);
         return;
     }
     const char16_t ch = song_[static_cast<std::size_t>(pos_ - 1)];
+    tones_.settickdue(playTimer_.due());
     if (ch >= u'A' && ch <= u'Z') tuning_.raisebase();
     sound(lowercase(ch));
     tuning_.resetbase();
@@ -72,12 +79,14 @@ void Performer::record() {
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
     recordTimer_.setEnabled(true);
+    tones_.setrunning(true);
 }
 
 void Performer::recordtick() {
     const std::size_t length = pos_ > 0 ? static_cast<std::size_t>(pos_) : 0;
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
+    tones_.settickdue(recordTimer_.due());
     tones_.Beep(restfreqHz, notedurationMs);  // paces the recording
     for (char letter : degreeorder) {
         if (length > 0 && held(keys_, vkofletter(letter))) recbuf_[length - 1] = letter;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,44 +13,63 @@
 // on the steady clock; it never waits on the device. Without a device, or after losing one,
 // Beep is a silent wait of the same length.
 //
-// A supervisor thread owns the device: it opens it when a tone is wanted, closes it after a
-// few seconds of silence so that an idle program costs no CPU, notices a lost device, and
-// keeps trying to reopen one.
+// Two streams: one with the smallest buffer for live keys, one with a deeper buffer for runs
+// of tones (playback, recording), which a late wake-up of the audio thread cannot starve.
+// A supervisor thread loads the audio library when the first tone is wanted, opens a stream
+// when a tone needs it, closes it after a few seconds of silence so that an idle program
+// costs no CPU, notices a lost device and reopens one when tones are wanted again.
 class SdlToneService : public ToneService {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SdlToneService();  // returns at once; the audio library starts in the background
+    SdlToneService();  // returns at once; nothing of the audio library is loaded yet
     ~SdlToneService() override;
     SdlToneService(const SdlToneService&) = delete;
     SdlToneService& operator=(const SdlToneService&) = delete;
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
+    void setrunning(bool running) override;
+    void settickdue(Clock::time_point due) override { tickDue_ = due; }
 
-    // True while an audio device is open and running.
+    // True while the stream that the next tone goes to is open and running.
     bool isplaying() const;
-    // Asks for the device and waits until it is open or the timeout passes.
+    // Asks for that stream and waits until it is open or the timeout passes.
     bool waitforDevice(std::chrono::milliseconds timeout);
+    // For tests: a stream that opens stays silent this long before it starts, as a slow
+    // device or a loaded machine would keep it.
+    void setstartdelay(std::chrono::milliseconds delay);
 
     // A call that comes this soon after the previous tone ended continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.
     static constexpr auto chainSlack = std::chrono::milliseconds(10);
-    // Silence after which the device is closed.
+    // A call this soon after its tick was due starts at the tick's due time.
+    static constexpr auto tickSlack = std::chrono::milliseconds(20);
+    // Silence after which a stream is closed.
     static constexpr auto idleClose = std::chrono::seconds(3);
 
-    struct Device;  // the audio library's side, defined in the .cpp only
-
 private:
-    void supervise();
-    void wantdevice();
+    class Stream;   // one audio device and its tone timeline; the audio library's side
+    class Library;  // the audio library, loaded on first use
 
-    std::unique_ptr<Device> device_;
+    Stream& current() const;
+    void supervise();
+    void want(Stream& stream);
+
+    std::unique_ptr<Library> library_;
+    std::unique_ptr<Stream> live_;
+    std::unique_ptr<Stream> run_;
+    bool running_ = false;  // UI thread only
+
+    // The UI thread's timeline of the tones it asked for.
     Clock::time_point lastEnd_{};
-    bool hasLast_ = false;
+    const Stream* lastStream_ = nullptr;
+    std::uint64_t nextId_ = 1;
+    Clock::time_point tickDue_{};
 
     std::thread supervisor_;
     mutable std::mutex mutex_;
     mutable std::condition_variable wake_;
     bool stopping_ = false;
-    bool wanted_ = false;
+    std::uint64_t wants_ = 0;  // counts requests for a stream, to wake the supervisor
+    std::chrono::milliseconds startDelay_{0};
 };

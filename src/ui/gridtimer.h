@@ -19,6 +19,7 @@ public:
 
     void setEnabled(bool on) override;
     bool isEnabled() const override { return enabled_; }
+    Clock::time_point due() const override { return due_; }
 
     // The tick after one that was due at `due` and ended at `now`: the latest grid point
     // already passed, or the next one when none has.

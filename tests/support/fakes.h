@@ -14,6 +14,8 @@ class FakeTones : public ToneService {
 public:
     std::vector<std::pair<int, int>> calls;  // (Hz, ms)
     std::function<void()> afterBeep;
+    bool running = false;
+    void setrunning(bool on) override { running = on; }
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override {
         calls.emplace_back(freqHz, durationMs);
         if (afterBeep) afterBeep();

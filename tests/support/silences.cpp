@@ -1,0 +1,70 @@
+#include "silences.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double ms(std::size_t sample, int rate) { return sample * 1000.0 / rate; }
+
+bool zero(float sample) { return std::fabs(sample) < 0.5f / 32768.0f; }
+
+// Every run of zeros between the first and the last sound, with its start and end sample.
+template <typename Visit>
+void zeroruns(const Capture& capture, Visit visit) {
+    const std::vector<float>& s = capture.samples;
+    std::size_t i = 0;
+    while (i < s.size() && zero(s[i])) ++i;
+    while (i < s.size()) {
+        while (i < s.size() && !zero(s[i])) ++i;
+        const std::size_t start = i;
+        while (i < s.size() && zero(s[i])) ++i;
+        if (i < s.size()) visit(start, i);
+    }
+}
+}  // namespace
+
+std::vector<SilentRun> silentruns(const Capture& capture, double minMs) {
+    std::vector<SilentRun> runs;
+    zeroruns(capture, [&](std::size_t start, std::size_t end) {
+        if (ms(end - start, capture.sampleRate) >= minMs)
+            runs.push_back({ms(start, capture.sampleRate), ms(end, capture.sampleRate)});
+    });
+    return runs;
+}
+
+std::vector<double> onsetsaftersilence(const Capture& capture, double minSilenceMs) {
+    std::vector<double> onsets;
+    const auto first =
+        std::find_if(capture.samples.begin(), capture.samples.end(), [](float v) { return !zero(v); });
+    if (first == capture.samples.end()) return onsets;
+    onsets.push_back(ms(static_cast<std::size_t>(first - capture.samples.begin()), capture.sampleRate));
+    for (const SilentRun& run : silentruns(capture, minSilenceMs)) onsets.push_back(run.endMs);
+    return onsets;
+}
+
+std::vector<SilentRun> holesof(const Capture& capture) {
+    std::vector<SilentRun> holes;
+    for (const SilentRun& run : silentruns(capture, shortestHoleMs)) {
+        if (run.endMs - run.startMs < shortestRealSilenceMs) holes.push_back(run);
+    }
+    return holes;
+}
+
+OnsetFit fitonsets(const std::vector<double>& measuredMs, const std::vector<double>& idealMs) {
+    OnsetFit fit;
+    const std::size_t n = std::min(measuredMs.size(), idealMs.size());
+    if (n == 0) return fit;
+    std::vector<double> offsets(n);
+    for (std::size_t i = 0; i < n; ++i) offsets[i] = measuredMs[i] - idealMs[i];
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    fit.offsetMs = sorted[n / 2];
+    for (double offset : offsets) fit.deviationsMs.push_back(offset - fit.offsetMs);
+    std::vector<double> absolute;
+    for (double d : fit.deviationsMs) absolute.push_back(std::fabs(d));
+    std::sort(absolute.begin(), absolute.end());
+    fit.medianMs = absolute[n / 2];
+    fit.p95Ms = absolute[std::min(n - 1, static_cast<std::size_t>(std::ceil(0.95 * n)) - 1)];
+    fit.maxMs = absolute.back();
+    return fit;
+}
