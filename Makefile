@@ -52,7 +52,8 @@ bench: test-deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
-	scripts/with-test-services.sh $(BUILD)/bench/bench_playback
+	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
 	bench/render.sh $(BUILD)

@@ -162,9 +162,17 @@ int main(int argc, char* argv[]) {
     const QString text = copies.join(QStringLiteral("\r\n"));
 
     SdlToneService device;
+    // ZIRPEL_BENCH_STREAM=live plays through the stream for live keys instead, to compare.
+    struct LiveOnly : ToneService {
+        SdlToneService& device;
+        explicit LiveOnly(SdlToneService& d) : device(d) {}
+        void Beep(std::int32_t freqHz, std::int32_t durationMs) override { device.Beep(freqHz, durationMs); }
+        void settickdue(std::chrono::steady_clock::time_point due) override { device.settickdue(due); }
+    } liveonly(device);
+    const bool live = qEnvironmentVariable("ZIRPEL_BENCH_STREAM") == QStringLiteral("live");
     QtKeyState keys;
     FakeDialogs dialogs;
-    Zirpel window(device, keys, dialogs);
+    Zirpel window(live ? static_cast<ToneService&>(liveonly) : device, keys, dialogs);
     window.show();
     double idealMs = 0;
     const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealMs);

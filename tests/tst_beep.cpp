@@ -43,15 +43,33 @@ QString checkrun(const std::vector<HeardNote>& notes) {
 class TestBeep : public QObject {
     Q_OBJECT
 private slots:
+    // Five tones in a row through each stream; also when the stream opens late, as on a
+    // loaded machine: then the first note starts late and whole, never cut or dropped.
+    void heardatthesoundserver_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("startDelayMs");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("runs of tones") << true << 0 << listeningAttempts;
+        QTest::newRow("runs of tones, slow start") << true << 150 << listeningAttempts;
+        QTest::newRow("live keys") << false << 0 << liveListeningAttempts;
+        QTest::newRow("live keys, slow start") << false << 150 << liveListeningAttempts;
+    }
     void heardatthesoundserver() {
+        QFETCH(bool, running);
+        QFETCH(int, startDelayMs);
+        QFETCH(int, attempts);
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             SdlToneService tones;
-            QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
+            tones.setrunning(running);
+            tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
             SoundCapture capture;
             QVERIFY(capture.start());
+            // Without a start delay the device is open before the first tone; with one, the
+            // first tone opens it.
+            if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
             for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
             failure = checkrun(notesof(capture.stop()));
             if (failure.isEmpty()) return;

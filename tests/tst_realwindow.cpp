@@ -28,9 +28,9 @@ class TestRealWindow : public QObject {
     // Runs a scenario until its capture is right, a few times at most. The check returns an
     // empty string when the capture is right.
     template <typename Play, typename Check>
-    void listen(Play play, Check check) {
+    void listen(Play play, Check check, int attempts = listeningAttempts) {
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
             RealApp app;
             QVERIFY(app.start());
             SoundCapture capture;
@@ -73,7 +73,8 @@ private slots:
                         return QStringLiteral("not 100 ms long");
                 }
                 return {};
-            });
+            },
+            liveListeningAttempts);
     }
 
     void heldkeyfallssilentonrelease() {
@@ -100,7 +101,8 @@ private slots:
                 // Played while held: the repeats keep sounding after the initial delay.
                 if (length < 1800) return QStringLiteral("fell silent while held");
                 return {};
-            });
+            },
+            liveListeningAttempts);
     }
 
     void typedtextplaysback() {

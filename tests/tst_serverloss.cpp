@@ -1,5 +1,8 @@
+#include <signal.h>
+
 #include <QtTest>
 #include <chrono>
+#include <thread>
 
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
@@ -14,6 +17,24 @@ using Clock = std::chrono::steady_clock;
 bool soundserver(const char* action) {
     return QProcess::execute(qEnvironmentVariable("ZIRPEL_TEST_SOUND_SERVER"),
                              {QString::fromLatin1(action)}) == 0;
+}
+
+pid_t soundserverpid() {
+    QFile file(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
+    return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toInt()) : 0;
+}
+
+// The notes heard, with notes of one pitch that a short loss of audio split joined again.
+std::vector<HeardNote> joined(const std::vector<HeardNote>& notes) {
+    std::vector<HeardNote> out;
+    for (const HeardNote& n : notes) {
+        if (n.freqHz == 0) continue;
+        if (!out.empty() && std::fabs(out.back().freqHz - n.freqHz) < 2 && n.startMs - out.back().endMs < 30)
+            out.back().endMs = n.endMs;
+        else
+            out.push_back(n);
+    }
+    return out;
 }
 }  // namespace
 
@@ -50,13 +71,60 @@ private slots:
             // Waking the sink for the recorder can hold up the stream for a moment.
             for (int i = 0; i < 3; ++i) tones.Beep(restfreqHz, 100);
             for (int freq : {220, 247, 262}) tones.Beep(freq, 100);
-            const auto notes = notesof(capture.stop());
+            // A tone from before may still sound as the capture begins.
+            std::vector<HeardNote> notes;
+            for (const HeardNote& n : notesof(capture.stop())) {
+                if (n.freqHz > 0 && n.startMs > 50) notes.push_back(n);
+            }
             heard = describe(notes);
             if (notes.size() == 3 && std::fabs(notes[0].freqHz - 220) < 2 &&
                 std::fabs(notes[2].freqHz - 262) < 2)
                 return;
+            qWarning("attempt %d: %s", attempt + 1, qPrintable(heard));
         }
         QFAIL(qPrintable(QStringLiteral("after the server came back: ") + heard));
+    }
+
+    // The server stalls for 0.3 s while a note sounds: sound goes on at once afterwards,
+    // through both streams.
+    void soundgoesonafterastall_data() {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("live keys") << false;
+        QTest::newRow("runs of tones") << true;
+    }
+    void soundgoesonafterastall() {
+        QFETCH(bool, running);
+        ZIRPEL_REQUIRE(SoundCapture::available() && soundserverpid() > 0,
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        SdlToneService tones;
+        tones.setrunning(running);
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        const pid_t server = soundserverpid();
+        std::thread stall([server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            ::kill(server, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(server, SIGCONT);
+        });
+        tones.Beep(330, 100);
+        stall.join();
+        // Then notes as a player types them, each after a short silence.
+        std::vector<double> expected;
+        for (int i = 0; i < 21; ++i) {
+            expected.push_back(440 + 20 * i);
+            tones.Beep(440 + 20 * i, 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
+        std::vector<double> after;
+        for (const HeardNote& n : heard) {
+            if (n.freqHz > 430) after.push_back(n.freqHz);
+        }
+        QVERIFY2(after.size() == expected.size(), qPrintable(describe(heard)));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(std::fabs(after[i] - expected[i]) < expected[i] * 0.01, qPrintable(describe(heard)));
     }
 };
 

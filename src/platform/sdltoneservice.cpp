@@ -194,6 +194,11 @@ public:
     // Only while the device is closed: no callback runs, so the supervisor is the queue's
     // one consumer for the moment.
     void discardqueued() { queue_.clear(); }
+    // Tones that were over before the device was asked to open, while there was none to
+    // play them (the sound server was away): they are not played late as a backlog.
+    void discardendedbefore(Clock::time_point moment) {
+        while (queue_.front() && queue_.front()->end < moment) queue_.pop();
+    }
     bool hasqueued() const { return queue_.front() != nullptr; }
 
     bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
@@ -327,6 +332,7 @@ void SdlToneService::supervise() {
             } else if (stream.wanted && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
                 stream.wanted = false;
                 stream.startDelay = startDelay_;
+                stream.discardendedbefore(Clock::now());
                 lock.unlock();
                 const bool opened = library_->initialise() && stream.opendevice();
                 if (!opened) {

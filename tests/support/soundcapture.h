@@ -21,6 +21,10 @@ private:
     QProcess recorder_;
 };
 
-// The test machines drop a few milliseconds of audio now and then, whatever plays (measured:
-// about one dropout in every few seconds of sound), so a listening test may try again.
-inline constexpr int listeningAttempts = 4;
+// A listening test may try once more: the sound server of a loaded machine can still lose
+// a moment of audio.
+inline constexpr int listeningAttempts = 2;
+// The stream for live keys keeps only about 5 ms queued at the sound server, for the
+// shortest way from key to sound; on these machines it loses a few milliseconds now and then
+// (measured: 25 holes a minute of continuous sound, the same as any client at 5 ms).
+inline constexpr int liveListeningAttempts = 4;

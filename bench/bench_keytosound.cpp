@@ -1,0 +1,128 @@
+// Key to sound through the whole program: a key event sent to its real window with XTest and,
+// at the same moment, a click written into a minimal-latency stream of the same sound server.
+// In the recording of the sink, the note begins some time after the click; that offset plus
+// the click's own latency is the program's figure. Run with a private display and sound server
+// (scripts/with-test-services.sh).
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <pulse/simple.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "monitorrecorder.h"
+#include "support/realapp.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int rate = MonitorRecorder::rate;
+constexpr int clickFrames = 48;                      // 1 ms
+constexpr float clickLevel = 0.9f;                   // the program's tones stay at 0.5
+constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const char* sink = std::getenv("ZIRPEL_TEST_SINK");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !sink || !RealApp::available()) {
+        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
+        return 1;
+    }
+    RealApp program;
+    if (!program.start()) {
+        std::fprintf(stderr, "the program showed no window\n");
+        return 1;
+    }
+    const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
+
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = clickFrames * sizeof(float);
+    attr.prebuf = 0;
+    attr.minreq = static_cast<uint32_t>(-1);
+    int error = 0;
+    pa_simple* click = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
+                                     nullptr, &attr, &error);
+    MonitorRecorder recorder(std::string(sink) + ".monitor");
+    if (!click || !recorder.start()) {
+        std::fprintf(stderr, "cannot reach the sound server\n");
+        return 1;
+    }
+    std::vector<float> clickSamples(clickFrames);
+    for (int i = 0; i < clickFrames; ++i)
+        clickSamples[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
+    std::vector<float> quiet(rate / 50, 0.0f);  // keeps the click stream awake between clicks
+
+    struct Trial {
+        Clock::time_point at;
+        double clickLatencyMs;
+        bool afterIdle;
+    };
+    std::vector<Trial> trials;
+    std::mt19937 random(11);
+    const int openTrials = 20, idleTrials = 4;
+    for (int i = 0; i < openTrials + idleTrials; ++i) {
+        const bool afterIdle = i >= openTrials;
+        QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : 250 + random() % 250);
+        pa_simple_write(click, quiet.data(), quiet.size() * sizeof(float), &error);
+        QThread::msleep(15);
+        const double clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
+        XTestFakeKeyEvent(display, q, True, CurrentTime);
+        XFlush(display);
+        pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error);
+        trials.push_back({Clock::now(), clickLatencyMs, afterIdle});
+        QThread::msleep(150);
+        XTestFakeKeyEvent(display, q, False, CurrentTime);
+        XFlush(display);
+    }
+    QThread::msleep(400);
+    recorder.stop();
+    pa_simple_free(click);
+
+    // Each click, then the first sound of the note near it.
+    const std::vector<float>& s = recorder.samples();
+    std::vector<double> open, idle, reference;
+    std::size_t at = 0;
+    for (const Trial& trial : trials) {
+        while (at < s.size() && std::fabs(s[at]) < clickLevel * 0.8f) ++at;
+        if (at >= s.size()) break;
+        const std::size_t clickAt = at;
+        at += clickFrames;
+        std::size_t note = clickAt >= rate / 50 ? clickAt - rate / 50 : 0;
+        while (note < s.size() && (s[note] == 0.0f || (note >= clickAt && note < clickAt + clickFrames)))
+            ++note;
+        if (note >= s.size() || note > clickAt + rate / 5) continue;
+        const double ms =
+            (static_cast<double>(note) - static_cast<double>(clickAt)) * 1000.0 / rate + trial.clickLatencyMs;
+        (trial.afterIdle ? idle : open).push_back(ms);
+        reference.push_back(trial.clickLatencyMs);
+        at = note + rate / 10;
+    }
+    if (open.empty() || idle.empty()) {
+        std::fprintf(stderr, "the notes were not heard (%zu, %zu)\n", open.size(), idle.size());
+        return 1;
+    }
+    const double ref = percentile(reference, 0.5);
+    std::printf("reference click through a minimal-latency stream: median %.2f ms\n", ref);
+    std::printf(
+        "key event to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
+        "(goal median <= 15, max <= 20); %.2f x the reference\n",
+        open.size(), percentile(open, 0.5), percentile(open, 1.0), percentile(open, 0.5) / ref);
+    std::printf("key event to first sample at the sink, after idle (%zu keys): median %.2f ms, max %.2f ms\n",
+                idle.size(), percentile(idle, 0.5), percentile(idle, 1.0));
+    XCloseDisplay(display);
+    return 0;
+}
