@@ -3,8 +3,6 @@
 // In the recording of the sink, the note begins some time after the click; that offset plus
 // the click's own latency is the program's figure. Run with a private display and sound server
 // (scripts/with-test-services.sh).
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
@@ -16,12 +14,16 @@
 #include <random>
 #include <vector>
 
-#include "monitorrecorder.h"
 #include "support/realapp.h"
+#include "support/soundcapture.h"
+
+// Xlib's macros (Bool, Status, None) clash with Qt's names: it comes after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr int rate = MonitorRecorder::rate;
+constexpr int rate = 48000;
 constexpr int clickFrames = 48;                      // 1 ms
 constexpr float clickLevel = 0.9f;                   // the program's tones stay at 0.5
 constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
@@ -51,20 +53,21 @@ int main(int argc, char* argv[]) {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = clickFrames * sizeof(float);
-    attr.prebuf = 0;
+    attr.prebuf = static_cast<uint32_t>(-1);  // starts as soon as one click is queued
     attr.minreq = static_cast<uint32_t>(-1);
+    // The recorder wakes the sink as it starts; the click stream connects after that.
+    SoundCapture recorder;
+    const bool recording = recorder.start();
     int error = 0;
     pa_simple* click = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
                                      nullptr, &attr, &error);
-    MonitorRecorder recorder(std::string(sink) + ".monitor");
-    if (!click || !recorder.start()) {
+    if (!click || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
     std::vector<float> clickSamples(clickFrames);
     for (int i = 0; i < clickFrames; ++i)
         clickSamples[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
-    std::vector<float> quiet(rate / 50, 0.0f);  // keeps the click stream awake between clicks
 
     struct Trial {
         Clock::time_point at;
@@ -77,23 +80,23 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < openTrials + idleTrials; ++i) {
         const bool afterIdle = i >= openTrials;
         QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : 250 + random() % 250);
-        pa_simple_write(click, quiet.data(), quiet.size() * sizeof(float), &error);
-        QThread::msleep(15);
-        const double clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
         XTestFakeKeyEvent(display, q, True, CurrentTime);
         XFlush(display);
-        pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error);
+        if (pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error) < 0)
+            std::fprintf(stderr, "click not written\n");
+        // How long until the click's last sample plays; its first plays one click length sooner.
+        const double clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
         trials.push_back({Clock::now(), clickLatencyMs, afterIdle});
         QThread::msleep(150);
         XTestFakeKeyEvent(display, q, False, CurrentTime);
         XFlush(display);
     }
     QThread::msleep(400);
-    recorder.stop();
+    const Capture capture = recorder.stop();
     pa_simple_free(click);
 
     // Each click, then the first sound of the note near it.
-    const std::vector<float>& s = recorder.samples();
+    const std::vector<float>& s = capture.samples;
     std::vector<double> open, idle, reference;
     std::size_t at = 0;
     for (const Trial& trial : trials) {
@@ -112,11 +115,14 @@ int main(int argc, char* argv[]) {
         at = note + rate / 10;
     }
     if (open.empty() || idle.empty()) {
-        std::fprintf(stderr, "the notes were not heard (%zu, %zu)\n", open.size(), idle.size());
+        float loudest = 0;
+        for (float v : s) loudest = std::max(loudest, std::fabs(v));
+        std::fprintf(stderr, "the notes were not heard (%zu, %zu; %zu samples, loudest %.2f)\n", open.size(),
+                     idle.size(), s.size(), loudest);
         return 1;
     }
     const double ref = percentile(reference, 0.5);
-    std::printf("reference click through a minimal-latency stream: median %.2f ms\n", ref);
+    std::printf("reference click through a minimal-latency stream: median %.2f ms to its last sample\n", ref);
     std::printf(
         "key event to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
         "(goal median <= 15, max <= 20); %.2f x the reference\n",
