@@ -21,20 +21,30 @@ sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "$(realpath "$deb")" >/dev/null
 
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/io.github.zirpeleditor.zirpeleditor.desktop)
+entry=/usr/share/applications/io.github.zirpeleditor.zirpeleditor.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/io.github.zirpeleditor.zirpeleditor.svg
 test -f /usr/share/metainfo/io.github.zirpeleditor.zirpeleditor.metainfo.xml
+# Started as a file manager would from the desktop entry, with a file for %f: the window shows,
+# and its class is the one the entry names, so that docks tie it to its launcher.
+printf "qwe" > "$build/package-open.txt"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 scripts/with-test-services.sh bash -c '
-    QT_QPA_PLATFORM=xcb "$0" & app=$!
+    QT_QPA_PLATFORM=xcb ${0//%f/$1} & app=$!
     for _ in $(seq 200); do
-        if xdotool search --onlyvisible --name "^Zirpel!\$" >/dev/null 2>&1; then
-            echo "the installed program ($(command -v "$0")) shows its window"
-            kill $app; wait $app 2>/dev/null; exit 0
+        window=$(xdotool search --onlyvisible --name "^Zirpel!\$" 2>/dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            class=$(xprop -id "$window" WM_CLASS)
+            kill $app; wait $app 2>/dev/null
+            case "$class" in
+            *"\"$2\""*) echo "the installed program shows its window ($class)"; exit 0 ;;
+            *) echo "the window class is $class, the desktop entry says $2" >&2; exit 1 ;;
+            esac
         fi
         sleep 0.05
     done
     echo "the installed program showed no window" >&2; kill $app; exit 1
-' "$command"
+' "$exec_line" "$build/package-open.txt" "$wm_class"
 printf "q w e" > "$build/package-check.txt"
 zirpelrender "$build/package-check.txt" -o "$build/package-check.wav" --mode major
 echo "the installed zirpelrender wrote $(stat -c %s "$build/package-check.wav") bytes"

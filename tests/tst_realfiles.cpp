@@ -108,6 +108,38 @@ private slots:
         QCOMPARE(bytesof(file("toolarge.txt")), QByteArray(32767, 'w'));
     }
 
+    // A file named on the command line opens as Open would: Save writes back to it.
+    void openedfromthecommandline() {
+        writefile(file("named.txt"), "qw\nq");
+        RealApp app;
+        QVERIFY(app.start(QString(), {file("named.txt")}));
+        app.keys({QStringLiteral("ctrl+End")});
+        app.type(QStringLiteral("e"));
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        QCOMPARE(bytesof(file("named.txt")), QByteArray("qw\nqe"));
+    }
+
+    void helpandversion_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("zirpeleditor 1.");
+        QTest::newRow("help") << QStringLiteral("--help") << QStringLiteral("[file]");
+    }
+    void helpandversion() {
+        QFETCH(QString, option);
+        QFETCH(QString, says);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(RealApp::program(), {option});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(out.contains(says), qPrintable(out));
+    }
+
     // A refused Open leaves the name of the file the text came from: Ctrl+S writes there.
     void refusedopenkeepsthesavetarget() {
         writefile(file("a.txt"), "qw");

@@ -77,6 +77,41 @@ private slots:
             liveListeningAttempts);
     }
 
+    // Keys that type no Latin letter play the letter at their place on a US keyboard; Latin
+    // layouts play the letter typed.
+    void everykeyboardplays_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("freqHz");
+        QTest::newRow("Russian, the key of q")
+            << QStringLiteral("ru") << QStringLiteral("Cyrillic_shorti") << 110.0;
+        QTest::newRow("Russian, the key of m")
+            << QStringLiteral("ru") << QStringLiteral("Cyrillic_softsign") << 466.0;
+        QTest::newRow("French, the key of q types a") << QStringLiteral("fr") << QStringLiteral("a") << 196.0;
+        QTest::newRow("French, the comma key") << QStringLiteral("fr") << QStringLiteral("comma") << 0.0;
+    }
+    void everykeyboardplays() {
+        QFETCH(QString, layout);
+        QFETCH(QString, key);
+        QFETCH(double, freqHz);
+        QString failure;
+        for (int attempt = 0; attempt < liveListeningAttempts; ++attempt) {
+            RealApp app;
+            QVERIFY(app.start(QString(), {}, layout));
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            app.keys({key});
+            QTest::qWait(400);
+            const auto heard = sounding(notesof(capture.stop()));
+            RealApp::run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+            if (freqHz == 0 && heard.empty()) return;
+            if (freqHz > 0 && heard.size() == 1 && near(heard[0].freqHz, freqHz, freqHz * 0.005)) return;
+            failure = describe(heard);
+            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
     void heldkeyfallssilentonrelease() {
         listen(
             [](RealApp& app) {

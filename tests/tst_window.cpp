@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -528,6 +529,38 @@ private slots:
         QTest::keyClick(edit(), Qt::Key_Return);
         act("mnusave")->trigger();
         QCOMPARE(bytesof(file("breaks.txt")), saved);
+    }
+
+    // A file dropped on the window opens as Open would, asking first about a changed text;
+    // dropped text is inserted as before.
+    void droppingafileopensit() {
+        writefile(file("dropped.txt"), "qwe");
+        settext(QStringLiteral("typed"));
+        auto drop = [&](QMimeData& data) {
+            QWidget* target = edit()->viewport();
+            const QPoint at(5, 5);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
+        };
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(file("dropped.txt"))});
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Cancel};
+        QVERIFY(drop(files));
+        QCOMPARE(text(), QStringLiteral("typed"));  // the user kept the changed text
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        QVERIFY(drop(files));
+        QCOMPARE(text(), QStringLiteral("qwe"));
+        QCOMPARE(w().filename(), file("dropped.txt"));
+        QCOMPARE(dialogs_.unsavedasked, 2);
+        QMimeData words;
+        words.setText(QStringLiteral("rt"));
+        edit()->moveCursor(QTextCursor::End);
+        drop(words);
+        QVERIFY2(text().contains(QStringLiteral("rt")), qPrintable(text()));
+        QCOMPARE(w().filename(), file("dropped.txt"));
     }
 
     void clearsoundsheldkeys() {

@@ -1,12 +1,40 @@
 #include "qtkeystate.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace {
-int virtualkeyof(int qtKey) {
+// The letter keys of a US keyboard by their X key codes (evdev codes + 8, as X11 and Wayland
+// report them), row by row: q to p, a to l, z to m.
+constexpr struct {
+    quint32 scanCode;
+    char letter;
+} letterplaces[] = {
+    {24, 'q'}, {25, 'w'}, {26, 'e'}, {27, 'r'}, {28, 't'}, {29, 'y'}, {30, 'u'}, {31, 'i'}, {32, 'o'},
+    {33, 'p'}, {38, 'a'}, {39, 's'}, {40, 'd'}, {41, 'f'}, {42, 'g'}, {43, 'h'}, {44, 'j'}, {45, 'k'},
+    {46, 'l'}, {52, 'z'}, {53, 'x'}, {54, 'c'}, {55, 'v'}, {56, 'b'}, {57, 'n'}, {58, 'm'},
+};
+
+bool xkbscancodes() {
+    static const bool xkb = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                            QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return xkb;
+}
+
+// The virtual key a key event plays. A key that types a Latin letter plays that letter, so
+// AZERTY's A key is a. A key that types a letter of another script (a Russian or Greek
+// layout) plays the letter at its place on a US keyboard, as on Windows, where such keys
+// carry the Latin letters' key codes.
+int virtualkeyof(const QKeyEvent& key) {
+    const int qtKey = key.key();
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey == Qt::Key_Space) return vkspace;
+    const bool otherScript = qtKey > 0xFF && qtKey <= 0xFFFF && QChar(char16_t(qtKey)).isLetter();
+    if (!otherScript || !xkbscancodes()) return -1;
+    for (const auto& place : letterplaces) {
+        if (place.scanCode == key.nativeScanCode()) return vkofletter(place.letter);
+    }
     return -1;
 }
 }  // namespace
@@ -48,7 +76,7 @@ void QtKeyState::track(const QKeyEvent& key, bool down) {
     // while another window had the focus.
     shiftByModifier_ = key.modifiers().testFlag(Qt::ShiftModifier);
     if (!shiftByModifier_) shiftScanCodes_.clear();
-    const int vk = virtualkeyof(key.key());
+    const int vk = virtualkeyof(key);
     if (vk >= 0) down_.set(static_cast<std::size_t>(vk), down);
 }
 

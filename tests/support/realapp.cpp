@@ -45,8 +45,10 @@ RealApp::~RealApp() {
     }
 }
 
-bool RealApp::start(const QString& workdir) {
-    run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+QString RealApp::program() { return QStringLiteral(ZIRPEL_PROGRAM); }
+
+bool RealApp::start(const QString& workdir, const QStringList& arguments, const QString& layout) {
+    run(QStringLiteral("setxkbmap"), {layout});
     autorepeat(false);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -70,7 +72,7 @@ bool RealApp::start(const QString& workdir) {
     // Its output comes to this process, never straight to the test runner's pipe, which a
     // program left running would hold open.
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(ZIRPEL_PROGRAM), {});
+    process_.start(program(), arguments);
     if (!process_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();

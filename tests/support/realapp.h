@@ -19,7 +19,11 @@ public:
     static void autorepeat(bool on);  // the display's key auto-repeat, 250 ms then 30 per second
 
     ~RealApp();
-    bool start(const QString& workdir = QString());  // returns once the window has the focus
+    // Starts the program with these arguments and the keyboard in this layout; returns once
+    // the window has the focus.
+    bool start(const QString& workdir = QString(), const QStringList& arguments = {},
+               const QString& layout = QStringLiteral("us"));
+    static QString program();  // the program under test
     void focus();
     void keys(const QStringList& keys);  // xdotool key names: "q", "shift+a", "ctrl+g"
     void keydown(const QString& key) { xdo({QStringLiteral("keydown"), key}); }
