@@ -1,3 +1,5 @@
+#include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +140,36 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(out.contains(says), qPrintable(out));
+    }
+
+    // The form's red back colour is meant to hide behind the text box: a screenshot of the
+    // window shows none of it, at any scale.
+    void nobackcolourshowsatanyscale_data() {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1") << QStringLiteral("1");
+        QTest::newRow("1.5") << QStringLiteral("1.5");
+        QTest::newRow("2") << QStringLiteral("2");
+    }
+    void nobackcolourshowsatanyscale() {
+        QFETCH(QString, scale);
+        ZIRPEL_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty(),
+                       QStringLiteral("ImageMagick's import, to take screenshots"));
+        RealApp app;
+        app.environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QVERIFY(app.start());
+        QTest::qWait(300);
+        const QString shot = dir_.filePath(QStringLiteral("shot-%1.png").arg(scale));
+        RealApp::run(QStringLiteral("import"), {QStringLiteral("-window"), app.windowid(), shot});
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() >= 457);
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(192, 0, 0)) ++red;
+            }
+        }
+        QCOMPARE(red, 0);
     }
 
     // A refused Open leaves the name of the file the text came from: Ctrl+S writes there.

@@ -40,6 +40,9 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFixedSize(clientSize);
     Text1->setPalette(plain);
+    // The frame's lines cover only part of its width at fractional and high scales: the rest
+    // is painted in the system's colour, never the form's.
+    Text1->setAutoFillBackground(true);
     setCentralWidget(Text1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -67,6 +67,7 @@ bool RealApp::start(const QString& workdir, const QStringList& arguments, const 
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QString::fromLatin1(name), folder);
     }
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it) env.insert(it.key(), it.value());
     process_.setProcessEnvironment(env);
     if (!workdir.isEmpty()) process_.setWorkingDirectory(workdir);
     // Its output comes to this process, never straight to the test runner's pipe, which a

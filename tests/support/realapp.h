@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ public:
     // the window has the focus.
     bool start(const QString& workdir = QString(), const QStringList& arguments = {},
                const QString& layout = QStringLiteral("us"));
-    static QString program();  // the program under test
+    static QString program();            // the program under test
+    QMap<QString, QString> environment;  // set for the program on top of the test's own
     void focus();
     void keys(const QStringList& keys);  // xdotool key names: "q", "shift+a", "ctrl+g"
     void keydown(const QString& key) { xdo({QStringLiteral("keydown"), key}); }
