@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "document/wavfile.h"
+#include "document/audiofile.h"
 #include "platform/qtkeystate.h"
 #include "platform/sdltoneservice.h"
 #include "support/audioanalysis.h"
@@ -130,7 +130,7 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
 void peer(int latencyMs, double seconds, const QString& folder) {
     const QString sine = folder + QStringLiteral("/sine.wav");
     {
-        WavWriter wav(sine, 48000);
+        AudioWriter wav(sine, AudioFormat::Wav, 48000);
         std::vector<float> block(48000);
         for (int second = 0; second < seconds; ++second) {
             for (std::size_t i = 0; i < block.size(); ++i)
@@ -258,6 +258,7 @@ int main(int argc, char* argv[]) {
                 clickdbfs(recorded, boundaries));
     std::fflush(stdout);
 
+    if (qEnvironmentVariable("ZIRPEL_BENCH_PEERS") == QStringLiteral("0")) return 0;
     QTemporaryDir folder;
     const double peerSeconds = std::min(idealMs / 1000, 60.0);
     for (int latencyMs : {5, 20}) peer(latencyMs, peerSeconds, folder.path());

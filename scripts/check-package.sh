@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the program as a packager would (a release build without the test suite), builds the
-# Debian package, validates the desktop entry and the AppStream metadata, installs the package
+# Builds the program as a packager would (Debian's flags, without the test suite), builds the
+# Debian package, checks it with lintian, validates the desktop entry and the AppStream metadata, installs the package
 # with apt, and starts the installed program in a virtual display until its window shows.
 # Needs root (or sudo) for apt.
 set -euo pipefail
 build=${1:-build-package}
 cd "$(dirname "$0")/.."
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRPEL_BUILD_TESTS=OFF
+# Debian's compiler and linker flags, hardening included (stack protector, fortified
+# functions, read-only relocations, immediate binding).
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DZIRPEL_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
 cmake --build "$build"
 
 desktop-file-validate data/io.github.zirpeleditor.zirpeleditor.desktop
@@ -17,6 +21,8 @@ rm -f "$build"/zirpeleditor_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/zirpeleditor_*.deb)
 dpkg-deb --field "$deb" Package Version Depends
+# Debian's own checker, pedantic tags included; any error or warning fails the check.
+lintian --pedantic --display-info --fail-on error,warning "$deb"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --reinstall "$(realpath "$deb")" >/dev/null

@@ -3,10 +3,10 @@
 # test suite as well (a virtual display and a private sound server).
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev libsndfile1-dev help2man
                 fonts-dejavu-core)
 test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagick pulseaudio pulseaudio-utils libxtst-dev
-               clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream)
+               clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

@@ -6,6 +6,7 @@
 
 #include "support/audioanalysis.h"
 #include "support/files.h"
+#include "support/soundfile.h"
 
 // zirpelrender as a user runs it: a text file in, a WAV file out, or a clear error.
 class TestRender : public QObject {
@@ -25,15 +26,42 @@ class TestRender : public QObject {
     }
 
 private slots:
+    // Every format, read back: the right pitches on the right timeline. Lossy encoders may
+    // pad the start, so the timeline is taken from the first note.
+    void playsastheprogramdoes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("wav") << QStringLiteral("tune.wav") << QStringList{} << true;
+        QTest::newRow("flac") << QStringLiteral("tune.flac") << QStringList{} << true;
+        QTest::newRow("ogg") << QStringLiteral("tune.ogg") << QStringList{} << false;
+        QTest::newRow("opus") << QStringLiteral("tune.opus") << QStringList{} << false;
+        QTest::newRow("mp3") << QStringLiteral("tune.mp3") << QStringList{} << false;
+        QTest::newRow("--format overrides the extension")
+            << QStringLiteral("tune.sound") << QStringList{QStringLiteral("--format"), QStringLiteral("flac")}
+            << true;
+    }
     void playsastheprogramdoes() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(bool, exact);
         // q w E, a rest, r, a digit, a line break, then m: in Major.
         writefile(file("tune.txt"), "qwE r7\r\nm");
-        const Run run = render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav"),
-                                QStringLiteral("--mode"), QStringLiteral("major")});
-        QCOMPARE(run.exitCode, 0);
-        const Capture wav = readwav(file("tune.wav"));
+        const QString out = dir_.filePath(name);
+        const Run run = render(QStringList{file("tune.txt"), QStringLiteral("-o"), out,
+                                           QStringLiteral("--mode"), QStringLiteral("major")} +
+                               options);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.error));
+        const Capture wav = readsoundfile(out);
         QCOMPARE(wav.sampleRate, 48000);
-        const auto notes = notesof(wav);
+        auto notes = notesof(wav);
+        if (!notes.empty()) {
+            const double origin = notes.front().startMs;
+            for (HeardNote& n : notes) {
+                n.startMs -= origin;
+                n.endMs -= origin;
+            }
+        }
         struct Want {
             double start, end, freq;
         };
@@ -47,6 +75,7 @@ private slots:
             QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq) <= want[i].freq * 0.005,
                      qPrintable(describe(notes)));
         }
+        if (!exact) return;
         QVERIFY(worstclickdb(wav) < -6);
         QVERIFY(std::fabs(wav.samples.size() / 48.0 - 753) < 2);  // ends with the last note's release
     }
@@ -87,6 +116,12 @@ private slots:
             << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt") + QStringLiteral("/out.wav")}
             << "cannot write";
         QTest::newRow("no output named") << QStringList{file("ok.txt")} << "-o";
+        QTest::newRow("unknown extension")
+            << QStringList{file("ok.txt"), QStringLiteral("-o"), dir_.filePath(QStringLiteral("out.xyz"))}
+            << "cannot tell the format";
+        QTest::newRow("unknown format") << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
+                                                       QStringLiteral("--format"), QStringLiteral("aiff")}
+                                        << "unknown format";
         QTest::newRow("no input named") << QStringList{QStringLiteral("-o"), out} << "one text file";
         QTest::newRow("output is the input")
             << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt")} << "the text file itself";

@@ -5,12 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include "platform/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/machineguards.h"
+#include "support/soundfile.h"
 #include "ui/zirpel.h"
 
 // The main window on the offscreen platform, with a fake tone service, the real key state,
@@ -79,6 +81,7 @@ private slots:
              {{"mnuopen", "Open", "Ctrl+O"},
               {"mnusave", "Save", "Ctrl+S"},
               {"mnusaveas", "Save As", ""},
+              {"mnuexport", "Export\u2026", ""},
               {"mnuclear", "Clear", "Ctrl+Q"},
               {"mnuexit", "Exit", ""}}},
             {{"mnumode", "Mode", ""},
@@ -104,7 +107,7 @@ private slots:
             for (int j = 0; j < items.size(); ++j) {
                 const Row& row = table[i].second[j];
                 QCOMPARE(items[j]->objectName(), QString::fromLatin1(row.name));
-                QCOMPARE(caption(items[j]), QString::fromLatin1(row.caption));
+                QCOMPARE(caption(items[j]), QString::fromUtf8(row.caption));
                 QCOMPARE(items[j]->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
                 QCOMPARE(items[j]->isChecked(), items[j] == act("mnuchromatic"));
             }
@@ -561,6 +564,26 @@ private slots:
         drop(words);
         QVERIFY2(text().contains(QStringLiteral("rt")), qPrintable(text()));
         QCOMPARE(w().filename(), file("dropped.txt"));
+    }
+
+    // File > Export... writes the text as Go! plays it in the current mode, in the format its
+    // extension names; a cancelled dialog writes nothing, a failure says so.
+    void exportwritesthetune() {
+        settext(QStringLiteral("qa"));
+        act("mnumajor")->trigger();
+        act("mnuexport")->trigger();  // cancelled
+        QVERIFY(dialogs_.messages.isEmpty());
+        dialogs_.exportnames << file("tune.flac");
+        act("mnuexport")->trigger();
+        const auto notes = notesof(readsoundfile(file("tune.flac")));
+        QVERIFY2(notes.size() == 2, qPrintable(describe(notes)));
+        QVERIFY(std::fabs(notes[0].freqHz - 110) < 1);
+        QVERIFY(std::fabs(notes[1].freqHz - 294) < 2);  // a in Major
+        QVERIFY(dialogs_.messages.isEmpty());
+        dialogs_.exportnames << file("missing/tune.wav");
+        act("mnuexport")->trigger();
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+        QVERIFY(!w().performer().song().size());  // exporting plays nothing
     }
 
     void clearsoundsheldkeys() {

@@ -1,6 +1,9 @@
 #include "offlineplayback.h"
 
+#include <vector>
+
 #include "performer.h"
+#include "tone/tonesynth.h"
 
 namespace {
 
@@ -32,6 +35,15 @@ private:
     std::u16string text_;
 };
 
+// Feeds the offline timeline to the synthesiser one tone at a time, all joined end to end.
+class TimelineSource : public SynthToneSource {
+public:
+    SynthTone tone;
+    bool pending = false;
+    const SynthTone* peek() override { return pending ? &tone : nullptr; }
+    void pop() override { pending = false; }
+};
+
 class Switch : public TickTimer {
 public:
     void setEnabled(bool on) override { on_ = on; }
@@ -59,4 +71,25 @@ void playoffline(const std::u16string& text, Mode mode,
         if (tones.calls == before && play.isEnabled())
             emit(0, static_cast<std::int32_t>(tickinterval.count()));
     }
+}
+
+bool renderoffline(const std::u16string& text, Mode mode, int sampleRate,
+                   const std::function<bool(const float*, std::size_t)>& sink) {
+    ToneSynth synth(sampleRate);
+    TimelineSource source;
+    std::vector<float> block;
+    bool ok = true;
+    auto render = [&](std::int64_t samples) {
+        block.resize(static_cast<std::size_t>(samples));
+        synth.render(block.data(), static_cast<int>(samples), source, false);
+        ok = ok && sink(block.data(), block.size());
+    };
+    playoffline(text, mode, [&](std::int32_t freqHz, std::int32_t durationMs) {
+        if (!ok) return;
+        source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
+        source.pending = true;
+        render(source.tone.lengthSamples);
+    });
+    if (ok) render(std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1);  // the last release
+    return ok;
 }

@@ -22,9 +22,9 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr int requestedRate = 48000;
 // Live keys: the smallest buffer, for the shortest way from a key to its sound.
 constexpr int liveBufferSamples = 256;
-// Runs of tones: a buffer four times deeper, whose 21 ms ride out a late wake-up of the
+// Runs of tones: a buffer eight times deeper, whose 43 ms ride out a late wake-up of the
 // audio thread or the sound server on a loaded machine.
-constexpr int runBufferSamples = 1024;
+constexpr int runBufferSamples = 2048;
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;

@@ -42,8 +42,9 @@ public:
     // A call that comes this soon after the previous tone ended continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.
     static constexpr auto chainSlack = std::chrono::milliseconds(10);
-    // A call this soon after its tick was due starts at the tick's due time.
-    static constexpr auto tickSlack = std::chrono::milliseconds(20);
+    // A call within one tick interval of its tick's due time starts at that time: a later
+    // tick has lost its place on the grid anyway.
+    static constexpr auto tickSlack = std::chrono::milliseconds(50);
     // Silence after which a stream is closed.
     static constexpr auto idleClose = std::chrono::seconds(3);
 

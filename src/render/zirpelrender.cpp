@@ -1,15 +1,14 @@
-// zirpelrender: plays a text file exactly as Go! would, in a chosen mode, into a WAV file.
+// zirpelrender: plays a text file exactly as Go! would, in a chosen mode, into a sound file.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
+#include <optional>
 
+#include "document/audiofile.h"
 #include "document/textfile.h"
-#include "document/wavfile.h"
 #include "perform/offlineplayback.h"
-#include "tone/tonesynth.h"
 
 namespace {
 constexpr int sampleRate = 48000;
@@ -55,14 +54,6 @@ int fail(const QString& message) {
     return 1;
 }
 
-// Feeds the offline timeline to the synthesiser one tone at a time, all joined end to end.
-class TimelineSource : public SynthToneSource {
-public:
-    SynthTone tone;
-    bool pending = false;
-    const SynthTone* peek() override { return pending ? &tone : nullptr; }
-    void pop() override { pending = false; }
-};
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -71,23 +62,30 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Plays a zirpeleditor text file as Go! would, into a WAV file (48 kHz, 16-bit, mono)."));
+        "Plays a zirpeleditor text file as Go! would, into a sound file (48 kHz, mono): WAV, FLAC, "
+        "Ogg Vorbis, Opus or MP3, by the output's extension."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text file to play."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The WAV file to write; - for standard output."),
+                                    QStringLiteral("The sound file to write; - for standard output (WAV "
+                                                   "unless --format says otherwise)."),
                                     QStringLiteral("file"));
+    const QCommandLineOption format(
+        {QStringLiteral("f"), QStringLiteral("format")},
+        QStringLiteral("%1: the format, whatever the output's extension.").arg(audioformatnames().join(u',')),
+        QStringLiteral("format"));
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
                                   QStringLiteral("mode"), QStringLiteral("chromatic"));
     parser.addOption(output);
+    parser.addOption(format);
     parser.addOption(mode);
     parser.process(app);
 
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1) return fail(QStringLiteral("name one text file (see --help)"));
-    if (!parser.isSet(output)) return fail(QStringLiteral("name the WAV file to write with -o"));
+    if (!parser.isSet(output)) return fail(QStringLiteral("name the sound file to write with -o"));
     const ModeName* chosen = findmode(parser.value(mode).toLower());
     if (!chosen) {
         return fail(
@@ -97,6 +95,19 @@ int main(int argc, char* argv[]) {
     const bool toStdout = outputName == QStringLiteral("-");
     if (!toStdout && sameFile(inputs.first(), outputName))
         return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
+    const std::optional<AudioFormat> chosenFormat = parser.isSet(format)
+                                                        ? audioformatnamed(parser.value(format))
+                                                    : toStdout ? std::optional<AudioFormat>(AudioFormat::Wav)
+                                                               : audioformatofpath(outputName);
+    if (!chosenFormat) {
+        return fail(
+            parser.isSet(format)
+                ? QStringLiteral("unknown format \"%1\"; the formats are %2")
+                      .arg(parser.value(format), audioformatnames().join(QStringLiteral(", ")))
+                : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
+                                 "(%2)")
+                      .arg(outputName, audioformatnames().join(QStringLiteral(", "))));
+    }
 
     const ReadResult read = readtextfile(inputs.first());
     if (read.status == ReadStatus::TooLarge) {
@@ -106,37 +117,12 @@ int main(int argc, char* argv[]) {
     }
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
-    const std::u16string text = read.text.toStdU16String();
-    const std::int64_t releaseSamples = std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1;
-    std::unique_ptr<WavWriter> writer;
-    if (toStdout) {
-        // A stream cannot be rewound to fill in its length: the timeline is measured first.
-        std::uint64_t total = releaseSamples;
-        playoffline(text, chosen->mode, [&](std::int32_t, std::int32_t durationMs) {
-            total += std::uint64_t(durationMs) * sampleRate / 1000;
-        });
-        writer = WavWriter::tostdout(sampleRate, total);
-    } else {
-        writer = std::make_unique<WavWriter>(outputName, sampleRate);
-    }
-    WavWriter& wav = *writer;
-    if (!wav.isopen()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, wav.error()));
-
-    ToneSynth synth(sampleRate);
-    TimelineSource source;
-    std::vector<float> block;
-    bool ok = true;
-    auto render = [&](std::int64_t samples) {
-        block.resize(static_cast<std::size_t>(samples));
-        synth.render(block.data(), static_cast<int>(samples), source, false);
-        ok = ok && wav.write(block.data(), block.size());
-    };
-    playoffline(text, chosen->mode, [&](std::int32_t freqHz, std::int32_t durationMs) {
-        source.tone = {freqHz, std::int64_t(durationMs) * sampleRate / 1000, 0, true};
-        source.pending = true;
-        render(source.tone.lengthSamples);
-    });
-    render(releaseSamples);  // the last release
-    if (!ok || !wav.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, wav.error()));
+    AudioWriter writer(outputName, *chosenFormat, sampleRate);
+    if (!writer.isopen()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, writer.error()));
+    const bool ok =
+        renderoffline(read.text.toStdU16String(), chosen->mode, sampleRate,
+                      [&](const float* samples, std::size_t count) { return writer.write(samples, count); });
+    if (!ok || !writer.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputName, writer.error()));
     return 0;
 }

@@ -48,7 +48,17 @@ private:
     std::int64_t position_ = 0;
     std::int64_t timelineEnd_ = 0;  // where the last begun tone ends
     bool lastWasTone_ = false;      // the last begun timeline item was audible
-    double freq_ = 0.0, phase_ = 0.0;
-    double oldFreq_ = 0.0, oldPhase_ = 0.0, crossfade_ = 0.0;  // fading-out pitch
+    // Each sine is a phasor turned by a fixed step every sample: no sine is computed per sample.
+    struct Oscillator {
+        double re = 1.0, im = 0.0;          // cos and sin of the phase
+        double stepRe = 1.0, stepIm = 0.0;  // one sample's turn
+        void tune(double freqHz, int sampleRate);
+        double next();  // the current value, then one sample on
+        void normalise();
+    };
+    double freq_ = 0.0;
+    Oscillator osc_;
+    Oscillator old_;  // the fading-out pitch
+    double crossfade_ = 0.0;
     double gain_ = 0.0, targetGain_ = 0.0;
 };

@@ -18,4 +18,7 @@ public:
     virtual UnsavedAnswer askunsaved() = 0;
     // A warning before saving, answered Save (true) or Cancel (false).
     virtual bool confirmsave(const QString& warning) = 0;
+    // The sound file a tune is exported to, with an extension that names its format (wav,
+    // flac, ogg, opus, mp3); empty when cancelled.
+    virtual QString askexportname(const QString& current) = 0;
 };

@@ -1,5 +1,15 @@
 #include "filecommands.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
+#include "document/audiofile.h"
+#include "perform/offlineplayback.h"
+
+namespace {
+constexpr int exportsampleRate = 48000;
+}
+
 bool FileCommands::open() {
     if (!maydiscard()) return false;
     const QString chosen = dialog_.ShowOpen();
@@ -47,6 +57,28 @@ bool FileCommands::write() {
     }
     savedtext_ = text;
     return true;
+}
+
+bool FileCommands::exporttune(Mode mode) {
+    const QString chosen = dialogs_.askexportname(exportname_);
+    if (chosen.isEmpty()) return false;
+    exportname_ = chosen;
+    const std::optional<AudioFormat> format = audioformatofpath(chosen);
+    bool written = false;
+    if (format) {
+        // A long text takes a moment to render.
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        AudioWriter writer(chosen, *format, exportsampleRate);
+        written = writer.isopen() &&
+                  renderoffline(text_.text(), mode, exportsampleRate,
+                                [&](const float* samples, std::size_t count) {
+                                    return writer.write(samples, count);
+                                }) &&
+                  writer.commit();
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!written) dialogs_.showmessage(notsavedmessage);
+    return written;
 }
 
 void FileCommands::clear() { text_.setText(std::u16string()); }

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "document/textfile.h"
 #include "perform/controls.h"
+#include "tone/tuning.h"
 
 inline const QString toolongmessage = QStringLiteral("This file is longer than 32Kb");
 inline const QString notsavedmessage = QStringLiteral("File not saved");
@@ -30,6 +31,8 @@ public:
     bool save();                         // asks for a name first when there is none yet
     bool saveas();
     void clear();
+    // Writes the text as Go! would play it in this mode into a sound file of the user's choice.
+    bool exporttune(Mode mode);
 
     // The text differs from the one last opened or saved (at first, from empty).
     bool modified() const { return text_.text() != savedtext_; }
@@ -45,5 +48,6 @@ private:
     TextBox& text_;
     Dialogs& dialogs_;
     std::u16string savedtext_;
+    QString exportname_;
     LineBreaks linebreaks_ = LineBreaks::CrLf;
 };

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "document/audiofile.h"
+
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");
 }
@@ -28,6 +30,21 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
         case QMessageBox::Discard: return UnsavedAnswer::Discard;
         default: return UnsavedAnswer::Cancel;
     }
+}
+
+QString QtDialogs::askexportname(const QString& current) {
+    const QStringList filters = {QStringLiteral("WAV (*.wav)"), QStringLiteral("FLAC (*.flac)"),
+                                 QStringLiteral("Ogg Vorbis (*.ogg)"), QStringLiteral("Opus (*.opus)"),
+                                 QStringLiteral("MP3 (*.mp3)")};
+    QString filter = filters.first();
+    QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), current,
+                                                filters.join(QStringLiteral(";;")), &filter);
+    // A name without a known extension gets the one of the chosen format.
+    if (!name.isEmpty() && !audioformatofpath(name)) {
+        const qsizetype star = filter.indexOf(QStringLiteral("*."));
+        name += filter.mid(star + 1, filter.size() - star - 2);
+    }
+    return name;
 }
 
 bool QtDialogs::confirmsave(const QString& warning) {

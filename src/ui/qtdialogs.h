@@ -14,6 +14,7 @@ public:
     void showmessage(const QString& text) override;
     UnsavedAnswer askunsaved() override;
     bool confirmsave(const QString& warning) override;
+    QString askexportname(const QString& current) override;
 
 private:
     QWidget* parent_ = nullptr;

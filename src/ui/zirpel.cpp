@@ -71,6 +71,7 @@ void Zirpel::buildmenus() {
     mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
     mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
     mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
+    mnuexport = additem(file, "mnuexport", QStringLiteral("Export\u2026"));
     mnuclear = additem(file, "mnuclear", QStringLiteral("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
     mnuexit = additem(file, "mnuexit", QStringLiteral("Exit"));
 
@@ -94,6 +95,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, &Zirpel::open);
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -121,6 +123,7 @@ void Zirpel::buildmenus() {
 void Zirpel::choosemode(QAction* item, Mode mode) {
     for (QAction* each : modeitems_) each->setChecked(each == item);
     tuning_.applymode(mode);
+    mode_ = mode;
 }
 
 void Zirpel::playtick() {

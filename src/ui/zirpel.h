@@ -57,8 +57,9 @@ private:
     Performer performer_;
     FileCommands files_;
 
-    QAction *mnufile, *mnuopen, *mnusave, *mnusaveas, *mnuclear, *mnuexit;
+    QAction *mnufile, *mnuopen, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
     std::array<QAction*, 6> modeitems_{};
+    Mode mode_ = Mode::Chromatic;
 };

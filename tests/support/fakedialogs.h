@@ -10,7 +10,8 @@
 // A question with no answer left is answered as a user who cancels.
 class FakeDialogs : public Dialogs {
 public:
-    QStringList filenames;  // names the file dialog returns, in turn; "" cancels
+    QStringList filenames;    // names the file dialog returns, in turn; "" cancels
+    QStringList exportnames;  // names the export dialog returns, in turn
     std::deque<UnsavedAnswer> unsavedanswers;
     std::deque<bool> confirmanswers;
     QStringList messages;
@@ -24,6 +25,9 @@ public:
     UnsavedAnswer askunsaved() override {
         ++unsavedasked;
         return take(unsavedanswers, UnsavedAnswer::Cancel);
+    }
+    QString askexportname(const QString&) override {
+        return exportnames.isEmpty() ? QString() : exportnames.takeFirst();
     }
     bool confirmsave(const QString& warning) override {
         warnings << warning;

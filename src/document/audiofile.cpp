@@ -1,0 +1,153 @@
+#include "audiofile.h"
+
+#include <sndfile.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace {
+struct FormatInfo {
+    AudioFormat format;
+    const char* name;
+    int sndfileFormat;
+};
+constexpr FormatInfo formats[] = {
+    {AudioFormat::Wav, "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {AudioFormat::Flac, "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {AudioFormat::Ogg, "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {AudioFormat::Opus, "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+    {AudioFormat::Mp3, "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+};
+
+const FormatInfo& infoof(AudioFormat format) {
+    for (const FormatInfo& info : formats) {
+        if (info.format == format) return info;
+    }
+    return formats[0];
+}
+
+// libsndfile reaches the file through these, so that the file can be a QSaveFile that only
+// replaces the old one once it is complete.
+QIODevice& deviceof(void* user) { return *static_cast<QIODevice*>(user); }
+sf_count_t filelength(void* user) { return deviceof(user).size(); }
+sf_count_t seekto(sf_count_t offset, int whence, void* user) {
+    QIODevice& device = deviceof(user);
+    const qint64 base = whence == SEEK_CUR ? device.pos() : whence == SEEK_END ? device.size() : 0;
+    return device.seek(base + offset) ? device.pos() : -1;
+}
+sf_count_t readfrom(void*, sf_count_t, void*) { return 0; }  // written only
+sf_count_t writeto(const void* data, sf_count_t bytes, void* user) {
+    const qint64 written = deviceof(user).write(static_cast<const char*>(data), bytes);
+    return written < 0 ? 0 : written;
+}
+sf_count_t position(void* user) { return deviceof(user).pos(); }
+SF_VIRTUAL_IO virtualio = {&filelength, &seekto, &readfrom, &writeto, &position};
+}  // namespace
+
+QStringList audioformatnames() {
+    QStringList names;
+    for (const FormatInfo& info : formats) names << QString::fromLatin1(info.name);
+    return names;
+}
+
+std::optional<AudioFormat> audioformatnamed(const QString& name) {
+    for (const FormatInfo& info : formats) {
+        if (name.compare(QLatin1String(info.name), Qt::CaseInsensitive) == 0) return info.format;
+    }
+    return std::nullopt;
+}
+
+std::optional<AudioFormat> audioformatofpath(const QString& path) {
+    return audioformatnamed(QFileInfo(path).suffix());
+}
+
+QString audioformatname(AudioFormat format) { return QString::fromLatin1(infoof(format).name); }
+
+struct AudioWriter::Target {
+    std::unique_ptr<QSaveFile> file;        // a named file, replaced atomically
+    std::unique_ptr<QTemporaryFile> spool;  // standard output: copied there once complete
+    SNDFILE* sound = nullptr;
+    QString error;
+
+    QIODevice* device() const {
+        return file ? static_cast<QIODevice*>(file.get()) : static_cast<QIODevice*>(spool.get());
+    }
+};
+
+AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate)
+    : target_(std::make_unique<Target>()) {
+    Target& t = *target_;
+    bool opened;
+    if (path == QLatin1String("-")) {
+        t.spool = std::make_unique<QTemporaryFile>();
+        opened = t.spool->open();
+    } else {
+        t.file = std::make_unique<QSaveFile>(path);
+        // Unbuffered: every failed write is seen where it happens (see writetextfile).
+        opened = t.file->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    if (!opened) {
+        t.error = t.file ? t.file->errorString() : t.spool->errorString();
+        return;
+    }
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 1;
+    info.format = infoof(format).sndfileFormat;
+    t.sound = sf_open_virtual(&virtualio, SFM_WRITE, &info, t.device());
+    if (!t.sound) {
+        t.error = QString::fromUtf8(sf_strerror(nullptr));
+        return;
+    }
+    sf_command(t.sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+AudioWriter::~AudioWriter() {
+    if (target_->sound) sf_close(target_->sound);
+    if (target_->file && target_->file->isOpen()) target_->file->cancelWriting();
+}
+
+bool AudioWriter::isopen() const { return target_->sound != nullptr; }
+
+bool AudioWriter::write(const float* samples, std::size_t count) {
+    Target& t = *target_;
+    if (!t.sound) return false;
+    const sf_count_t frames = static_cast<sf_count_t>(count);
+    if (sf_writef_float(t.sound, samples, frames) == frames) return true;
+    t.error = QString::fromUtf8(sf_strerror(t.sound));
+    sf_close(t.sound);
+    t.sound = nullptr;
+    return false;
+}
+
+bool AudioWriter::commit() {
+    Target& t = *target_;
+    if (!t.sound) return false;
+    const int closed = sf_close(t.sound);
+    t.sound = nullptr;
+    if (closed != 0 || t.device()->pos() < 0) {
+        t.error = QStringLiteral("the encoder failed");
+        return false;
+    }
+    if (t.file) {
+        if (t.file->commit()) return true;
+        t.error = t.file->errorString();
+        return false;
+    }
+    // Standard output: the complete spool, in one pass.
+    QFile out;
+    if (!t.spool->seek(0) || !out.open(stdout, QIODevice::WriteOnly)) return false;
+    while (!t.spool->atEnd()) {
+        const QByteArray chunk = t.spool->read(1 << 20);
+        if (out.write(chunk) != chunk.size()) {
+            t.error = out.errorString();
+            return false;
+        }
+    }
+    return out.flush();
+}
+
+QString AudioWriter::error() const { return target_->error; }
