@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 # functions, read-only relocations, immediate binding).
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DZIRPEL_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+    -DCMAKE_STRIP="$PWD/scripts/strip-for-package.sh"
 cmake --build "$build"
 
 desktop-file-validate data/io.github.zirpeleditor.zirpeleditor.desktop
