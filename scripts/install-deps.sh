@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev libsndfile1-dev help2man
                 fonts-dejavu-core)
-test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagick pulseaudio pulseaudio-utils libxtst-dev
+test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagick sox pulseaudio pulseaudio-utils libxtst-dev
                clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian)
 
 wanted=("${build_packages[@]}")

@@ -8,13 +8,21 @@
 
 namespace {
 
-// Raised-cosine shaping of a linear 0..1 ramp: smooth at both ends, so ramps do not splatter.
-double smooth(double x) { return 0.5 - 0.5 * std::cos(std::numbers::pi * x); }
-
 // Rounding makes a turning phasor drift from the unit circle by about 1e-16 a sample; it is
 // pulled back this often.
 constexpr std::int64_t normaliseEvery = 1024;
 }  // namespace
+
+ToneSynth::ToneSynthShape::ToneSynthShape(int steps) : values(static_cast<std::size_t>(steps) + 1) {
+    for (int k = 0; k <= steps; ++k)
+        values[std::size_t(k)] = 0.5 - 0.5 * std::cos(std::numbers::pi * k / steps);
+}
+
+double ToneSynth::smooth(double x) const {
+    // Ramps move in whole steps, so the raised cosine is looked up, not computed.
+    const long k = std::lround(x * rampSteps_);
+    return shape_.values[static_cast<std::size_t>(std::clamp<long>(k, 0, rampSteps_))];
+}
 
 void ToneSynth::Oscillator::tune(double freqHz, int sampleRate) {
     const double step = 2.0 * std::numbers::pi * freqHz / sampleRate;
@@ -39,6 +47,8 @@ void ToneSynth::Oscillator::normalise() {
 ToneSynth::ToneSynth(int sampleRate)
     : sampleRate_(sampleRate),
       rampStep_(1000.0 / (rampMs * sampleRate)),
+      rampSteps_(static_cast<int>(std::lround(1.0 / rampStep_))),
+      shape_(rampSteps_),
       maxSustain_(static_cast<std::int64_t>(maxSustainMs * sampleRate / 1000.0)) {}
 
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
@@ -68,6 +78,24 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
 
 void ToneSynth::render(float* out, int count, SynthToneSource& source, bool holdOpen) {
     for (int i = 0; i < count; ++i, ++position_) {
+        // The body of a tone: full gain, no crossfade, nothing to decide until its end.
+        if (position_ < timelineEnd_ && gain_ == 1.0 && targetGain_ == 1.0 && crossfade_ == 0.0) {
+            const int steady = static_cast<int>(std::min<std::int64_t>(count - i, timelineEnd_ - position_));
+            for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
+            osc_.normalise();
+            old_.normalise();
+            i += steady - 1;
+            position_ += steady - 1;
+            continue;
+        }
+        // Silence until the timeline's next tone: nothing sounds.
+        if (position_ < timelineEnd_ && gain_ == 0.0 && targetGain_ == 0.0) {
+            const int quiet = static_cast<int>(std::min<std::int64_t>(count - i, timelineEnd_ - position_));
+            std::fill(out + i, out + i + quiet, 0.0f);
+            i += quiet - 1;
+            position_ += quiet - 1;
+            continue;
+        }
         if (position_ >= timelineEnd_) {
             const SynthTone* next = source.peek();
             if (next) {

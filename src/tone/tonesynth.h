@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // One tone on the sample timeline, as the synthesiser consumes it.
 struct SynthTone {
@@ -43,7 +44,14 @@ private:
     void begin(const SynthTone& tone, std::int64_t at);
 
     int sampleRate_;
-    double rampStep_;          // gain change per sample
+    double rampStep_;  // gain change per sample
+    int rampSteps_;    // samples in a ramp
+    // Raised-cosine shaping of a linear 0..1 ramp: smooth at both ends, so ramps do not splatter.
+    struct ToneSynthShape {
+        explicit ToneSynthShape(int steps);
+        std::vector<double> values;
+    } shape_;
+    double smooth(double x) const;
     std::int64_t maxSustain_;  // samples
     std::int64_t position_ = 0;
     std::int64_t timelineEnd_ = 0;  // where the last begun tone ends
