@@ -195,6 +195,27 @@ private slots:
         QCOMPARE(bytesof(file("big.txt")), QByteArray(40000, 'b'));
     }
 
+    // An LF file opened through the real dialog and recorded onto; Go! during Record! ends
+    // the recording with the text whole, and Save keeps the file's LF line breaks.
+    void recordingthengokeepsthetextandlinebreaks() {
+        writefile(file("lf.txt"), "qwe\nrty\n");
+        RealApp app;
+        QVERIFY(app.start());
+        filecommand(app, 0, QStringLiteral("Open"), file("lf.txt"));
+        app.focus();
+        app.keys({QStringLiteral("ctrl+r")});
+        QTest::qWait(700);
+        app.keys({QStringLiteral("ctrl+g")});
+        QTest::qWait(700);
+        app.keys({QStringLiteral("ctrl+t")});
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        const QByteArray saved = bytesof(file("lf.txt"));
+        QVERIFY2(saved.startsWith("qwe\nrty\n"), saved.constData());
+        QVERIFY2(saved.size() > 8, "nothing was recorded");
+        QCOMPARE(saved.mid(8), QByteArray(saved.size() - 8, ' '));  // no CR anywhere
+    }
+
     // Exit with a changed text asks; Cancel (Escape) keeps the window, Save (Return) saves
     // through the Save As dialog and then ends the program.
     void exitasksaboutchangedtext() {
