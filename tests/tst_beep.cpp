@@ -87,6 +87,11 @@ private slots:
             env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/zirpel"));
             env.insert(QStringLiteral("PIPEWIRE_REMOTE"), QStringLiteral("/nonexistent/zirpel"));
             env.insert(QStringLiteral("ALSA_CONFIG_PATH"), QStringLiteral("/nonexistent/zirpel"));
+            // Under the leak checker, its list of suppressions used is not the program's output;
+            // a leak it finds still fails the child's exit status.
+            if (env.contains(QStringLiteral("LSAN_OPTIONS")))
+                env.insert(QStringLiteral("LSAN_OPTIONS"), env.value(QStringLiteral("LSAN_OPTIONS")) +
+                                                               QStringLiteral(":print_suppressions=0"));
             QProcess child;
             child.setProcessEnvironment(env);
 
