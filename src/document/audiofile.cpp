@@ -128,7 +128,7 @@ bool AudioWriter::commit() {
     if (!t.sound) return false;
     const int closed = sf_close(t.sound);
     t.sound = nullptr;
-    if (closed != 0 || t.device()->pos() < 0) {
+    if (closed != 0) {
         t.error = QStringLiteral("the encoder failed");
         return false;
     }

@@ -176,7 +176,7 @@ public:
         lead_ = Nanoseconds(std::int64_t(have.samples) * 1'000'000'000 / have.freq) + leadMargin;
         haveLast_ = false;
         placedId_ = 0;
-        lastPoppedEnd_ = {};
+        lastEnd_ = {};
         lastSound_.store(Clock::now().time_since_epoch().count());
         callbacks_.store(0);
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
@@ -252,14 +252,13 @@ private:
         lastEndSample_ = synth_->samplePosition() + peeked_.lengthSamples;
         lastEnd_ = tone.end;
         haveLast_ = true;
-        lastPoppedEnd_ = tone.end;
         queue_.pop();
     }
 
     void render(float* out, int count) {
         callbackStart_ = Clock::now();
         callbackStartSample_ = synth_->samplePosition();
-        const bool hold = callbackStart_ < lastPoppedEnd_ + holdOpen;
+        const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
         synth_->render(out, count, *this, hold);
         if (!synth_->silent() || queue_.front())
             lastSound_.store(callbackStart_.time_since_epoch().count(), std::memory_order_relaxed);
@@ -286,8 +285,7 @@ private:
     std::int64_t callbackStartSample_ = 0;
     bool haveLast_ = false;  // a tone was begun since the device opened
     std::int64_t lastEndSample_ = 0;
-    Clock::time_point lastEnd_{};
-    Clock::time_point lastPoppedEnd_{};
+    Clock::time_point lastEnd_{};  // the caller's end of the last tone begun
     std::uint64_t placedId_ = 0;
     SynthTone peeked_;
 };

@@ -10,13 +10,11 @@ namespace {
 constexpr int exportsampleRate = 48000;
 }
 
-bool FileCommands::open() {
+bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
-    const QString chosen = dialog_.ShowOpen();
+    const QString chosen = path.isEmpty() ? dialog_.ShowOpen() : path;
     return !chosen.isEmpty() && load(chosen);
 }
-
-bool FileCommands::openfile(const QString& path) { return maydiscard() && load(path); }
 
 // FileName changes only when the file is really loaded: a refused file must not become the
 // target of the next Save.

@@ -26,9 +26,9 @@ public:
     FileCommands(CommonDialog& dialog, TextBox& text, Dialogs& dialogs)
         : dialog_(dialog), text_(text), dialogs_(dialogs) {}
 
-    bool open();                         // true when the text box received a file
-    bool openfile(const QString& path);  // Open with the file already chosen
-    bool save();                         // asks for a name first when there is none yet
+    // Asks for a file unless one is named; true when the text box received it.
+    bool open(const QString& path = QString());
+    bool save();  // asks for a name first when there is none yet
     bool saveas();
     void clear();
     // Writes the text as Go! would play it in this mode into a sound file of the user's choice.

@@ -92,7 +92,7 @@ void Zirpel::buildmenus() {
     mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
     mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
 
-    connect(mnuopen, &QAction::triggered, this, &Zirpel::open);
+    connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
     connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_); });
@@ -154,15 +154,10 @@ void Zirpel::highlightplaying() {
     Text1->setExtraSelections(marks);
 }
 
-void Zirpel::open() {
+bool Zirpel::openfile(const QString& path) {
     // The recording would otherwise be written over the opened text by the next tick.
     performer_.endrecording();
-    if (files_.open()) Text1->moveCursor(QTextCursor::Start);
-}
-
-bool Zirpel::openfile(const QString& path) {
-    performer_.endrecording();
-    if (!files_.openfile(path)) return false;
+    if (!files_.open(path)) return false;
     Text1->moveCursor(QTextCursor::Start);
     return true;
 }

@@ -23,7 +23,8 @@ class Zirpel : public QMainWindow {
 public:
     Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // Opens a file as Open does after its dialog: asks first about a changed text.
+    // Open: ends a recording, asks about a changed text, then opens the named file or, with
+    // no name, the one the user chooses. True when the text box received it.
     bool openfile(const QString& path);
 
     const Tuning& tuning() const { return tuning_; }
@@ -45,7 +46,6 @@ private:
     void playtick();
     void recordtick();
     void highlightplaying();
-    void open();
     static QString droppedfile(const QMimeData* data);
 
     QPlainTextEdit* Text1;
