@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "monitorrecorder.h"
-#include "platform/sdltoneservice.h"
+#include "platform/devicetoneservice.h"
 
 int main() {
     using namespace std::chrono;
@@ -21,7 +21,7 @@ int main() {
     const std::string sinkname = sink ? sink : "ci";
     std::system(("pactl suspend-sink " + sinkname + " 1; pactl suspend-sink " + sinkname + " 0").c_str());
     std::this_thread::sleep_for(milliseconds(300));
-    SdlToneService tones;
+    DeviceToneService tones;
     std::this_thread::sleep_for(milliseconds(300));
     std::mt19937 random(7);
     std::vector<MonitorRecorder::Clock::time_point> calls;
@@ -30,7 +30,7 @@ int main() {
     // for silence; the rest while it is open.
     const int coldCalls = 2;
     for (int i = 0; i < 30 + coldCalls; ++i) {
-        if (i == 1) std::this_thread::sleep_for(SdlToneService::idleClose + seconds(1));
+        if (i == 1) std::this_thread::sleep_for(DeviceToneService::idleClose + seconds(1));
         std::this_thread::sleep_for(milliseconds(150 + random() % 150));
         const auto start = MonitorRecorder::Clock::now();
         tones.Beep(440, 100);

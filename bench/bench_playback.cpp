@@ -16,7 +16,7 @@
 
 #include "document/audiofile.h"
 #include "platform/qtkeystate.h"
-#include "platform/sdltoneservice.h"
+#include "platform/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/fakedialogs.h"
 #include "support/silences.h"
@@ -161,11 +161,11 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < repeat; ++i) copies << referenceText;
     const QString text = copies.join(QStringLiteral("\r\n"));
 
-    SdlToneService device;
+    DeviceToneService device;
     // ZIRPEL_BENCH_STREAM=live plays through the stream for live keys instead, to compare.
     struct LiveOnly : ToneService {
-        SdlToneService& device;
-        explicit LiveOnly(SdlToneService& d) : device(d) {}
+        DeviceToneService& device;
+        explicit LiveOnly(DeviceToneService& d) : device(d) {}
         void Beep(std::int32_t freqHz, std::int32_t durationMs) override { device.Beep(freqHz, durationMs); }
         void settickdue(std::chrono::steady_clock::time_point due) override { device.settickdue(due); }
     } liveonly(device);

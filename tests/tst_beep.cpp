@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/sdltoneservice.h"
+#include "platform/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
@@ -13,7 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How much earlier than its duration a call that continues the previous tone may return.
-const double slackMs = std::chrono::duration<double, std::milli>(SdlToneService::chainSlack).count();
+const double slackMs = std::chrono::duration<double, std::milli>(DeviceToneService::chainSlack).count();
 
 double msbetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -48,21 +48,19 @@ private slots:
     void heardatthesoundserver_data() {
         QTest::addColumn<bool>("running");
         QTest::addColumn<int>("startDelayMs");
-        QTest::addColumn<int>("attempts");
-        QTest::newRow("runs of tones") << true << 0 << listeningAttempts;
-        QTest::newRow("runs of tones, slow start") << true << 150 << listeningAttempts;
-        QTest::newRow("live keys") << false << 0 << liveListeningAttempts;
-        QTest::newRow("live keys, slow start") << false << 150 << liveListeningAttempts;
+        QTest::newRow("runs of tones") << true << 0;
+        QTest::newRow("runs of tones, slow start") << true << 150;
+        QTest::newRow("live keys") << false << 0;
+        QTest::newRow("live keys, slow start") << false << 150;
     }
     void heardatthesoundserver() {
         QFETCH(bool, running);
         QFETCH(int, startDelayMs);
-        QFETCH(int, attempts);
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         QString failure;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            SdlToneService tones;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            DeviceToneService tones;
             tones.setrunning(running);
             tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
             SoundCapture capture;
@@ -105,7 +103,7 @@ private slots:
             QCOMPARE(QString::fromLocal8Bit(child.readAllStandardError()), QString());
             return;
         }
-        SdlToneService tones;
+        DeviceToneService tones;
         QVERIFY(!tones.waitforDevice(std::chrono::milliseconds(300)));
         std::vector<double> calls;
         const Clock::time_point first = Clock::now();
@@ -126,7 +124,7 @@ private slots:
 
     void callsinarowdonotdrift() {
         // Fifty calls take fifty durations, however long each call takes to be made.
-        SdlToneService tones;
+        DeviceToneService tones;
         tones.waitforDevice(std::chrono::seconds(2));
         std::vector<double> calls;
         const Clock::time_point first = Clock::now();
@@ -144,7 +142,7 @@ private slots:
     }
 
     void shortandoddrequests() {
-        SdlToneService tones;
+        DeviceToneService tones;
         const Clock::time_point start = Clock::now();
         tones.Beep(440, 0);
         tones.Beep(440, -5);

@@ -28,9 +28,9 @@ class TestRealWindow : public QObject {
     // Runs a scenario until its capture is right, a few times at most. The check returns an
     // empty string when the capture is right.
     template <typename Play, typename Check>
-    void listen(Play play, Check check, int attempts = listeningAttempts) {
+    void listen(Play play, Check check) {
         QString failure;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             RealApp app;
             QVERIFY(app.start());
             SoundCapture capture;
@@ -73,8 +73,7 @@ private slots:
                         return QStringLiteral("not 100 ms long");
                 }
                 return {};
-            },
-            liveListeningAttempts);
+            });
     }
 
     // Keys that type no Latin letter play the letter at their place on a US keyboard; Latin
@@ -95,7 +94,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(double, freqHz);
         QString failure;
-        for (int attempt = 0; attempt < liveListeningAttempts; ++attempt) {
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             RealApp app;
             QVERIFY(app.start(QString(), {}, layout));
             SoundCapture capture;
@@ -136,8 +135,7 @@ private slots:
                 // Played while held: the repeats keep sounding after the initial delay.
                 if (length < 1800) return QStringLiteral("fell silent while held");
                 return {};
-            },
-            liveListeningAttempts);
+            });
     }
 
     void typedtextplaysback() {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdltoneservice.h"
+#include "platform/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
@@ -44,7 +44,7 @@ private slots:
     void keepspaceandrecovers() {
         ZIRPEL_REQUIRE(SoundCapture::available() && qEnvironmentVariableIsSet("ZIRPEL_TEST_SOUND_SERVER"),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        SdlToneService tones;
+        DeviceToneService tones;
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);
 
@@ -96,7 +96,7 @@ private slots:
         QFETCH(bool, running);
         ZIRPEL_REQUIRE(SoundCapture::available() && soundserverpid() > 0,
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        SdlToneService tones;
+        DeviceToneService tones;
         tones.setrunning(running);
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
         SoundCapture capture;

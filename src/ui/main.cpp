@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "platform/qtkeystate.h"
-#include "platform/sdltoneservice.h"
+#include "platform/devicetoneservice.h"
 #include "qtdialogs.h"
 #include "zirpel.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("[file]"));
     parser.process(app);
 
-    SdlToneService tones;
+    DeviceToneService tones;
     QtKeyState keys;
     QtDialogs dialogs;
     Zirpel window(tones, keys, dialogs);

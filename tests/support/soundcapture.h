@@ -24,7 +24,3 @@ private:
 // A listening test may try once more: the sound server of a loaded machine can still lose
 // a moment of audio.
 inline constexpr int listeningAttempts = 2;
-// The stream for live keys keeps only about 5 ms queued at the sound server, for the
-// shortest way from key to sound; on these machines it loses a few milliseconds now and then
-// (measured: 25 holes a minute of continuous sound, the same as any client at 5 ms).
-inline constexpr int liveListeningAttempts = 4;

@@ -9,23 +9,27 @@
 
 #include "tone/services.h"
 
-// Tones through SDL's audio subsystem. Beep hands the tone to the audio callback and waits
-// on the steady clock; it never waits on the device. Without a device, or after losing one,
-// Beep is a silent wait of the same length.
+class PulseAudio;
+class SdlAudio;
+
+// Tones through the sound system: a PulseAudio server (or PipeWire's PulseAudio service)
+// directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
+// and waits on the steady clock; it never waits on the device. Without a device, or after
+// losing one, Beep is a silent wait of the same length.
 //
 // Two streams: one with the smallest buffer for live keys, one with a deeper buffer for runs
 // of tones (playback, recording), which a late wake-up of the audio thread cannot starve.
-// A supervisor thread loads the audio library when the first tone is wanted, opens a stream
+// A supervisor thread loads the audio libraries when the first tone is wanted, opens a stream
 // when a tone needs it, closes it after a few seconds of silence so that an idle program
 // costs no CPU, notices a lost device and reopens one when tones are wanted again.
-class SdlToneService : public ToneService {
+class DeviceToneService : public ToneService {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SdlToneService();  // returns at once; nothing of the audio library is loaded yet
-    ~SdlToneService() override;
-    SdlToneService(const SdlToneService&) = delete;
-    SdlToneService& operator=(const SdlToneService&) = delete;
+    DeviceToneService();  // returns at once; nothing of the audio library is loaded yet
+    ~DeviceToneService() override;
+    DeviceToneService(const DeviceToneService&) = delete;
+    DeviceToneService& operator=(const DeviceToneService&) = delete;
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     void setrunning(bool running) override;
@@ -49,14 +53,15 @@ public:
     static constexpr auto idleClose = std::chrono::seconds(3);
 
 private:
-    class Stream;   // one audio device and its tone timeline; the audio library's side
-    class Library;  // the audio library, loaded on first use
+    class Stream;  // one output stream and its tone timeline
 
     Stream& current() const;
+    bool open(Stream& stream);  // supervisor thread
     void supervise();
     void want(Stream& stream);
 
-    std::unique_ptr<Library> library_;
+    std::unique_ptr<PulseAudio> pulse_;
+    std::unique_ptr<SdlAudio> sdl_;
     std::unique_ptr<Stream> live_;
     std::unique_ptr<Stream> run_;
     bool running_ = false;  // UI thread only

@@ -1,30 +1,35 @@
-#include "sdltoneservice.h"
+#include "devicetoneservice.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
 #include <utility>
 
+#include "audiooutput.h"
+#include "pulseoutput.h"
+#include "sdloutput.h"
 #include "spscqueue.h"
 #include "tone/tonesynth.h"
-
-#ifdef ZIRPEL_SDL_RUNTIME_LOAD
-#include <dlfcn.h>
-#endif
 
 namespace {
 using namespace std::chrono_literals;
 using Nanoseconds = std::chrono::nanoseconds;
 
-constexpr int requestedRate = 48000;
-// Live keys: the smallest buffer, for the shortest way from a key to its sound.
-constexpr int liveBufferSamples = 256;
-// Runs of tones: a buffer eight times deeper, whose 43 ms ride out a late wake-up of the
-// audio thread or the sound server on a loaded machine.
-constexpr int runBufferSamples = 2048;
+// How each stream buffers. Live keys: the least that plays cleanly, for the shortest way
+// from a key to its sound. Runs of tones: enough queued at the server to ride out a late
+// wake-up of the audio thread or of the server on a loaded machine.
+struct Buffering {
+    int sdlBufferSamples;                    // SDL: the device buffer
+    std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
+    std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
+    // A tone after a long silence starts as soon as the output can play it, rather than a
+    // fixed time after its call that leaves room for every later tone of a run.
+    bool soonest;
+};
+constexpr Buffering liveBuffering{256, 10000us, 2500us, true};
+constexpr Buffering runBuffering{2048, 50000us, 10000us, false};
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;
@@ -48,107 +53,23 @@ struct QueuedTone {
     std::uint64_t id;
     std::int32_t freqHz;
     Nanoseconds duration;
-    SdlToneService::Clock::time_point start;  // when the caller's timeline has it begin
-    SdlToneService::Clock::time_point end;
+    DeviceToneService::Clock::time_point start;  // when the caller's timeline has it begin
+    DeviceToneService::Clock::time_point end;
     bool chained;
 };
 
 std::int64_t samplesin(Nanoseconds span, int rate) { return span.count() * rate / 1'000'000'000; }
 
-#ifdef ZIRPEL_SDL_RUNTIME_LOAD
-// ALSA reports every failed probe on stderr; the program logs nothing, least of all each
-// time it looks for a sound server that is not there.
-void silentalsaerror(const char*, int, const char*, int, const char*, ...) {}
-
-void silencealsa() {
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto sethandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (sethandler) sethandler(&silentalsaerror);
-}
-#endif
 }  // namespace
 
-// The few functions of the audio library the service uses. Linked on platforms that need it;
-// on Linux loaded when the first tone is wanted, so that its 30 dependencies cost nothing at
-// start-up and are loaded off the UI thread.
-class SdlToneService::Library {
+// One output stream: the queue of tones from the UI thread, and everything its render
+// function touches. The render function places each tone on the sample timeline and renders it.
+class DeviceToneService::Stream final : SynthToneSource {
 public:
-#define ZIRPEL_SDL_FUNCTIONS(X) \
-    X(SetHint)                  \
-    X(InitSubSystem)            \
-    X(QuitSubSystem)            \
-    X(OpenAudioDevice)          \
-    X(CloseAudioDevice) X(PauseAudioDevice) X(GetAudioDeviceStatus) X(GetCurrentAudioDriver)
-#define ZIRPEL_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
-    ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_MEMBER)
-#undef ZIRPEL_SDL_MEMBER
-
-    ~Library() {
-        if (initialised_) QuitSubSystem(SDL_INIT_AUDIO);
-        // The library stays loaded: its threads and atexit handlers may still refer to it.
-    }
-
-    bool load() {
-        if (loaded_) return true;
-#ifdef ZIRPEL_SDL_RUNTIME_LOAD
-        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
-        silencealsa();
-#define ZIRPEL_SDL_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "SDL_" #name));
-        ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_RESOLVE)
-#undef ZIRPEL_SDL_RESOLVE
-#else
-#define ZIRPEL_SDL_LINK(name) name = &SDL_##name;
-        ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_LINK)
-#undef ZIRPEL_SDL_LINK
-#endif
-#define ZIRPEL_SDL_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_PRESENT);
-#undef ZIRPEL_SDL_PRESENT
-        return loaded_;
-    }
-
-    // Starts the audio part of the library (no video, no event loop, no signal handlers).
-    bool initialise() {
-        if (initialised_) return true;
-        if (!load()) return false;
-        SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "zirpeleditor");
-        // After a failure, only the drivers that worked before or reach a sound server that
-        // can come back are tried again: probing ALSA without a device prints to stderr.
-        if (failedBefore_)
-            SetHint(SDL_HINT_AUDIODRIVER,
-                    workingDriver_.empty() ? "pulseaudio,pipewire" : workingDriver_.c_str());
-        initialised_ = InitSubSystem(SDL_INIT_AUDIO) == 0;
-        return initialised_;
-    }
-
-    void opened() {
-        if (const char* driver = GetCurrentAudioDriver()) workingDriver_ = driver;
-    }
-
-    // After a failure the library starts afresh: it may have chosen a sound server that is gone.
-    void restart() {
-        if (initialised_) QuitSubSystem(SDL_INIT_AUDIO);
-        initialised_ = false;
-        failedBefore_ = true;
-    }
-
-private:
-    bool loaded_ = false;
-    bool initialised_ = false;
-    bool failedBefore_ = false;
-    std::string workingDriver_;
-};
-
-// One audio device: the queue of tones from the UI thread, and everything its callback
-// touches. The callback places each tone on the sample timeline and renders it.
-class SdlToneService::Stream final : SynthToneSource {
-public:
-    Stream(Library& library, int bufferSamples) : library_(library), bufferSamples_(bufferSamples) {}
+    explicit Stream(const Buffering& buffering) : buffering(buffering) {}
     ~Stream() override { close(); }
+
+    const Buffering& buffering;
 
     // UI thread: the producer side of the queue.
     void push(const QueuedTone& tone) { queue_.push(tone); }
@@ -158,37 +79,29 @@ public:
     bool wanted = false;
     Nanoseconds startDelay{0};
 
-    bool opendevice() {
-        SDL_AudioSpec want{};
-        want.freq = requestedRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = static_cast<Uint16>(bufferSamples_);
-        want.callback = &Stream::callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        id_ = library_.OpenAudioDevice(nullptr, 0, &want, &have,
-                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (id_ == 0) return false;
-        library_.opened();
-        // No callback runs before the device is unpaused, so its state is set here.
-        synth_.emplace(have.freq);
-        lead_ = Nanoseconds(std::int64_t(have.samples) * 1'000'000'000 / have.freq) + leadMargin;
+    bool opendevice(std::unique_ptr<AudioOutput> output) {
+        if (!output) return false;
+        const std::optional<AudioOutput::Format> format = output->open(&Stream::callback, this);
+        if (!format) return false;
+        // No render call comes before the output starts, so its state is set here.
+        synth_.emplace(format->rate);
+        delay_ = (buffering.soonest ? Nanoseconds::zero() : format->lead) + leadMargin;
         haveLast_ = false;
         placedId_ = 0;
         lastEnd_ = {};
         lastSound_.store(Clock::now().time_since_epoch().count());
         callbacks_.store(0);
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
-        library_.PauseAudioDevice(id_, 0);
+        if (!output->start()) return false;
+        output_ = std::move(output);
         open_.store(true);
         return true;
     }
 
     void close() {
         open_.store(false);
-        if (id_ != 0) library_.CloseAudioDevice(id_);  // returns once no callback runs
-        id_ = 0;
+        if (output_) output_->close();  // returns once no render call runs
+        output_.reset();
     }
 
     // Only while the device is closed: no callback runs, so the supervisor is the queue's
@@ -207,8 +120,7 @@ public:
             seenCallbacks = callbacks;
             lastProgress = Clock::now();
         }
-        return library_.GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING ||
-               Clock::now() - lastProgress > stallLimit;
+        return output_->broken() || Clock::now() - lastProgress > stallLimit;
     }
     Nanoseconds silentfor() const {
         return Clock::now().time_since_epoch() - Nanoseconds(lastSound_.load(std::memory_order_relaxed));
@@ -223,17 +135,20 @@ private:
         if (haveLast_ && tone.start - lastEnd_ < relativeReach) {
             start = lastEndSample_ + samplesin(tone.start - lastEnd_, rate);
         } else {
-            // After a long silence this callback is the only clock: one lead after the call.
-            start = callbackStartSample_ + samplesin(tone.start + lead_ - callbackStart_, rate);
+            // After a long silence the output's clock is the only one: the tone is heard a
+            // fixed delay after the call.
+            start = heardSample_ + samplesin(tone.start + delay_ - callbackStart_, rate);
         }
         // A late tone (the device started late, or the server stalled) starts at once and
-        // whole; one placed far ahead of the audio starts one lead from now.
+        // whole; one placed far ahead of the audio starts one delay from now.
         if (start < position) start = position;
-        if (start > position + samplesin(lead_ + farAhead, rate)) start = position + samplesin(lead_, rate);
+        if (start > heardSample_ + samplesin(delay_ + farAhead, rate))
+            start = std::max(position, heardSample_ + samplesin(delay_, rate));
         return start;
     }
 
     const SynthTone* peek() override {
+        if (holdingBack_) return nullptr;
         const QueuedTone* tone = queue_.front();
         if (!tone) return nullptr;
         if (placedId_ != tone->id) {
@@ -255,9 +170,12 @@ private:
         queue_.pop();
     }
 
-    void render(float* out, int count) {
+    void render(float* out, int count, std::int64_t ahead) {
         callbackStart_ = Clock::now();
-        callbackStartSample_ = synth_->samplePosition();
+        // Samples that may never be heard carry on what sounds but begin nothing new: tones
+        // still queued wait for samples that will be heard, and begin there whole.
+        holdingBack_ = ahead == AudioOutput::unknownAhead;
+        if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
         const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
         synth_->render(out, count, *this, hold);
         if (!synth_->silent() || queue_.front())
@@ -265,39 +183,38 @@ private:
         callbacks_.fetch_add(1, std::memory_order_relaxed);
     }
 
-    static void SDLCALL callback(void* userdata, Uint8* stream, int bytes) {
-        static_cast<Stream*>(userdata)->render(reinterpret_cast<float*>(stream),
-                                               bytes / static_cast<int>(sizeof(float)));
+    static void callback(void* user, float* out, int count, std::int64_t ahead) {
+        static_cast<Stream*>(user)->render(out, count, ahead);
     }
 
-    Library& library_;
-    const int bufferSamples_;
-    SDL_AudioDeviceID id_ = 0;
+    std::unique_ptr<AudioOutput> output_;
     SpscQueue<QueuedTone, 64> queue_;
     std::atomic<bool> open_{false};
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<Clock::rep> lastSound_{0};
 
-    // Callback side, set up before each open while no callback runs.
+    // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
-    Nanoseconds lead_{0};
+    Nanoseconds delay_{0};               // from a call to the sound of a tone after a long silence
     Clock::time_point callbackStart_{};
-    std::int64_t callbackStartSample_ = 0;
-    bool haveLast_ = false;  // a tone was begun since the device opened
+    std::int64_t heardSample_ = 0;       // the sample being heard as the render call began
+    bool holdingBack_ = false;
+    bool haveLast_ = false;              // a tone was begun since the device opened
     std::int64_t lastEndSample_ = 0;
-    Clock::time_point lastEnd_{};  // the caller's end of the last tone begun
+    Clock::time_point lastEnd_{};        // the caller's end of the last tone begun
     std::uint64_t placedId_ = 0;
     SynthTone peeked_;
 };
 
-SdlToneService::SdlToneService()
-    : library_(std::make_unique<Library>()),
-      live_(std::make_unique<Stream>(*library_, liveBufferSamples)),
-      run_(std::make_unique<Stream>(*library_, runBufferSamples)) {
+DeviceToneService::DeviceToneService()
+    : pulse_(std::make_unique<PulseAudio>()),
+      sdl_(std::make_unique<SdlAudio>()),
+      live_(std::make_unique<Stream>(liveBuffering)),
+      run_(std::make_unique<Stream>(runBuffering)) {
     supervisor_ = std::thread([this] { supervise(); });
 }
 
-SdlToneService::~SdlToneService() {
+DeviceToneService::~DeviceToneService() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -306,7 +223,7 @@ SdlToneService::~SdlToneService() {
     supervisor_.join();
 }
 
-void SdlToneService::supervise() {
+void DeviceToneService::supervise() {
     std::unique_lock lock(mutex_);
     Stream* const streams[] = {live_.get(), run_.get()};
     std::uint64_t seenCallbacks[2] = {0, 0};
@@ -332,11 +249,8 @@ void SdlToneService::supervise() {
                 stream.startDelay = startDelay_;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
-                const bool opened = library_->initialise() && stream.opendevice();
-                if (!opened) {
-                    stream.discardqueued();
-                    library_->restart();
-                }
+                const bool opened = open(stream);
+                if (!opened) stream.discardqueued();
                 lock.lock();
                 failed = !opened;
                 lastAttempt = Clock::now();
@@ -351,7 +265,7 @@ void SdlToneService::supervise() {
                 stream->close();
                 stream->discardqueued();
             }
-            library_->restart();
+            sdl_->restart();
             lock.lock();
             failed = true;
             lastAttempt = Clock::now();
@@ -369,37 +283,50 @@ void SdlToneService::supervise() {
     for (Stream* stream : streams) stream->close();
 }
 
-SdlToneService::Stream& SdlToneService::current() const { return running_ ? *run_ : *live_; }
+bool DeviceToneService::open(Stream& stream) {
+    // A PulseAudio server (or PipeWire's PulseAudio service) gets a stream of its own, which
+    // keeps its timeline through a dropout. SDL covers every other sound system, and any that
+    // a user names for it.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool tryPulse = !driver || !*driver || std::strstr(driver, "pulse") != nullptr;
+    if (tryPulse && stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
+        return true;
+    if (stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples))) return true;
+    sdl_->restart();
+    return false;
+}
 
-void SdlToneService::want(Stream& stream) {
+DeviceToneService::Stream& DeviceToneService::current() const { return running_ ? *run_ : *live_; }
+
+void DeviceToneService::want(Stream& stream) {
     std::lock_guard lock(mutex_);
     stream.wanted = true;
     ++wants_;
     wake_.notify_all();
 }
 
-void SdlToneService::setrunning(bool running) {
+void DeviceToneService::setrunning(bool running) {
     running_ = running;
     // The first tick comes an interval later: time for the stream to open and settle, so
     // that its start does not shift the first note against the rest.
     if (running && !run_->isopen()) want(*run_);
 }
 
-bool SdlToneService::isplaying() const { return current().isopen(); }
+bool DeviceToneService::isplaying() const { return current().isopen(); }
 
-void SdlToneService::setstartdelay(std::chrono::milliseconds delay) {
+void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     startDelay_ = delay;
 }
 
-bool SdlToneService::waitforDevice(std::chrono::milliseconds timeout) {
+bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout) {
     Stream& stream = current();
     want(stream);
     std::unique_lock lock(mutex_);
     return wake_.wait_for(lock, timeout, [&] { return stream.isopen(); });
 }
 
-void SdlToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
+void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
     Stream& stream = current();
     const Clock::time_point now = Clock::now();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+// One playback stream of mono float samples on a sound device, pulled by a render function
+// that runs on the audio library's own thread.
+class AudioOutput {
+public:
+    // Fills `count` samples. `ahead` is how many samples already wait to be heard before the
+    // first of them, so the caller can tell when that first sample will sound; unknownAhead
+    // while the output does not know (the device may have played on past the end of what it
+    // had): no tone may begin in these samples, since they might never be heard.
+    using Render = void (*)(void* user, float* out, int count, std::int64_t ahead);
+    static constexpr std::int64_t unknownAhead = -1;
+
+    struct Format {
+        int rate = 0;
+        // The most audio that can wait to be heard before a render call's first sample, plus
+        // what one render call covers: a tone placed this far past the sample being heard is
+        // always rendered in time, so its delay from the call is the same every time.
+        std::chrono::nanoseconds lead{};
+    };
+
+    virtual ~AudioOutput() = default;
+
+    // Opens the stream without starting it; no render call comes before start().
+    virtual std::optional<Format> open(Render render, void* user) = 0;
+    virtual bool start() = 0;
+    // Returns once no render call runs.
+    virtual void close() = 0;
+    // The device or the sound server has gone away.
+    virtual bool broken() const = 0;
+};

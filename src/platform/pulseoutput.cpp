@@ -1,0 +1,293 @@
+#include "pulseoutput.h"
+
+#ifdef ZIRPEL_PULSE
+#include <dlfcn.h>
+#include <pulse/context.h>
+#include <pulse/rtclock.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+constexpr int requestedRate = 48000;
+// A server that does not answer within this long is taken as away.
+constexpr pa_usec_t connectTimeoutUs = 1'500'000;
+}  // namespace
+
+// The functions of libpulse in use, looked up when first wanted.
+class PulseAudio::Library {
+public:
+#define ZIRPEL_PULSE_FUNCTIONS(X)                                                                    \
+    X(threaded_mainloop_new)                                                                         \
+    X(threaded_mainloop_free)                                                                        \
+    X(threaded_mainloop_start)                                                                       \
+    X(threaded_mainloop_stop)                                                                        \
+    X(threaded_mainloop_lock)                                                                        \
+    X(threaded_mainloop_unlock)                                                                      \
+    X(threaded_mainloop_wait)                                                                        \
+    X(threaded_mainloop_signal)                                                                      \
+    X(threaded_mainloop_get_api)                                                                     \
+    X(context_new)                                                                                   \
+    X(context_unref)                                                                                 \
+    X(context_connect)                                                                               \
+    X(context_disconnect)                                                                            \
+    X(context_get_state)                                                                             \
+    X(context_set_state_callback)                                                                    \
+    X(context_rttime_new)                                                                            \
+    X(rtclock_now)                                                                                   \
+    X(stream_new)                                                                                    \
+    X(stream_unref)                                                                                  \
+    X(stream_connect_playback)                                                                       \
+    X(stream_disconnect)                                                                             \
+    X(stream_get_state)                                                                              \
+    X(stream_set_state_callback)                                                                     \
+    X(stream_set_write_callback)                                                                     \
+    X(stream_begin_write)                                                                            \
+    X(stream_write)                                                                                  \
+    X(stream_get_latency)                                                                            \
+    X(stream_get_buffer_attr)                                                                        \
+    X(stream_update_timing_info)                                                                     \
+    X(operation_unref)
+#define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
+    ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
+#undef ZIRPEL_PULSE_MEMBER
+
+    bool load() {
+        if (tried_) return loaded_;
+        tried_ = true;
+        // Stays loaded: its threads may outlive a stream by a moment.
+        void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return false;
+#define ZIRPEL_PULSE_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "pa_" #name));
+        ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_RESOLVE)
+#undef ZIRPEL_PULSE_RESOLVE
+#define ZIRPEL_PULSE_PRESENT(name) &&name != nullptr
+        loaded_ = true ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_PRESENT);
+#undef ZIRPEL_PULSE_PRESENT
+        return loaded_;
+    }
+
+private:
+    bool tried_ = false;
+    bool loaded_ = false;
+};
+
+namespace {
+std::size_t bytesof(std::chrono::microseconds span) {
+    return std::size_t(span.count()) * requestedRate / 1'000'000 * sizeof(float);
+}
+
+// A playback stream with its own connection and event thread. It starts playing at once and
+// never waits to fill up again after running dry (no prebuffering), so the server's sample
+// timeline runs on whatever happens: audio that comes late is dropped where it is late,
+// never shifting what follows. The render function runs on the event thread when the
+// server asks for more.
+class PulseOutput final : public AudioOutput {
+public:
+    PulseOutput(PulseAudio::Library& pa, std::chrono::microseconds queued, std::chrono::microseconds request)
+        : pa_(pa), queued_(queued), request_(request) {}
+    ~PulseOutput() override { close(); }
+
+    std::optional<Format> open(Render render, void* user) override {
+        render_ = render;
+        user_ = user;
+        loop_ = pa_.threaded_mainloop_new();
+        if (!loop_) return std::nullopt;
+        context_ = pa_.context_new(pa_.threaded_mainloop_get_api(loop_), "zirpeleditor");
+        if (!context_) return std::nullopt;
+        pa_.context_set_state_callback(context_, &PulseOutput::contextstate, this);
+        if (pa_.context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return std::nullopt;
+        if (pa_.threaded_mainloop_start(loop_) < 0) return std::nullopt;
+        pa_.threaded_mainloop_lock(loop_);
+        const bool ready = waitfor([&] {
+            const pa_context_state_t state = pa_.context_get_state(context_);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        }) && pa_.context_get_state(context_) == PA_CONTEXT_READY;
+        pa_.threaded_mainloop_unlock(loop_);
+        if (!ready) return std::nullopt;
+        return Format{requestedRate, queued_ + request_};
+    }
+
+    bool start() override {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, requestedRate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.tlength = std::uint32_t(bytesof(queued_));
+        attr.prebuf = 0;
+        attr.minreq = std::uint32_t(bytesof(request_));
+        attr.fragsize = std::uint32_t(-1);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        pa_.threaded_mainloop_lock(loop_);
+        stream_ = pa_.stream_new(context_, "tones", &spec, nullptr);
+        bool ready = false;
+        if (stream_) {
+            pa_.stream_set_state_callback(stream_, &PulseOutput::streamstate, this);
+            pa_.stream_set_write_callback(stream_, &PulseOutput::write, this);
+            ready = pa_.stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
+                    waitfor([&] {
+                        const pa_stream_state_t state = pa_.stream_get_state(stream_);
+                        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+                    }) &&
+                    pa_.stream_get_state(stream_) == PA_STREAM_READY;
+        }
+        if (ready) {
+            const pa_buffer_attr* got = pa_.stream_get_buffer_attr(stream_);
+            if (got && got->tlength != std::uint32_t(-1)) {
+                fallbackAhead_ = got->tlength / sizeof(float);
+                fullBytes_ = got->tlength;
+            }
+        }
+        pa_.threaded_mainloop_unlock(loop_);
+        return ready;
+    }
+
+    void close() override {
+        if (!loop_) return;
+        pa_.threaded_mainloop_lock(loop_);
+        if (stream_) {
+            pa_.stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_.stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_.stream_disconnect(stream_);
+            pa_.stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        if (context_) {
+            pa_.context_set_state_callback(context_, nullptr, nullptr);
+            pa_.context_disconnect(context_);
+            pa_.context_unref(context_);
+            context_ = nullptr;
+        }
+        pa_.threaded_mainloop_unlock(loop_);
+        pa_.threaded_mainloop_stop(loop_);  // returns once the event thread has ended
+        pa_.threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+
+    bool broken() const override { return broken_.load(std::memory_order_relaxed); }
+
+private:
+    // With the event loop locked: waits until `done` holds or the server has not answered
+    // for the connect timeout.
+    template <typename Done>
+    bool waitfor(Done done) {
+        timedOut_ = false;
+        pa_time_event* timer =
+            pa_.context_rttime_new(context_, pa_.rtclock_now() + connectTimeoutUs, &PulseOutput::timeout, this);
+        while (!done() && !timedOut_) pa_.threaded_mainloop_wait(loop_);
+        if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
+        return !timedOut_;
+    }
+
+    static void timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        self->timedOut_ = true;
+        self->pa_.threaded_mainloop_signal(self->loop_, 0);
+    }
+    static void contextstate(pa_context* context, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        if (!PA_CONTEXT_IS_GOOD(self->pa_.context_get_state(context))) self->broken_.store(true);
+        self->pa_.threaded_mainloop_signal(self->loop_, 0);
+    }
+    static void streamstate(pa_stream* stream, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        if (!PA_STREAM_IS_GOOD(self->pa_.stream_get_state(stream))) self->broken_.store(true);
+        self->pa_.threaded_mainloop_signal(self->loop_, 0);
+    }
+
+    // The server asks for `bytes` more.
+    static void write(pa_stream* stream, std::size_t bytes, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        PulseAudio::Library& pa = self->pa_;
+        const auto now = std::chrono::steady_clock::now();
+        // How much waits to be heard before what is written now.
+        std::int64_t ahead = self->fallbackAhead_;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        const bool timed = pa.stream_get_latency(stream, &latency, &negative) == 0;
+        if (timed && !negative) ahead = std::int64_t(latency) * requestedRate / 1'000'000;
+        // Has the server played on past the end of what it had? Then what is written next
+        // falls where it has already been and is dropped, until the writes catch up with it
+        // (it asks for exactly what it passed over). Its timing report can lag a stall by a
+        // second, so the signs are: all that waited after the last write has been played by
+        // the steady clock, the server asks for more than its full queue, or the report says
+        // so. Until a fresh report says otherwise, no tone begins.
+        bool passed = timed && negative;
+        if (self->fullBytes_ > 0 && bytes > self->fullBytes_) passed = true;
+        if (self->lastWrite_ != std::chrono::steady_clock::time_point{}) {
+            const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_);
+            if (since.count() * requestedRate / 1'000'000 > self->aheadAfter_) passed = true;
+        }
+        if (passed && !self->doubting_) {
+            self->doubting_ = true;
+            self->askfortiming(stream);
+        }
+        if (self->doubting_) ahead = unknownAhead;
+        while (bytes >= sizeof(float)) {
+            void* data = nullptr;
+            std::size_t length = bytes;
+            if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
+            length -= length % sizeof(float);
+            const int count = int(length / sizeof(float));
+            self->render_(self->user_, static_cast<float*>(data), count, ahead);
+            pa.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
+            if (ahead != unknownAhead) ahead += count;
+            bytes -= length;
+        }
+        self->lastWrite_ = now;
+        self->aheadAfter_ = ahead != unknownAhead ? ahead : self->fallbackAhead_;
+    }
+
+    void askfortiming(pa_stream* stream) {
+        if (pa_operation* asked = pa_.stream_update_timing_info(stream, &PulseOutput::timingreport, this))
+            pa_.operation_unref(asked);
+        else
+            doubting_ = false;
+    }
+    // A fresh timing report: it comes after every request the server sent before it, and
+    // those have been written by now.
+    static void timingreport(pa_stream* stream, int success, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (success && self->pa_.stream_get_latency(stream, &latency, &negative) == 0 && negative)
+            self->askfortiming(stream);  // still behind: the writes have yet to catch up
+        else
+            self->doubting_ = false;
+    }
+
+    PulseAudio::Library& pa_;
+    const std::chrono::microseconds queued_;
+    const std::chrono::microseconds request_;
+    Render render_ = nullptr;
+    void* user_ = nullptr;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    bool timedOut_ = false;  // event loop locked
+    std::int64_t fallbackAhead_ = 0;
+    std::size_t fullBytes_ = 0;  // the queue the server holds when it lacks nothing
+    // Event thread.
+    std::chrono::steady_clock::time_point lastWrite_{};
+    std::int64_t aheadAfter_ = 0;  // waiting to be heard after that write
+    bool doubting_ = false;        // waiting for a timing report after signs of a stall
+    std::atomic<bool> broken_{false};
+};
+}  // namespace
+
+PulseAudio::PulseAudio() : library_(std::make_unique<Library>()) {}
+PulseAudio::~PulseAudio() = default;
+
+std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds queued, std::chrono::microseconds request) {
+    if (!library_->load()) return nullptr;
+    return std::make_unique<PulseOutput>(*library_, queued, request);
+}
+#else
+// Elsewhere the platform's own sound system is reached through SDL.
+class PulseAudio::Library {};
+PulseAudio::PulseAudio() = default;
+PulseAudio::~PulseAudio() = default;
+std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds, std::chrono::microseconds) { return nullptr; }
+#endif

@@ -1,0 +1,164 @@
+#include "sdloutput.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#ifdef ZIRPEL_SDL_RUNTIME_LOAD
+#include <dlfcn.h>
+#endif
+
+namespace {
+constexpr int requestedRate = 48000;
+
+#ifdef ZIRPEL_SDL_RUNTIME_LOAD
+// ALSA reports every failed probe on stderr; the program logs nothing, least of all each
+// time it looks for a sound server that is not there.
+void silentalsaerror(const char*, int, const char*, int, const char*, ...) {}
+
+void silencealsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto sethandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (sethandler) sethandler(&silentalsaerror);
+}
+#endif
+}  // namespace
+
+// The few functions of the audio library in use. Linked on platforms that need it; on Linux
+// loaded when the first tone is wanted, so that its 30 dependencies cost nothing at start-up
+// and are loaded off the UI thread.
+class SdlAudio::Library {
+public:
+#define ZIRPEL_SDL_FUNCTIONS(X) \
+    X(SetHint)                  \
+    X(InitSubSystem)            \
+    X(QuitSubSystem)            \
+    X(OpenAudioDevice)          \
+    X(CloseAudioDevice) X(PauseAudioDevice) X(GetAudioDeviceStatus) X(GetCurrentAudioDriver)
+#define ZIRPEL_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+    ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_MEMBER)
+#undef ZIRPEL_SDL_MEMBER
+
+    ~Library() {
+        if (initialised_) QuitSubSystem(SDL_INIT_AUDIO);
+        // The library stays loaded: its threads and atexit handlers may still refer to it.
+    }
+
+    bool load() {
+        if (loaded_) return true;
+#ifdef ZIRPEL_SDL_RUNTIME_LOAD
+        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return false;
+        silencealsa();
+#define ZIRPEL_SDL_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "SDL_" #name));
+        ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_RESOLVE)
+#undef ZIRPEL_SDL_RESOLVE
+#else
+#define ZIRPEL_SDL_LINK(name) name = &SDL_##name;
+        ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_LINK)
+#undef ZIRPEL_SDL_LINK
+#endif
+#define ZIRPEL_SDL_PRESENT(name) &&name != nullptr
+        loaded_ = true ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_PRESENT);
+#undef ZIRPEL_SDL_PRESENT
+        return loaded_;
+    }
+
+    // Starts the audio part of the library (no video, no event loop, no signal handlers).
+    bool initialise() {
+        if (initialised_) return true;
+        if (!load()) return false;
+        SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "zirpeleditor");
+        // After a failure, only the drivers that worked before or reach a sound server that
+        // can come back are tried again: probing ALSA without a device prints to stderr.
+        if (failedBefore_)
+            SetHint(SDL_HINT_AUDIODRIVER,
+                    workingDriver_.empty() ? "pulseaudio,pipewire" : workingDriver_.c_str());
+        initialised_ = InitSubSystem(SDL_INIT_AUDIO) == 0;
+        return initialised_;
+    }
+
+    void opened() {
+        if (const char* driver = GetCurrentAudioDriver()) workingDriver_ = driver;
+    }
+
+    void restart() {
+        if (initialised_) QuitSubSystem(SDL_INIT_AUDIO);
+        initialised_ = false;
+        failedBefore_ = true;
+    }
+
+private:
+    bool loaded_ = false;
+    bool initialised_ = false;
+    bool failedBefore_ = false;
+    std::string workingDriver_;
+};
+
+namespace {
+// One SDL audio device in callback mode. SDL keeps one buffer queued past the one it asks
+// for, so a callback's first sample is heard about one buffer later.
+class SdlOutput final : public AudioOutput {
+public:
+    SdlOutput(SdlAudio::Library& library, int bufferSamples)
+        : library_(library), bufferSamples_(bufferSamples) {}
+    ~SdlOutput() override { close(); }
+
+    std::optional<Format> open(Render render, void* user) override {
+        render_ = render;
+        user_ = user;
+        SDL_AudioSpec want{};
+        want.freq = requestedRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = static_cast<Uint16>(bufferSamples_);
+        want.callback = &SdlOutput::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        id_ = library_.OpenAudioDevice(nullptr, 0, &want, &have,
+                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (id_ == 0) return std::nullopt;
+        library_.opened();
+        ahead_ = have.samples;
+        // One buffer waits to be heard, and one callback renders one more: a tone placed past
+        // both is heard a fixed time after its call.
+        return Format{have.freq, std::chrono::nanoseconds(2 * std::int64_t(have.samples) * 1'000'000'000 / have.freq)};
+    }
+    bool start() override {
+        library_.PauseAudioDevice(id_, 0);
+        return true;
+    }
+    void close() override {
+        if (id_ != 0) library_.CloseAudioDevice(id_);  // returns once no callback runs
+        id_ = 0;
+    }
+    bool broken() const override { return library_.GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+
+private:
+    static void SDLCALL callback(void* userdata, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlOutput*>(userdata);
+        self->render_(self->user_, reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)),
+                      self->ahead_);
+    }
+
+    SdlAudio::Library& library_;
+    const int bufferSamples_;
+    SDL_AudioDeviceID id_ = 0;
+    Render render_ = nullptr;
+    void* user_ = nullptr;
+    std::int64_t ahead_ = 0;
+};
+}  // namespace
+
+SdlAudio::SdlAudio() : library_(std::make_unique<Library>()) {}
+SdlAudio::~SdlAudio() = default;
+
+std::unique_ptr<AudioOutput> SdlAudio::output(int bufferSamples) {
+    if (!library_->initialise()) return nullptr;
+    return std::make_unique<SdlOutput>(*library_, bufferSamples);
+}
+
+void SdlAudio::restart() { library_->restart(); }
