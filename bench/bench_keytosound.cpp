@@ -123,10 +123,14 @@ int main(int argc, char* argv[]) {
     }
     const double ref = percentile(reference, 0.5);
     std::printf("reference click through a minimal-latency stream: median %.2f ms to its last sample\n", ref);
-    std::printf(
-        "key event to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
-        "(goal median <= 15, max <= 20); %.2f x the reference\n",
-        open.size(), percentile(open, 0.5), percentile(open, 1.0), percentile(open, 0.5) / ref);
+    std::printf("key event to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
+                "(goal median <= 15, max <= 20)",
+                open.size(), percentile(open, 0.5), percentile(open, 1.0));
+    // A click that plays at once (the sink was already running at a shorter latency) gives no ratio.
+    if (ref >= 0.1)
+        std::printf("; %.2f x the reference\n", percentile(open, 0.5) / ref);
+    else
+        std::printf("; the reference played at once, so no ratio\n");
     std::printf("key event to first sample at the sink, after idle (%zu keys): median %.2f ms, max %.2f ms\n",
                 idle.size(), percentile(idle, 0.5), percentile(idle, 1.0));
     XCloseDisplay(display);

@@ -107,7 +107,14 @@ std::vector<double> idealfreshonsets(const std::vector<Expected>& notes) {
 int serverunderruns() {
     QFile log(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse.log"));
     if (!log.open(QIODevice::ReadOnly)) return -1;
-    return static_cast<int>(log.readAll().count("nderrun"));
+    const QByteArray text = log.readAll();
+    // With ZIRPEL_BENCH_VERBOSE, the lines themselves, and those of a recorder running over.
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+        for (const QByteArray& line : text.split('\n')) {
+            if (line.contains("nderrun") || line.contains("verrun")) std::printf("  server: %s\n", line.constData());
+        }
+    }
+    return static_cast<int>(text.count("nderrun"));
 }
 
 double loadaverage() {
@@ -124,6 +131,10 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
         "minute\n",
         who, holes.size(), seconds, holes.size() * 60.0 / seconds, longest, underruns,
         underruns * 60.0 / seconds);
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+        for (const SilentRun& hole : holes)
+            std::printf("  hole at %.1f ms of the capture: %.1f ms\n", hole.startMs, hole.endMs - hole.startMs);
+    }
 }
 
 // A peer client on the same server: paplay of a plain sine at the given latency.
@@ -197,7 +208,11 @@ int main(int argc, char* argv[]) {
     window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
     QElapsedTimer waited;
     waited.start();
-    while (window.timer1().isEnabled() && waited.elapsed() < idealMs + 60000) QTest::qWait(20);
+    std::string output;
+    while (window.timer1().isEnabled() && waited.elapsed() < idealMs + 60000) {
+        QTest::qWait(20);
+        if (output.empty()) output = device.outputname();
+    }
     const int underruns = serverunderruns() - underrunsBefore;
     const Capture recorded = capture.stop();
 
@@ -231,6 +246,7 @@ int main(int argc, char* argv[]) {
     const std::vector<double> idealOnsets = idealfreshonsets(ideal);
     const std::vector<double> onsets = onsetsaftersilence(recorded, shortestRealSilenceMs);
 
+    std::printf("played through: %s\n", output.empty() ? "nothing" : output.c_str());
     std::printf("Go! of %lld characters, %zu notes, ideal length %.1f s\n",
                 static_cast<long long>(text.size()), ideal.size(), idealMs / 1000);
     std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredMs,

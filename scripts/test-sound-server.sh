@@ -6,7 +6,7 @@ set -uo pipefail
 case "${1:-}" in
 start)
     pulseaudio --daemonize=yes -n --exit-idle-time=-1 --disallow-exit \
-        --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" --log-level="${ZIRPEL_SOUND_SERVER_LOG_LEVEL:-notice}" \
+        --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" --log-level="${ZIRPEL_SOUND_SERVER_LOG_LEVEL:-notice}" --log-time=true \
         -L module-native-protocol-unix -L "module-null-sink sink_name=ci rate=48000 channels=2" \
         2>/dev/null || exit 1
     for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done

@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
@@ -43,21 +44,39 @@ QString checkrun(const std::vector<HeardNote>& notes) {
 class TestBeep : public QObject {
     Q_OBJECT
 private slots:
-    // Five tones in a row through each stream; also when the stream opens late, as on a
-    // loaded machine: then the first note starts late and whole, never cut or dropped.
+    // Five tones in a row through each stream and each output; also when the stream opens
+    // late, as on a loaded machine: then the first note starts late and whole, never cut or
+    // dropped. Naming a driver for SDL puts SDL's own PulseAudio client in the way.
     void heardatthesoundserver_data() {
         QTest::addColumn<bool>("running");
         QTest::addColumn<int>("startDelayMs");
-        QTest::newRow("runs of tones") << true << 0;
-        QTest::newRow("runs of tones, slow start") << true << 150;
-        QTest::newRow("live keys") << false << 0;
-        QTest::newRow("live keys, slow start") << false << 150;
+        QTest::addColumn<QByteArray>("sdlDriver");
+        QTest::addColumn<QString>("output");
+        const QByteArray direct;
+        const QString pulse = QStringLiteral("PulseAudio");
+        QTest::newRow("runs of tones") << true << 0 << direct << pulse;
+        QTest::newRow("runs of tones, slow start") << true << 150 << direct << pulse;
+        QTest::newRow("live keys") << false << 0 << direct << pulse;
+        QTest::newRow("live keys, slow start") << false << 150 << direct << pulse;
+        const QByteArray sdlPulse("pulseaudio");
+        const QString sdl = QStringLiteral("SDL");
+        QTest::newRow("SDL, runs of tones, slow start") << true << 150 << sdlPulse << sdl;
+        QTest::newRow("SDL, live keys, slow start") << false << 150 << sdlPulse << sdl;
     }
     void heardatthesoundserver() {
         QFETCH(bool, running);
         QFETCH(int, startDelayMs);
+        QFETCH(QByteArray, sdlDriver);
+        QFETCH(QString, output);
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
+        const QByteArray driverBefore = qgetenv("SDL_AUDIODRIVER");
+        const auto setdriver = [](bool set, const QByteArray& value) {
+            set ? qputenv("SDL_AUDIODRIVER", value) : qunsetenv("SDL_AUDIODRIVER");
+        };
+        setdriver(!sdlDriver.isEmpty(), sdlDriver);
+        const auto restoreDriver = qScopeGuard([&] { setdriver(hadDriver, driverBefore); });
         QString failure;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             DeviceToneService tones;
@@ -69,6 +88,7 @@ private slots:
             // first tone opens it.
             if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
             for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
+            QCOMPARE(QString::fromStdString(tones.outputname()), output);
             failure = checkrun(notesof(capture.stop()));
             if (failure.isEmpty()) return;
             qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));

@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(rig.text.content, std::u16string(u"qw "));
     }
 
-    // The tone service hears when a run of tones (playback or recording) begins and ends.
+    // The tone service hears when playback, a run of tones, begins and ends; keys played
+    // while recording are not a run.
     void toneservicehearsofruns() {
         Rig rig;
         rig.text.content = u"q";
@@ -178,17 +179,18 @@ private slots:
         QVERIFY(!rig.play.on);
         QVERIFY(!rig.tones.running);
         rig.performer.record();
-        rig.performer.go();  // ends the recording, plays: still a run
+        QVERIFY(!rig.tones.running);
+        rig.performer.go();  // ends the recording, plays: a run
         QVERIFY(rig.tones.running);
         rig.performer.stop();
         QVERIFY(!rig.tones.running);
         rig.performer.go();
         rig.performer.record();
+        QVERIFY(rig.tones.running);
         rig.tick(&Performer::playtick);  // playback ends while recording goes on
         rig.tick(&Performer::playtick);
-        QVERIFY(rig.tones.running);
-        rig.performer.endrecording();
         QVERIFY(!rig.tones.running);
+        QVERIFY(rig.record.on);
     }
 
     void stopkeepstherecording() {

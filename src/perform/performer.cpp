@@ -54,17 +54,14 @@ void Performer::endrecording() {
     if (!recordTimer_.isEnabled()) return;
     recordTimer_.setEnabled(false);
     recbuf_.clear();
-    if (!playTimer_.isEnabled()) {
-        song_.clear();
-        tones_.setrunning(false);
-    }
+    if (!playTimer_.isEnabled()) song_.clear();
 }
 
 void Performer::playtick() {
     // A tune ends by itself once every character has been played.
     if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
         playTimer_.setEnabled(false);
-        if (!recordTimer_.isEnabled()) tones_.setrunning(false);
+        tones_.setrunning(false);
         return;
     }
     const char16_t ch = song_[static_cast<std::size_t>(pos_ - 1)];
@@ -79,7 +76,7 @@ void Performer::record() {
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
     recordTimer_.setEnabled(true);
-    tones_.setrunning(true);
+    // The player hears the keys as they are played, so they keep the quickest way to sound.
 }
 
 void Performer::recordtick() {

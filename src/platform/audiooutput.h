@@ -11,7 +11,7 @@ public:
     // Fills `count` samples. `ahead` is how many samples already wait to be heard before the
     // first of them, so the caller can tell when that first sample will sound; unknownAhead
     // while the output does not know (the device may have played on past the end of what it
-    // had): no tone may begin in these samples, since they might never be heard.
+    // had): no tone after a silence may begin in these samples, since they might never be heard.
     using Render = void (*)(void* user, float* out, int count, std::int64_t ahead);
     static constexpr std::int64_t unknownAhead = -1;
 
@@ -32,4 +32,6 @@ public:
     virtual void close() = 0;
     // The device or the sound server has gone away.
     virtual bool broken() const = 0;
+    // Which sound system plays it, for reports and tests.
+    virtual const char* name() const = 0;
 };

@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 using Nanoseconds = std::chrono::nanoseconds;
 
 // How each stream buffers. Live keys: the least that plays cleanly, for the shortest way
-// from a key to its sound. Runs of tones: enough queued at the server to ride out a late
-// wake-up of the audio thread or of the server on a loaded machine.
+// from a key to its sound. Runs of tones: enough queued at the server to ride out a stall of
+// the whole machine (this one stalls for up to 100 ms every two minutes), and tones placed far
+// enough ahead that a tick as late as the tick slack still finds its place unrendered.
 struct Buffering {
     int sdlBufferSamples;                    // SDL: the device buffer
     std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
@@ -27,19 +28,19 @@ struct Buffering {
     // A tone after a long silence starts as soon as the output can play it, rather than a
     // fixed time after its call that leaves room for every later tone of a run.
     bool soonest;
+    // How far past the output's reach a tone after a long silence is placed, so that the
+    // audio thread has it in hand before it renders that spot.
+    std::chrono::milliseconds margin;
 };
-constexpr Buffering liveBuffering{256, 10000us, 2500us, true};
-constexpr Buffering runBuffering{2048, 50000us, 10000us, false};
+constexpr Buffering liveBuffering{256, 10000us, 2500us, true, 4ms};
+constexpr Buffering runBuffering{2048, 150000us, 10000us, false, DeviceToneService::tickSlack};
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;
 // A device whose callback has not run for this long is taken as lost.
 constexpr auto stallLimit = 1000ms;
-// How far past one device buffer a tone that starts after a long silence is placed, so that
-// the callback has it in hand before it renders that spot.
-constexpr auto leadMargin = 4ms;
 // The audio keeps a tone sounding past its end only while the next call can still come
-// in time to join it; shorter than the lead margin, so a lone note is never stretched.
+// in time to join it; shorter than any stream's margin, so a lone note is never stretched.
 constexpr auto holdOpen = 3ms;
 // A tone after a silence shorter than this is placed at its distance from the previous
 // tone's end on the sample timeline: the tick that asked for it is precise, while the times
@@ -74,6 +75,7 @@ public:
     // UI thread: the producer side of the queue.
     void push(const QueuedTone& tone) { queue_.push(tone); }
     bool isopen() const { return open_.load(); }
+    const char* outputname() const { return name_.load(); }
 
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
@@ -85,7 +87,7 @@ public:
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         synth_.emplace(format->rate);
-        delay_ = (buffering.soonest ? Nanoseconds::zero() : format->lead) + leadMargin;
+        delay_ = (buffering.soonest ? Nanoseconds::zero() : format->lead) + buffering.margin;
         haveLast_ = false;
         placedId_ = 0;
         lastEnd_ = {};
@@ -94,12 +96,14 @@ public:
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
         if (!output->start()) return false;
         output_ = std::move(output);
+        name_.store(output_->name());
         open_.store(true);
         return true;
     }
 
     void close() {
         open_.store(false);
+        name_.store("");
         if (output_) output_->close();  // returns once no render call runs
         output_.reset();
     }
@@ -139,18 +143,21 @@ private:
             // fixed delay after the call.
             start = heardSample_ + samplesin(tone.start + delay_ - callbackStart_, rate);
         }
-        // A late tone (the device started late, or the server stalled) starts at once and
-        // whole; one placed far ahead of the audio starts one delay from now.
-        if (start < position) start = position;
+        // One placed far ahead of the audio starts one delay from now.
         if (start > heardSample_ + samplesin(delay_ + farAhead, rate))
             start = std::max(position, heardSample_ + samplesin(delay_, rate));
-        return start;
+        // A late tone (the device started late, the caller or the server stalled) starts at
+        // once and whole. The tones after it keep their places, measured from where it was
+        // meant to be; on a stream that plays each tone as soon as it can, from where it is.
+        meantStart_ = buffering.soonest ? std::max(start, position) : start;
+        return std::max(start, position);
     }
 
     const SynthTone* peek() override {
-        if (holdingBack_) return nullptr;
         const QueuedTone* tone = queue_.front();
         if (!tone) return nullptr;
+        // A joined tone goes on from the one before it whether or not that was heard.
+        if (holdingBack_ && !(tone->chained && haveLast_)) return nullptr;
         if (placedId_ != tone->id) {
             placedId_ = tone->id;
             const int rate = synth_->sampleRate();
@@ -163,8 +170,8 @@ private:
     }
     void pop() override {
         const QueuedTone& tone = *queue_.front();
-        // The synthesiser begins the tone at the current sample.
-        lastEndSample_ = synth_->samplePosition() + peeked_.lengthSamples;
+        // A joined tone is meant to begin where the one before it was meant to end.
+        lastEndSample_ = (peeked_.chained ? lastEndSample_ : meantStart_) + peeked_.lengthSamples;
         lastEnd_ = tone.end;
         haveLast_ = true;
         queue_.pop();
@@ -172,8 +179,8 @@ private:
 
     void render(float* out, int count, std::int64_t ahead) {
         callbackStart_ = Clock::now();
-        // Samples that may never be heard carry on what sounds but begin nothing new: tones
-        // still queued wait for samples that will be heard, and begin there whole.
+        // Samples that may never be heard carry on what sounds and the tones joined to it, but
+        // begin nothing after a silence: such a tone waits for samples that will be heard.
         holdingBack_ = ahead == AudioOutput::unknownAhead;
         if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
         const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
@@ -190,6 +197,7 @@ private:
     std::unique_ptr<AudioOutput> output_;
     SpscQueue<QueuedTone, 64> queue_;
     std::atomic<bool> open_{false};
+    std::atomic<const char*> name_{""};
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<Clock::rep> lastSound_{0};
 
@@ -200,7 +208,8 @@ private:
     std::int64_t heardSample_ = 0;       // the sample being heard as the render call began
     bool holdingBack_ = false;
     bool haveLast_ = false;              // a tone was begun since the device opened
-    std::int64_t lastEndSample_ = 0;
+    std::int64_t meantStart_ = 0;     // where the tone placed last was meant to begin
+    std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
     Clock::time_point lastEnd_{};        // the caller's end of the last tone begun
     std::uint64_t placedId_ = 0;
     SynthTone peeked_;
@@ -285,10 +294,10 @@ void DeviceToneService::supervise() {
 
 bool DeviceToneService::open(Stream& stream) {
     // A PulseAudio server (or PipeWire's PulseAudio service) gets a stream of its own, which
-    // keeps its timeline through a dropout. SDL covers every other sound system, and any that
-    // a user names for it.
+    // keeps its timeline through a dropout. SDL covers every other sound system, and plays
+    // whenever a user names a driver for it.
     const char* driver = std::getenv("SDL_AUDIODRIVER");
-    const bool tryPulse = !driver || !*driver || std::strstr(driver, "pulse") != nullptr;
+    const bool tryPulse = !driver || !*driver;
     if (tryPulse && stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
     if (stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples))) return true;
@@ -313,6 +322,8 @@ void DeviceToneService::setrunning(bool running) {
 }
 
 bool DeviceToneService::isplaying() const { return current().isopen(); }
+
+std::string DeviceToneService::outputname() const { return current().outputname(); }
 
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "tone/services.h"
@@ -18,7 +19,7 @@ class SdlAudio;
 // losing one, Beep is a silent wait of the same length.
 //
 // Two streams: one with the smallest buffer for live keys, one with a deeper buffer for runs
-// of tones (playback, recording), which a late wake-up of the audio thread cannot starve.
+// of tones (playback), which a stall of the machine cannot starve.
 // A supervisor thread loads the audio libraries when the first tone is wanted, opens a stream
 // when a tone needs it, closes it after a few seconds of silence so that an idle program
 // costs no CPU, notices a lost device and reopens one when tones are wanted again.
@@ -37,6 +38,8 @@ public:
 
     // True while the stream that the next tone goes to is open and running.
     bool isplaying() const;
+    // The sound system that plays that stream ("PulseAudio", "SDL"), empty while it is closed.
+    std::string outputname() const;
     // Asks for that stream and waits until it is open or the timeout passes.
     bool waitforDevice(std::chrono::milliseconds timeout);
     // For tests: a stream that opens stays silent this long before it starts, as a slow

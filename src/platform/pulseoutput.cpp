@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 constexpr int requestedRate = 48000;
@@ -167,6 +169,7 @@ public:
     }
 
     bool broken() const override { return broken_.load(std::memory_order_relaxed); }
+    const char* name() const override { return "PulseAudio"; }
 
 private:
     // With the event loop locked: waits until `done` holds or the server has not answered
@@ -220,6 +223,7 @@ private:
             const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_);
             if (since.count() * requestedRate / 1'000'000 > self->aheadAfter_) passed = true;
         }
+        if (passed && std::getenv("ZIRPEL_DEBUG_PULSE")) std::fprintf(stderr, "DOUBT q=%lld neg=%d lat=%llu bytes=%zu full=%zu since=%lld aheadAfter=%lld\n", (long long)self->queued_.count(), negative, (unsigned long long)latency, bytes, self->fullBytes_, (long long)std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_).count(), (long long)self->aheadAfter_);
         if (passed && !self->doubting_) {
             self->doubting_ = true;
             self->askfortiming(stream);
@@ -256,6 +260,7 @@ private:
             self->askfortiming(stream);  // still behind: the writes have yet to catch up
         else
             self->doubting_ = false;
+        if (std::getenv("ZIRPEL_DEBUG_PULSE")) std::fprintf(stderr, "REPORT success=%d neg=%d lat=%llu\n", success, negative, (unsigned long long)latency);
     }
 
     PulseAudio::Library& pa_;

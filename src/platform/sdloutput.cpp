@@ -136,6 +136,7 @@ public:
         id_ = 0;
     }
     bool broken() const override { return library_.GetAudioDeviceStatus(id_) != SDL_AUDIO_PLAYING; }
+    const char* name() const override { return "SDL"; }
 
 private:
     static void SDLCALL callback(void* userdata, Uint8* stream, int bytes) {

@@ -14,8 +14,8 @@ public:
     // Sounds freqHz for durationMs and returns once the duration has passed, so calls in a
     // row sound one after another. A frequency below 37 Hz (the 20 Hz rest) is silence.
     virtual void Beep(std::int32_t freqHz, std::int32_t durationMs) = 0;
-    // Playback or recording is running: tones come as a steady run, where riding out a late
-    // wake-up matters more than the shortest way from a key to its sound.
+    // Playback is running: tones come as a steady run, where riding out a stall of the machine
+    // matters more than the shortest way from a key to its sound.
     virtual void setrunning(bool /*running*/) {}
     // The next Beep comes from a tick that was due at this moment: if it follows a silence
     // it is placed there rather than at the moment of the call, so that a late tick does
