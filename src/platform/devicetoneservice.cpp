@@ -33,7 +33,7 @@ struct Buffering {
     std::chrono::milliseconds margin;
 };
 constexpr Buffering liveBuffering{256, 10000us, 2500us, true, 4ms};
-constexpr Buffering runBuffering{2048, 150000us, 10000us, false, DeviceToneService::tickSlack};
+constexpr Buffering runBuffering{2048, 250000us, 10000us, false, DeviceToneService::tickSlack};
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;

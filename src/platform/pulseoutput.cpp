@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr int requestedRate = 48000;
@@ -216,14 +214,13 @@ private:
         // (it asks for exactly what it passed over). Its timing report can lag a stall by a
         // second, so the signs are: all that waited after the last write has been played by
         // the steady clock, the server asks for more than its full queue, or the report says
-        // so. Until a fresh report says otherwise, no tone begins.
+        // so. Until a fresh report says otherwise, no tone after a silence begins.
         bool passed = timed && negative;
         if (self->fullBytes_ > 0 && bytes > self->fullBytes_) passed = true;
         if (self->lastWrite_ != std::chrono::steady_clock::time_point{}) {
             const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_);
             if (since.count() * requestedRate / 1'000'000 > self->aheadAfter_) passed = true;
         }
-        if (passed && std::getenv("ZIRPEL_DEBUG_PULSE")) std::fprintf(stderr, "DOUBT q=%lld neg=%d lat=%llu bytes=%zu full=%zu since=%lld aheadAfter=%lld\n", (long long)self->queued_.count(), negative, (unsigned long long)latency, bytes, self->fullBytes_, (long long)std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_).count(), (long long)self->aheadAfter_);
         if (passed && !self->doubting_) {
             self->doubting_ = true;
             self->askfortiming(stream);
@@ -260,7 +257,6 @@ private:
             self->askfortiming(stream);  // still behind: the writes have yet to catch up
         else
             self->doubting_ = false;
-        if (std::getenv("ZIRPEL_DEBUG_PULSE")) std::fprintf(stderr, "REPORT success=%d neg=%d lat=%llu\n", success, negative, (unsigned long long)latency);
     }
 
     PulseAudio::Library& pa_;
