@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program as a packager would (Debian's flags, without the test suite), builds the
-# Debian package, checks it with lintian, validates the desktop entry and the AppStream metadata, installs the package
-# with apt, and starts the installed program in a virtual display until its window shows.
+# Debian package, checks it with lintian, validates the desktop entry and the AppStream
+# metadata, installs the package with apt, and starts the installed program in a virtual
+# display until its window shows.
 # Needs root (or sudo) for apt.
 set -euo pipefail
 build=${1:-build-package}

@@ -11,15 +11,16 @@
 namespace {
 struct FormatInfo {
     AudioFormat format;
-    const char* name;
+    const char* name;  // also the extension
+    const char* label;
     int sndfileFormat;
 };
 constexpr FormatInfo formats[] = {
-    {AudioFormat::Wav, "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-    {AudioFormat::Flac, "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-    {AudioFormat::Ogg, "ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-    {AudioFormat::Opus, "opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
-    {AudioFormat::Mp3, "mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    {AudioFormat::Wav, "wav", "WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {AudioFormat::Flac, "flac", "FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    {AudioFormat::Ogg, "ogg", "Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    {AudioFormat::Opus, "opus", "Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
+    {AudioFormat::Mp3, "mp3", "MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
 };
 
 const FormatInfo& infoof(AudioFormat format) {
@@ -64,7 +65,12 @@ std::optional<AudioFormat> audioformatofpath(const QString& path) {
     return audioformatnamed(QFileInfo(path).suffix());
 }
 
-QString audioformatname(AudioFormat format) { return QString::fromLatin1(infoof(format).name); }
+QStringList audioformatfilters() {
+    QStringList filters;
+    for (const FormatInfo& info : formats)
+        filters << QStringLiteral("%1 (*.%2)").arg(QLatin1String(info.label), QLatin1String(info.name));
+    return filters;
+}
 
 struct AudioWriter::Target {
     std::unique_ptr<QSaveFile> file;        // a named file, replaced atomically

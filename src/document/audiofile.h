@@ -13,7 +13,8 @@ enum class AudioFormat { Wav, Flac, Ogg, Opus, Mp3 };
 QStringList audioformatnames();
 std::optional<AudioFormat> audioformatnamed(const QString& name);
 std::optional<AudioFormat> audioformatofpath(const QString& path);  // by the extension
-QString audioformatname(AudioFormat format);
+// File dialog filters, one a format: "WAV (*.wav)", ...
+QStringList audioformatfilters();
 
 // Writes mono sound to a file, streamed, and puts the file in place only when it is whole:
 // a file that could not be written is never left behind. The path "-" is standard output.

@@ -203,14 +203,14 @@ private:
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
-    Nanoseconds delay_{0};               // from a call to the sound of a tone after a long silence
+    Nanoseconds delay_{0};  // from a call to the sound of a tone after a long silence
     Clock::time_point callbackStart_{};
-    std::int64_t heardSample_ = 0;       // the sample being heard as the render call began
+    std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
     bool holdingBack_ = false;
-    bool haveLast_ = false;              // a tone was begun since the device opened
+    bool haveLast_ = false;           // a tone was begun since the device opened
     std::int64_t meantStart_ = 0;     // where the tone placed last was meant to begin
     std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
-    Clock::time_point lastEnd_{};        // the caller's end of the last tone begun
+    Clock::time_point lastEnd_{};     // the caller's end of the last tone begun
     std::uint64_t placedId_ = 0;
     SynthTone peeked_;
 };
@@ -298,7 +298,8 @@ bool DeviceToneService::open(Stream& stream) {
     // whenever a user names a driver for it.
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool tryPulse = !driver || !*driver;
-    if (tryPulse && stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
+    if (tryPulse &&
+        stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
     if (stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples))) return true;
     sdl_->restart();

@@ -19,36 +19,36 @@ constexpr pa_usec_t connectTimeoutUs = 1'500'000;
 // The functions of libpulse in use, looked up when first wanted.
 class PulseAudio::Library {
 public:
-#define ZIRPEL_PULSE_FUNCTIONS(X)                                                                    \
-    X(threaded_mainloop_new)                                                                         \
-    X(threaded_mainloop_free)                                                                        \
-    X(threaded_mainloop_start)                                                                       \
-    X(threaded_mainloop_stop)                                                                        \
-    X(threaded_mainloop_lock)                                                                        \
-    X(threaded_mainloop_unlock)                                                                      \
-    X(threaded_mainloop_wait)                                                                        \
-    X(threaded_mainloop_signal)                                                                      \
-    X(threaded_mainloop_get_api)                                                                     \
-    X(context_new)                                                                                   \
-    X(context_unref)                                                                                 \
-    X(context_connect)                                                                               \
-    X(context_disconnect)                                                                            \
-    X(context_get_state)                                                                             \
-    X(context_set_state_callback)                                                                    \
-    X(context_rttime_new)                                                                            \
-    X(rtclock_now)                                                                                   \
-    X(stream_new)                                                                                    \
-    X(stream_unref)                                                                                  \
-    X(stream_connect_playback)                                                                       \
-    X(stream_disconnect)                                                                             \
-    X(stream_get_state)                                                                              \
-    X(stream_set_state_callback)                                                                     \
-    X(stream_set_write_callback)                                                                     \
-    X(stream_begin_write)                                                                            \
-    X(stream_write)                                                                                  \
-    X(stream_get_latency)                                                                            \
-    X(stream_get_buffer_attr)                                                                        \
-    X(stream_update_timing_info)                                                                     \
+#define ZIRPEL_PULSE_FUNCTIONS(X) \
+    X(threaded_mainloop_new)      \
+    X(threaded_mainloop_free)     \
+    X(threaded_mainloop_start)    \
+    X(threaded_mainloop_stop)     \
+    X(threaded_mainloop_lock)     \
+    X(threaded_mainloop_unlock)   \
+    X(threaded_mainloop_wait)     \
+    X(threaded_mainloop_signal)   \
+    X(threaded_mainloop_get_api)  \
+    X(context_new)                \
+    X(context_unref)              \
+    X(context_connect)            \
+    X(context_disconnect)         \
+    X(context_get_state)          \
+    X(context_set_state_callback) \
+    X(context_rttime_new)         \
+    X(rtclock_now)                \
+    X(stream_new)                 \
+    X(stream_unref)               \
+    X(stream_connect_playback)    \
+    X(stream_disconnect)          \
+    X(stream_get_state)           \
+    X(stream_set_state_callback)  \
+    X(stream_set_write_callback)  \
+    X(stream_begin_write)         \
+    X(stream_write)               \
+    X(stream_get_latency)         \
+    X(stream_get_buffer_attr)     \
+    X(stream_update_timing_info)  \
     X(operation_unref)
 #define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
     ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
@@ -102,9 +102,10 @@ public:
         if (pa_.threaded_mainloop_start(loop_) < 0) return std::nullopt;
         pa_.threaded_mainloop_lock(loop_);
         const bool ready = waitfor([&] {
-            const pa_context_state_t state = pa_.context_get_state(context_);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        }) && pa_.context_get_state(context_) == PA_CONTEXT_READY;
+                               const pa_context_state_t state = pa_.context_get_state(context_);
+                               return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+                           }) &&
+                           pa_.context_get_state(context_) == PA_CONTEXT_READY;
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
         return Format{requestedRate, queued_ + request_};
@@ -135,10 +136,7 @@ public:
         }
         if (ready) {
             const pa_buffer_attr* got = pa_.stream_get_buffer_attr(stream_);
-            if (got && got->tlength != std::uint32_t(-1)) {
-                fallbackAhead_ = got->tlength / sizeof(float);
-                fullBytes_ = got->tlength;
-            }
+            if (got && got->tlength != std::uint32_t(-1)) fullBytes_ = got->tlength;
         }
         pa_.threaded_mainloop_unlock(loop_);
         return ready;
@@ -175,8 +173,8 @@ private:
     template <typename Done>
     bool waitfor(Done done) {
         timedOut_ = false;
-        pa_time_event* timer =
-            pa_.context_rttime_new(context_, pa_.rtclock_now() + connectTimeoutUs, &PulseOutput::timeout, this);
+        pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connectTimeoutUs,
+                                                      &PulseOutput::timeout, this);
         while (!done() && !timedOut_) pa_.threaded_mainloop_wait(loop_);
         if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
         return !timedOut_;
@@ -204,7 +202,7 @@ private:
         PulseAudio::Library& pa = self->pa_;
         const auto now = std::chrono::steady_clock::now();
         // How much waits to be heard before what is written now.
-        std::int64_t ahead = self->fallbackAhead_;
+        std::int64_t ahead = self->fullsamples();
         pa_usec_t latency = 0;
         int negative = 0;
         const bool timed = pa.stream_get_latency(stream, &latency, &negative) == 0;
@@ -238,7 +236,7 @@ private:
             bytes -= length;
         }
         self->lastWrite_ = now;
-        self->aheadAfter_ = ahead != unknownAhead ? ahead : self->fallbackAhead_;
+        self->aheadAfter_ = ahead != unknownAhead ? ahead : self->fullsamples();
     }
 
     void askfortiming(pa_stream* stream) {
@@ -267,9 +265,9 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    bool timedOut_ = false;  // event loop locked
-    std::int64_t fallbackAhead_ = 0;
+    bool timedOut_ = false;      // event loop locked
     std::size_t fullBytes_ = 0;  // the queue the server holds when it lacks nothing
+    std::int64_t fullsamples() const { return std::int64_t(fullBytes_ / sizeof(float)); }
     // Event thread.
     std::chrono::steady_clock::time_point lastWrite_{};
     std::int64_t aheadAfter_ = 0;  // waiting to be heard after that write
@@ -281,7 +279,8 @@ private:
 PulseAudio::PulseAudio() : library_(std::make_unique<Library>()) {}
 PulseAudio::~PulseAudio() = default;
 
-std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds queued, std::chrono::microseconds request) {
+std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds queued,
+                                                std::chrono::microseconds request) {
     if (!library_->load()) return nullptr;
     return std::make_unique<PulseOutput>(*library_, queued, request);
 }
@@ -290,5 +289,7 @@ std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds queued
 class PulseAudio::Library {};
 PulseAudio::PulseAudio() = default;
 PulseAudio::~PulseAudio() = default;
-std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds, std::chrono::microseconds) { return nullptr; }
+std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds, std::chrono::microseconds) {
+    return nullptr;
+}
 #endif

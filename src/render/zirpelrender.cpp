@@ -8,10 +8,9 @@
 
 #include "document/audiofile.h"
 #include "document/textfile.h"
-#include "perform/offlineplayback.h"
+#include "document/tunefile.h"
 
 namespace {
-constexpr int sampleRate = 48000;
 
 // The modes by name, in menu order; a name with a dash is also accepted without it.
 struct ModeName {
@@ -117,12 +116,8 @@ int main(int argc, char* argv[]) {
     }
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
-    AudioWriter writer(outputName, *chosenFormat, sampleRate);
-    if (!writer.isopen()) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, writer.error()));
-    const bool ok =
-        renderoffline(read.text.toStdU16String(), chosen->mode, sampleRate,
-                      [&](const float* samples, std::size_t count) { return writer.write(samples, count); });
-    if (!ok || !writer.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(outputName, writer.error()));
+    QString error;
+    if (!writetunefile(read.text.toStdU16String(), chosen->mode, outputName, *chosenFormat, error))
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -3,12 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "document/audiofile.h"
-#include "perform/offlineplayback.h"
-
-namespace {
-constexpr int exportsampleRate = 48000;
-}
+#include "document/tunefile.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
@@ -66,13 +61,8 @@ bool FileCommands::exporttune(Mode mode) {
     if (format) {
         // A long text takes a moment to render.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        AudioWriter writer(chosen, *format, exportsampleRate);
-        written = writer.isopen() &&
-                  renderoffline(text_.text(), mode, exportsampleRate,
-                                [&](const float* samples, std::size_t count) {
-                                    return writer.write(samples, count);
-                                }) &&
-                  writer.commit();
+        QString error;
+        written = writetunefile(text_.text(), mode, chosen, *format, error);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage);

@@ -33,9 +33,7 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
 }
 
 QString QtDialogs::askexportname(const QString& current) {
-    const QStringList filters = {QStringLiteral("WAV (*.wav)"), QStringLiteral("FLAC (*.flac)"),
-                                 QStringLiteral("Ogg Vorbis (*.ogg)"), QStringLiteral("Opus (*.opus)"),
-                                 QStringLiteral("MP3 (*.mp3)")};
+    const QStringList filters = audioformatfilters();
     QString filter = filters.first();
     QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), current,
                                                 filters.join(QStringLiteral(";;")), &filter);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "audiofile.h"
+#include "tone/tuning.h"
+
+// Sound files are written at this rate.
+inline constexpr int tunefileRate = 48000;
+
+// Writes `text` as Go! plays it in `mode` into a sound file; the file is in place only when
+// whole. On failure returns false with the reason in `error`.
+bool writetunefile(const std::u16string& text, Mode mode, const QString& path, AudioFormat format,
+                   QString& error);
