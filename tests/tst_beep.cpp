@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/devicetoneservice.h"
 #include "support/audioanalysis.h"
@@ -44,27 +45,28 @@ QString checkrun(const std::vector<HeardNote>& notes) {
 class TestBeep : public QObject {
     Q_OBJECT
 private slots:
-    // Five tones in a row through each stream and each output; also when the stream opens
-    // late, as on a loaded machine: then the first note starts late and whole, never cut or
-    // dropped. Naming a driver for SDL puts SDL's own PulseAudio client in the way (its
-    // 256-sample stream for live keys is left out: on a loaded machine it loses audio).
+    // Five tones in a row through each stream and each output, as single tones and as a
+    // tune; also when the stream opens late, as on a loaded machine: then the first note
+    // starts late and whole, never cut or dropped. Naming a driver for SDL puts SDL's own
+    // PulseAudio client in the way (its 256-sample stream for live keys is left out: on a
+    // loaded machine it loses audio).
     void heardatthesoundserver_data() {
-        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("tune");
         QTest::addColumn<int>("startDelayMs");
         QTest::addColumn<QByteArray>("sdlDriver");
         QTest::addColumn<QString>("output");
         const QByteArray direct;
         const QString pulse = QStringLiteral("PulseAudio");
-        QTest::newRow("runs of tones") << true << 0 << direct << pulse;
-        QTest::newRow("runs of tones, slow start") << true << 150 << direct << pulse;
+        QTest::newRow("a tune") << true << 0 << direct << pulse;
+        QTest::newRow("a tune, slow start") << true << 150 << direct << pulse;
         QTest::newRow("live keys") << false << 0 << direct << pulse;
         QTest::newRow("live keys, slow start") << false << 150 << direct << pulse;
         const QByteArray sdlPulse("pulseaudio");
         const QString sdl = QStringLiteral("SDL");
-        QTest::newRow("SDL, runs of tones, slow start") << true << 150 << sdlPulse << sdl;
+        QTest::newRow("SDL, a tune, slow start") << true << 150 << sdlPulse << sdl;
     }
     void heardatthesoundserver() {
-        QFETCH(bool, running);
+        QFETCH(bool, tune);
         QFETCH(int, startDelayMs);
         QFETCH(QByteArray, sdlDriver);
         QFETCH(QString, output);
@@ -80,15 +82,21 @@ private slots:
         QString failure;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             DeviceToneService tones;
-            tones.setrunning(running);
+            const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
             tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
             SoundCapture capture;
             QVERIFY(capture.start());
             // Without a start delay the device is open before the first tone; with one, the
             // first tone opens it.
-            if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
-            for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
-            QCOMPARE(QString::fromStdString(tones.outputname()), output);
+            if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));
+            if (tune) {
+                const auto first = tones.playtune(
+                    std::make_shared<const Tune>(Tune{{110, 100}, {117, 100}, {123, 100}, {20, 100}, {440, 100}}));
+                std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + startDelayMs));
+            } else {
+                for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
+            }
+            QCOMPARE(QString::fromStdString(tones.outputname(kind)), output);
             failure = checkrun(notesof(capture.stop()));
             if (failure.isEmpty()) return;
             qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));

@@ -46,7 +46,11 @@ private slots:
         for (const QList<int>& tick : expected) {
             QCOMPARE(rig.tick(&Performer::playtick), tick);
             QCOMPARE(rig.tuning.basefreq, 110);
+            // A sounding character holds its tick for its 100 ms, a silent one for 50.
+            QCOMPARE(rig.play.held.back(), tick.isEmpty() ? 50 : 100);
         }
+        QCOMPARE(rig.play.held.size(), std::size_t(expected.size()));
+        QVERIFY(rig.tones.calls.empty());  // the tune sounds; the ticks only follow it
         // Past the end the tune stops by itself, silently.
         QCOMPARE(rig.tick(&Performer::playtick), QList<int>{});
         QVERIFY(!rig.play.on);
@@ -167,30 +171,35 @@ private slots:
         QCOMPARE(rig.text.content, std::u16string(u"qw "));
     }
 
-    // The tone service hears when playback, a run of tones, begins and ends; keys played
-    // while recording are not a run.
-    void toneservicehearsofruns() {
+    // The tone service gets the whole tune at Go!, is told to stop it by Stop! and by
+    // Record! (which ends playback), and gets it anew in a new tuning when the mode changes
+    // while it plays.
+    void toneservicegetsthetune() {
         Rig rig;
-        rig.text.content = u"q";
+        rig.text.content = u"qA";
         rig.performer.go();
-        QVERIFY(rig.tones.running);
-        rig.tick(&Performer::playtick);
-        rig.tick(&Performer::playtick);  // past the end: playback ends by itself
-        QVERIFY(!rig.play.on);
-        QVERIFY(!rig.tones.running);
-        rig.performer.record();
-        QVERIFY(!rig.tones.running);
-        rig.performer.go();  // ends the recording, plays: a run
-        QVERIFY(rig.tones.running);
+        QCOMPARE(rig.tones.starts, 1);
+        QVERIFY(rig.tones.tune);
+        QCOMPARE(*rig.tones.tune, (Tune{{110, 100}, {208, 100}}));
+        rig.tuning.applymode(Mode::Major);
+        rig.performer.retune();
+        QCOMPARE(rig.tones.retunes, 1);
+        QCOMPARE(*rig.tones.tune, (Tune{{110, 100}, {312, 100}}));
         rig.performer.stop();
-        QVERIFY(!rig.tones.running);
+        QCOMPARE(rig.tones.stops, 1);
+        QVERIFY(!rig.tones.tune);
+        rig.performer.retune();  // nothing plays: nothing to retune
+        rig.performer.stop();    // nor to stop
+        QCOMPARE(rig.tones.retunes, 1);
+        QCOMPARE(rig.tones.stops, 1);
+
         rig.performer.go();
-        rig.performer.record();
-        QVERIFY(rig.tones.running);
-        rig.tick(&Performer::playtick);  // playback ends while recording goes on
+        rig.performer.record();  // playback finds its end at the next tick: its sound ends now
+        QCOMPARE(rig.tones.stops, 2);
         rig.tick(&Performer::playtick);
-        QVERIFY(!rig.tones.running);
+        QVERIFY(!rig.play.on);
         QVERIFY(rig.record.on);
+        QVERIFY(rig.tones.calls.empty());
     }
 
     void stopkeepstherecording() {

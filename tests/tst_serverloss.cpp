@@ -88,17 +88,17 @@ private slots:
     // The server stalls for 0.3 s while a note sounds: sound goes on at once afterwards,
     // through both streams.
     void soundgoesonafterastall_data() {
-        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("tune");
         QTest::newRow("live keys") << false;
-        QTest::newRow("runs of tones") << true;
+        QTest::newRow("a tune") << true;
     }
     void soundgoesonafterastall() {
-        QFETCH(bool, running);
+        QFETCH(bool, tune);
         ZIRPEL_REQUIRE(SoundCapture::available() && soundserverpid() > 0,
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         DeviceToneService tones;
-        tones.setrunning(running);
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
+        const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));
         SoundCapture capture;
         QVERIFY(capture.start());
         const pid_t server = soundserverpid();
@@ -108,14 +108,23 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             ::kill(server, SIGCONT);
         });
-        tones.Beep(330, 100);
-        stall.join();
-        // Then notes as a player types them, each after a short silence.
+        // Notes each after a short silence: typed by a player, or a tune whose notes keep
+        // their places on its timeline (those that fell in the stall may be lost with it).
         std::vector<double> expected;
-        for (int i = 0; i < 21; ++i) {
-            expected.push_back(440 + 20 * i);
-            tones.Beep(440 + 20 * i, 100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 21; ++i) expected.push_back(440 + 20 * i);
+        if (tune) {
+            Tune steps{{330, 100}, {0, 400}};
+            for (double freq : expected) steps.insert(steps.end(), {{int(freq), 100}, {0, 100}});
+            const auto first = tones.playtune(std::make_shared<const Tune>(steps));
+            stall.join();
+            std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + 200 * 21 + 100));
+        } else {
+            tones.Beep(330, 100);
+            stall.join();
+            for (double freq : expected) {
+                tones.Beep(int(freq), 100);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
         const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
         std::vector<double> after;

@@ -3,8 +3,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qtkeystate.h"
@@ -208,22 +210,72 @@ private slots:
         QTest::keyRelease(edit(), Qt::Key_Q);
     }
 
-    void playbackendsbyitselfandhighlights() {
+    // Go! hands the whole tune to the tone service; the ticks then follow it, highlighting
+    // each character from the moment its step is heard, never before, and never moving the
+    // caret. The tune ends by itself.
+    void playbackfollowsthetuneandhighlights() {
         settext(QStringLiteral("qw\r\ne"));
         edit()->moveCursor(QTextCursor::End);
         const int caret = edit()->textCursor().position();
         tones_.calls.clear();
-        QList<int> highlighted;
-        tones_.afterBeep = [&] {
-            const auto marks = edit()->extraSelections();
-            highlighted << (marks.isEmpty() ? -1 : marks[0].cursor.selectionStart());
-        };
         act("mnugo")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
-        QCOMPARE(tones_.freqs(), (std::vector<int>{110, 117, 123}));
-        QCOMPARE(highlighted, (QList<int>{0, 1, 3}));  // the character being played
+        const auto first = std::chrono::steady_clock::now();  // the fake plays at once
+        QVERIFY(tones_.tune);
+        QCOMPARE(*tones_.tune, (Tune{{110, 100}, {117, 100}, {0, 50}, {0, 50}, {123, 100}}));
+        // Where each character's step begins, by its position in the text box (the line
+        // break is one character there; its second half shows nothing).
+        const QMap<int, double> begins{{0, 0}, {1, 100}, {2, 200}, {3, 300}};
+        QList<int> order;
+        while (w().timer1().isEnabled() && std::chrono::steady_clock::now() - first < std::chrono::seconds(3)) {
+            const auto marks = edit()->extraSelections();
+            const int shown = marks.isEmpty() ? -1 : marks[0].cursor.selectionStart();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+            if (shown >= 0 && (order.isEmpty() || order.back() != shown)) {
+                QVERIFY2(ms >= begins.value(shown) - 1, qPrintable(QStringLiteral("%1 shown at %2 ms").arg(shown).arg(ms)));
+                order << shown;
+            }
+            QTest::qWait(1);
+        }
+        QVERIFY(!w().timer1().isEnabled());
+        // The notes last 100 ms each: none can be missed by looking every millisecond or so.
+        QVERIFY2(order.contains(0) && order.contains(1) && order.contains(3), qPrintable(QDebug::toString(order)));
+        QVERIFY(std::is_sorted(order.begin(), order.end()));
+        QVERIFY(tones_.calls.empty());
         QVERIFY(edit()->extraSelections().isEmpty());
         QCOMPARE(edit()->textCursor().position(), caret);
+    }
+
+    // In a long line the view follows the playing note, horizontally and down the lines.
+    void viewfollowstheplayingnote() {
+        // Silent characters, 50 ms each, for a quick test: a line far wider than the window,
+        // then more lines than it shows.
+        QString text = QString(120, QLatin1Char('1'));
+        for (int line = 0; line < 20; ++line) text += QStringLiteral("\r\n1");
+        settext(text);
+        edit()->moveCursor(QTextCursor::Start);
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w().performer().pos() > 110, 60000);
+        QVERIFY(edit()->horizontalScrollBar()->value() > 0);
+        const auto marks = edit()->extraSelections();
+        QVERIFY(!marks.isEmpty());
+        QVERIFY(edit()->viewport()->rect().contains(edit()->cursorRect(marks[0].cursor).center()));
+        QTRY_VERIFY_WITH_TIMEOUT(w().performer().pos() > 120 + 3 * 18, 60000);
+        QVERIFY(edit()->verticalScrollBar()->value() > 0);
+        QCOMPARE(edit()->horizontalScrollBar()->value(), 0);  // back to the start of the lines
+        QCOMPARE(edit()->textCursor().position(), 0);  // the caret stays where the user left it
+        act("mnustop")->trigger();
+    }
+
+    // A Mode change while playing hands the same tune in the new tuning to the tone service.
+    void modechangeduringplaybackretunes() {
+        settext(QStringLiteral("qa"));
+        act("mnugo")->trigger();
+        act("mnumajor")->trigger();
+        QCOMPARE(tones_.retunes, 1);
+        QCOMPARE(*tones_.tune, (Tune{{110, 100}, {294, 100}}));
+        act("mnustop")->trigger();
+        act("mnuminor")->trigger();  // nothing plays: nothing to retune
+        QCOMPARE(tones_.retunes, 1);
     }
 
     void exitwhileplayingstopseverything() {

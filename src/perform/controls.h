@@ -26,4 +26,9 @@ public:
     virtual bool isEnabled() const = 0;
     // While a tick runs: the moment it was due, which it may have been called a little after.
     virtual std::chrono::steady_clock::time_point due() const { return {}; }
+    // Enables the timer with its first tick due at `first` (again, if it runs already).
+    virtual void startat(std::chrono::steady_clock::time_point /*first*/) { setEnabled(true); }
+    // While a tick runs: it holds the timeline for `length` from its due time, so the next tick
+    // is due then; one that is already past comes at once, and the ticks keep their count.
+    virtual void holdfor(std::chrono::milliseconds /*length*/) {}
 };

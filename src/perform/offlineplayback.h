@@ -6,9 +6,8 @@
 
 #include "tone/tuning.h"
 
-// Plays a text exactly as Go! does, tick by tick, but on a virtual clock: a sounding
-// character holds its tick for its 100 ms tone, a silent one takes one 50 ms interval.
-// Each step of the timeline goes to `emit`: a frequency (below 37 Hz: silence) and a length.
+// The timeline of a text as Go! plays it: a sounding character holds its 100 ms tone, a
+// silent one one 50 ms step. Each step goes to `emit`: a frequency (below 37 Hz: silence) and a length.
 void playoffline(const std::u16string& text, Mode mode,
                  const std::function<void(std::int32_t freqHz, std::int32_t durationMs)>& emit);
 

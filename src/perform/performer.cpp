@@ -1,10 +1,10 @@
 #include "performer.h"
 
+#include "tune.h"
+
 namespace {
 bool held(KeyStateService& keys, std::int32_t virtualKey) { return isheld(keys.GetKeyState(virtualKey)); }
 
-// Only A..Z have a lowercase form that any comparison can match.
-char16_t lowercase(char16_t ch) { return (ch >= u'A' && ch <= u'Z') ? ch - u'A' + u'a' : ch; }
 }  // namespace
 
 Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
@@ -15,13 +15,6 @@ Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, 
       text_(text),
       playTimer_(playTimer),
       recordTimer_(recordTimer) {}
-
-void Performer::sound(char16_t ch) {
-    for (char letter : degreeorder) {
-        if (ch == static_cast<char16_t>(letter)) tones_.Beep(tuning_.notefreq(ch), notedurationMs);
-    }
-    if (ch == u' ') tones_.Beep(restfreqHz, notedurationMs);
-}
 
 void Performer::keytest() {
     if (held(keys_, vkshift)) tuning_.raisebase();
@@ -38,16 +31,22 @@ void Performer::go() {
     endrecording();
     song_ = text_.text();
     pos_ = 1;
-    playTimer_.setEnabled(true);
-    tones_.setrunning(true);
+    // The whole tune is known now: it is handed over at once, and the ticks follow it from
+    // the moment its first step is heard.
+    const auto first = tones_.playtune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
+    playTimer_.startat(first);
 }
 
 void Performer::stop() {
+    if (playTimer_.isEnabled()) tones_.stoptune();
     playTimer_.setEnabled(false);
     recordTimer_.setEnabled(false);
     song_.clear();
     recbuf_.clear();
-    tones_.setrunning(false);
+}
+
+void Performer::retune() {
+    if (playTimer_.isEnabled()) tones_.retune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
 }
 
 void Performer::endrecording() {
@@ -61,18 +60,15 @@ void Performer::playtick() {
     // A tune ends by itself once every character has been played.
     if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
         playTimer_.setEnabled(false);
-        tones_.setrunning(false);
         return;
     }
-    const char16_t ch = song_[static_cast<std::size_t>(pos_ - 1)];
-    tones_.settickdue(playTimer_.due());
-    if (ch >= u'A' && ch <= u'Z') tuning_.raisebase();
-    sound(lowercase(ch));
-    tuning_.resetbase();
+    playTimer_.holdfor(std::chrono::milliseconds(stepdurationMs(song_[static_cast<std::size_t>(pos_ - 1)])));
     ++pos_;
 }
 
 void Performer::record() {
+    // Playback, which shares pos, is over from here on: its next tick finds the end.
+    if (playTimer_.isEnabled()) tones_.stoptune();
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
     recordTimer_.setEnabled(true);

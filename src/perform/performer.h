@@ -20,7 +20,10 @@ public:
 
     void go();          // plays the text box from its first character, ending any recording first
     void stop();        // ends playback and recording
-    void playtick();    // one character of playback
+    void playtick();    // one character of playback: the tune plays on its own, the tick keeps pos with it
+    // The tuning changed: a tune being played takes it from its next steps.
+    void retune();
+    bool playing() const { return playTimer_.isEnabled(); }
     void record();      // appends what is played to the end of the text
     void recordtick();  // one character of recording
     // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
@@ -33,7 +36,6 @@ public:
     std::int32_t pos() const { return pos_; }  // 1-based position of the next character
 
 private:
-    void sound(char16_t lowercase);  // the note of a letter, the rest for a space
 
     Tuning& tuning_;
     ToneService& tones_;

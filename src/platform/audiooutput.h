@@ -14,6 +14,11 @@ public:
     // had): no tone after a silence may begin in these samples, since they might never be heard.
     using Render = void (*)(void* user, float* out, int count, std::int64_t ahead);
     static constexpr std::int64_t unknownAhead = -1;
+    // An output that can write over audio it has queued asks this before each render: `heard`
+    // is the sample being heard now, `written` the next one to write, both counted from the
+    // stream's first. It returns the sample from which to render again (no later than
+    // `written`: the render calls that follow start there), or `written` to go on as before.
+    using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t written);
 
     struct Format {
         int rate = 0;
@@ -25,8 +30,9 @@ public:
 
     virtual ~AudioOutput() = default;
 
-    // Opens the stream without starting it; no render call comes before start().
-    virtual std::optional<Format> open(Render render, void* user) = 0;
+    // Opens the stream without starting it; no render call comes before start(). `rewind` may
+    // be null, and outputs that cannot write over queued audio never call it.
+    virtual std::optional<Format> open(Render render, Rewind rewind, void* user) = 0;
     virtual bool start() = 0;
     // Returns once no render call runs.
     virtual void close() = 0;

@@ -12,15 +12,17 @@
 #include "sdloutput.h"
 #include "spscqueue.h"
 #include "tone/tonesynth.h"
+#include "tone/tuneplayer.h"
 
 namespace {
 using namespace std::chrono_literals;
 using Nanoseconds = std::chrono::nanoseconds;
+using Clock = DeviceToneService::Clock;
 
 // How each stream buffers. Live keys: the least that plays cleanly, for the shortest way
-// from a key to its sound. Runs of tones: enough queued at the server to ride out a stall of
-// the whole machine (this one stalls for up to 100 ms every two minutes), and tones placed far
-// enough ahead that a tick as late as the tick slack still finds its place unrendered.
+// from a key to its sound. Tunes: enough queued at the server to ride out a stall of the
+// whole machine (this one stalls for up to 100 ms every two minutes); a tune starts, stops
+// and changes at once all the same, by writing over what is queued.
 struct Buffering {
     int sdlBufferSamples;                    // SDL: the device buffer
     std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
@@ -33,7 +35,15 @@ struct Buffering {
     std::chrono::milliseconds margin;
 };
 constexpr Buffering liveBuffering{256, 10000us, 2500us, true, 4ms};
-constexpr Buffering runBuffering{2048, 250000us, 10000us, false, DeviceToneService::tickSlack};
+constexpr Buffering tuneBuffering{1024, 250000us, 5000us, true, 0ms};
+// Audio this close to being heard is not written over: the write must reach the server and
+// the server take back what its sink has mixed already.
+constexpr auto rewriteMargin = 8ms;
+// How much rendered audio the tune player can take back: more than the server holds.
+constexpr double tuneReachMs = 600;
+// From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
+// the fade of a tune that still sounds, and a little slack.
+constexpr auto tuneLead = 5ms + rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;
@@ -63,17 +73,15 @@ std::int64_t samplesin(Nanoseconds span, int rate) { return span.count() * rate 
 
 }  // namespace
 
-// One output stream: the queue of tones from the UI thread, and everything its render
-// function touches. The render function places each tone on the sample timeline and renders it.
-class DeviceToneService::Stream final : SynthToneSource {
+// One output stream on a device: opening, closing and watching it. What it plays is up to
+// the kind of stream: single tones as they are asked for, or whole tunes.
+class DeviceToneService::Stream {
 public:
     explicit Stream(const Buffering& buffering) : buffering(buffering) {}
-    ~Stream() override { close(); }
+    virtual ~Stream() = default;
 
     const Buffering& buffering;
 
-    // UI thread: the producer side of the queue.
-    void push(const QueuedTone& tone) { queue_.push(tone); }
     bool isopen() const { return open_.load(); }
     const char* outputname() const { return name_.load(); }
 
@@ -83,14 +91,11 @@ public:
 
     bool opendevice(std::unique_ptr<AudioOutput> output) {
         if (!output) return false;
-        const std::optional<AudioOutput::Format> format = output->open(&Stream::callback, this);
+        const std::optional<AudioOutput::Format> format =
+            output->open(&Stream::callback, rewinds() ? &Stream::rewindcallback : nullptr, this);
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
-        synth_.emplace(format->rate);
-        delay_ = (buffering.soonest ? Nanoseconds::zero() : format->lead) + buffering.margin;
-        haveLast_ = false;
-        placedId_ = 0;
-        lastEnd_ = {};
+        prepare(*format);
         lastSound_.store(Clock::now().time_since_epoch().count());
         callbacks_.store(0);
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
@@ -110,13 +115,11 @@ public:
 
     // Only while the device is closed: no callback runs, so the supervisor is the queue's
     // one consumer for the moment.
-    void discardqueued() { queue_.clear(); }
-    // Tones that were over before the device was asked to open, while there was none to
+    virtual void discardqueued() = 0;
+    // Requests that were over before the device was asked to open, while there was none to
     // play them (the sound server was away): they are not played late as a backlog.
-    void discardendedbefore(Clock::time_point moment) {
-        while (queue_.front() && queue_.front()->end < moment) queue_.pop();
-    }
-    bool hasqueued() const { return queue_.front() != nullptr; }
+    virtual void discardendedbefore(Clock::time_point /*moment*/) {}
+    virtual bool hasqueued() const = 0;
 
     bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
         const std::uint64_t callbacks = callbacks_.load(std::memory_order_relaxed);
@@ -130,7 +133,57 @@ public:
         return Clock::now().time_since_epoch() - Nanoseconds(lastSound_.load(std::memory_order_relaxed));
     }
 
+protected:
+    virtual bool rewinds() const { return false; }
+    virtual void prepare(const AudioOutput::Format& format) = 0;
+    // Audio thread: renders `count` samples; true while anything sounds or is due.
+    virtual bool render(float* out, int count, std::int64_t ahead) = 0;
+    virtual std::int64_t rewind(std::int64_t /*heard*/, std::int64_t written) { return written; }
+
 private:
+    static void callback(void* user, float* out, int count, std::int64_t ahead) {
+        auto* self = static_cast<Stream*>(user);
+        const Clock::time_point now = Clock::now();
+        if (self->render(out, count, ahead))
+            self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+        self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    }
+    static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t written) {
+        return static_cast<Stream*>(user)->rewind(heard, written);
+    }
+
+    std::unique_ptr<AudioOutput> output_;
+    std::atomic<bool> open_{false};
+    std::atomic<const char*> name_{""};
+    std::atomic<std::uint64_t> callbacks_{0};
+    std::atomic<Clock::rep> lastSound_{0};
+};
+
+namespace {
+// The stream of single tones (typed keys, recording): the queue of tones from the UI thread,
+// placed on the sample timeline one by one as the render function reaches them.
+class BeepStream final : public DeviceToneService::Stream, SynthToneSource {
+public:
+    explicit BeepStream(const Buffering& buffering) : Stream(buffering) {}
+    ~BeepStream() override { close(); }
+
+    // UI thread: the producer side of the queue.
+    void push(const QueuedTone& tone) { queue_.push(tone); }
+
+    void discardqueued() override { queue_.clear(); }
+    void discardendedbefore(Clock::time_point moment) override {
+        while (queue_.front() && queue_.front()->end < moment) queue_.pop();
+    }
+    bool hasqueued() const override { return queue_.front() != nullptr; }
+
+private:
+    void prepare(const AudioOutput::Format& format) override {
+        synth_.emplace(format.rate);
+        delay_ = (buffering.soonest ? Nanoseconds::zero() : format.lead) + buffering.margin;
+        haveLast_ = false;
+        placedId_ = 0;
+        lastEnd_ = {};
+    }
     // Where an unchained tone begins on the sample timeline, worked out once per tone.
     std::int64_t place(const QueuedTone& tone) {
         const int rate = synth_->sampleRate();
@@ -177,7 +230,7 @@ private:
         queue_.pop();
     }
 
-    void render(float* out, int count, std::int64_t ahead) {
+    bool render(float* out, int count, std::int64_t ahead) override {
         callbackStart_ = Clock::now();
         // Samples that may never be heard carry on what sounds and the tones joined to it, but
         // begin nothing after a silence: such a tone waits for samples that will be heard.
@@ -185,21 +238,10 @@ private:
         if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
         const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
         synth_->render(out, count, *this, hold);
-        if (!synth_->silent() || queue_.front())
-            lastSound_.store(callbackStart_.time_since_epoch().count(), std::memory_order_relaxed);
-        callbacks_.fetch_add(1, std::memory_order_relaxed);
+        return !synth_->silent() || queue_.front();
     }
 
-    static void callback(void* user, float* out, int count, std::int64_t ahead) {
-        static_cast<Stream*>(user)->render(out, count, ahead);
-    }
-
-    std::unique_ptr<AudioOutput> output_;
     SpscQueue<QueuedTone, 64> queue_;
-    std::atomic<bool> open_{false};
-    std::atomic<const char*> name_{""};
-    std::atomic<std::uint64_t> callbacks_{0};
-    std::atomic<Clock::rep> lastSound_{0};
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
@@ -215,11 +257,82 @@ private:
     SynthTone peeked_;
 };
 
+}  // namespace
+
+// What the UI thread asks of a tune, with the moment it is meant for on the steady clock.
+struct TuneCommand {
+    enum Kind { Start, Stop, Retune } kind = Stop;
+    std::shared_ptr<const Tune> tune;
+    DeviceToneService::Clock::time_point at{};
+};
+
+namespace {
+
+// The stream of tunes: the whole of a tune is rendered ahead into the server's queue, and
+// a command takes effect by writing over the queue from the moment it is meant for, or as
+// soon after it as audio not yet heard allows.
+class TuneStream final : public DeviceToneService::Stream {
+public:
+    explicit TuneStream(const Buffering& buffering) : Stream(buffering) {}
+    ~TuneStream() override { close(); }
+
+    // UI thread.
+    void push(TuneCommand command) { commands_.push(std::move(command)); }
+
+    void discardqueued() override { commands_.clear(); }
+    bool hasqueued() const override { return commands_.front() != nullptr; }
+
+private:
+    bool rewinds() const override { return true; }
+    void prepare(const AudioOutput::Format& format) override {
+        // A new stream counts its samples from zero; a tune cut off by a lost device is over.
+        player_.emplace(format.rate, tuneReachMs);
+    }
+
+    // The commands waiting, applied where they are meant to take effect: the sample heard at
+    // `now` is `heard` (on the player's count), and nothing before `earliest` can change.
+    void apply(std::int64_t heard, Clock::time_point now, std::int64_t earliest) {
+        while (const TuneCommand* command = commands_.front()) {
+            const int rate = player_->sampleRate();
+            const std::int64_t meant = heard + samplesin(command->at - now, rate);
+            const std::int64_t from = std::max(meant - (command->kind == TuneCommand::Start ? player_->fadesamples() : 0),
+                                               std::max(earliest, player_->earliest()));
+            if (from < player_->position()) player_->rewind(from);
+            switch (command->kind) {
+                case TuneCommand::Start: player_->start(command->tune, std::max(meant, from)); break;
+                case TuneCommand::Stop: player_->stop(std::max(meant, from)); break;
+                case TuneCommand::Retune: player_->retune(command->tune, std::max(meant, from)); break;
+            }
+            commands_.pop();
+        }
+    }
+
+    std::int64_t rewind(std::int64_t heard, std::int64_t written) override {
+        if (!commands_.front()) return written;
+        apply(heard, Clock::now(), heard + samplesin(rewriteMargin, player_->sampleRate()));
+        return player_->position();
+    }
+
+    bool render(float* out, int count, std::int64_t ahead) override {
+        // Commands not applied by writing over the queue take effect from here on.
+        if (commands_.front()) {
+            const std::int64_t position = player_->position();
+            apply(ahead == AudioOutput::unknownAhead ? position : position - ahead, Clock::now(), position);
+        }
+        player_->render(out, count);
+        return !player_->silent() || commands_.front();
+    }
+
+    SpscQueue<TuneCommand, 16> commands_;
+    std::optional<TunePlayer> player_;
+};
+}  // namespace
+
 DeviceToneService::DeviceToneService()
     : pulse_(std::make_unique<PulseAudio>()),
       sdl_(std::make_unique<SdlAudio>()),
-      live_(std::make_unique<Stream>(liveBuffering)),
-      run_(std::make_unique<Stream>(runBuffering)) {
+      live_(std::make_unique<BeepStream>(liveBuffering)),
+      tune_(std::make_unique<TuneStream>(tuneBuffering)) {
     supervisor_ = std::thread([this] { supervise(); });
 }
 
@@ -234,7 +347,7 @@ DeviceToneService::~DeviceToneService() {
 
 void DeviceToneService::supervise() {
     std::unique_lock lock(mutex_);
-    Stream* const streams[] = {live_.get(), run_.get()};
+    Stream* const streams[] = {live_.get(), tune_.get()};
     std::uint64_t seenCallbacks[2] = {0, 0};
     Clock::time_point lastProgress[2] = {};
     bool failed = false;  // the last attempt to open failed: wait before the next
@@ -280,8 +393,8 @@ void DeviceToneService::supervise() {
             lastAttempt = Clock::now();
             wake_.notify_all();
         }
-        const bool anyOpen = live_->isopen() || run_->isopen();
-        const bool anyWanted = live_->wanted || run_->wanted;
+        const bool anyOpen = live_->isopen() || tune_->isopen();
+        const bool anyWanted = live_->wanted || tune_->wanted;
         const auto until = anyOpen               ? Clock::now() + healthCheckPeriod
                            : anyWanted && failed ? lastAttempt + retryPeriod
                                                  : Clock::time_point::max();
@@ -306,7 +419,9 @@ bool DeviceToneService::open(Stream& stream) {
     return false;
 }
 
-DeviceToneService::Stream& DeviceToneService::current() const { return running_ ? *run_ : *live_; }
+DeviceToneService::Stream& DeviceToneService::stream(StreamKind kind) const {
+    return kind == StreamKind::Tune ? *tune_ : *live_;
+}
 
 void DeviceToneService::want(Stream& stream) {
     std::lock_guard lock(mutex_);
@@ -315,35 +430,28 @@ void DeviceToneService::want(Stream& stream) {
     wake_.notify_all();
 }
 
-void DeviceToneService::setrunning(bool running) {
-    running_ = running;
-    // The first tick comes an interval later: time for the stream to open and settle, so
-    // that its start does not shift the first note against the rest.
-    if (running && !run_->isopen()) want(*run_);
-}
+bool DeviceToneService::isplaying(StreamKind kind) const { return stream(kind).isopen(); }
 
-bool DeviceToneService::isplaying() const { return current().isopen(); }
-
-std::string DeviceToneService::outputname() const { return current().outputname(); }
+std::string DeviceToneService::outputname(StreamKind kind) const { return stream(kind).outputname(); }
 
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     startDelay_ = delay;
 }
 
-bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout) {
-    Stream& stream = current();
-    want(stream);
+bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamKind kind) {
+    Stream& wanted = stream(kind);
+    want(wanted);
     std::unique_lock lock(mutex_);
-    return wake_.wait_for(lock, timeout, [&] { return stream.isopen(); });
+    return wake_.wait_for(lock, timeout, [&] { return wanted.isopen(); });
 }
 
 void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
-    Stream& stream = current();
+    auto& stream = static_cast<BeepStream&>(*live_);
     const Clock::time_point now = Clock::now();
-    // Joined to the previous tone only on the same stream: another stream has its own timeline.
-    const bool chained = lastStream_ == &stream && now >= lastEnd_ && now - lastEnd_ <= chainSlack;
+    // Joined to the previous tone when it comes just as that one ends.
+    const bool chained = now >= lastEnd_ && now - lastEnd_ <= chainSlack;
     // A late tick's tone after a silence starts when the tick was due, but never before the
     // previous tone's end.
     const Clock::time_point due = std::exchange(tickDue_, Clock::time_point{});
@@ -356,5 +464,27 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (!stream.isopen()) want(stream);
     std::this_thread::sleep_until(end);
     lastEnd_ = end;
-    lastStream_ = &stream;
+}
+
+DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr<const Tune> tune) {
+    // The tune is heard a fixed lead after the call, whether it replaces another or not; a
+    // stream that has to open first begins it as soon as it can.
+    const Clock::time_point first = Clock::now() + tuneLead;
+    tunecommand({TuneCommand::Start, std::move(tune), first});
+    return first;
+}
+
+void DeviceToneService::retune(std::shared_ptr<const Tune> tune) {
+    tunecommand({TuneCommand::Retune, std::move(tune), Clock::now()});
+}
+
+void DeviceToneService::stoptune() { tunecommand({TuneCommand::Stop, nullptr, Clock::now()}); }
+
+void DeviceToneService::tunecommand(TuneCommand command) {
+    auto& stream = static_cast<TuneStream&>(*tune_);
+    const bool stopping = command.kind == TuneCommand::Stop;
+    // Nothing plays on a closed stream, so there is nothing to stop.
+    if (stopping && !stream.isopen()) return;
+    stream.push(std::move(command));
+    if (!stream.isopen()) want(stream);
 }

@@ -12,14 +12,17 @@
 
 class PulseAudio;
 class SdlAudio;
+struct TuneCommand;
 
 // Tones through the sound system: a PulseAudio server (or PipeWire's PulseAudio service)
 // directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
 // and waits on the steady clock; it never waits on the device. Without a device, or after
 // losing one, Beep is a silent wait of the same length.
 //
-// Two streams: one with the smallest buffer for live keys, one with a deeper buffer for runs
-// of tones (playback), which a stall of the machine cannot starve.
+// Two streams: one with the smallest buffer for live keys, and one for tunes (Go!) with a
+// deeper buffer that a stall of the machine cannot starve. A tune is rendered ahead as a
+// whole; starting, stopping or changing it writes over the queued audio, so it takes effect
+// at once.
 // A supervisor thread loads the audio libraries when the first tone is wanted, opens a stream
 // when a tone needs it, closes it after a few seconds of silence so that an idle program
 // costs no CPU, notices a lost device and reopens one when tones are wanted again.
@@ -33,15 +36,18 @@ public:
     DeviceToneService& operator=(const DeviceToneService&) = delete;
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
-    void setrunning(bool running) override;
     void settickdue(Clock::time_point due) override { tickDue_ = due; }
+    Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
+    void retune(std::shared_ptr<const Tune> tune) override;
+    void stoptune() override;
 
-    // True while the stream that the next tone goes to is open and running.
-    bool isplaying() const;
-    // The sound system that plays that stream ("PulseAudio", "SDL"), empty while it is closed.
-    std::string outputname() const;
-    // Asks for that stream and waits until it is open or the timeout passes.
-    bool waitforDevice(std::chrono::milliseconds timeout);
+    enum class StreamKind { Live, Tune };
+    // True while the stream is open and running.
+    bool isplaying(StreamKind kind = StreamKind::Live) const;
+    // The sound system that plays the stream ("PulseAudio", "SDL"), empty while it is closed.
+    std::string outputname(StreamKind kind = StreamKind::Live) const;
+    // Asks for the stream and waits until it is open or the timeout passes.
+    bool waitforDevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
     // For tests: a stream that opens stays silent this long before it starts, as a slow
     // device or a loaded machine would keep it.
     void setstartdelay(std::chrono::milliseconds delay);
@@ -55,23 +61,22 @@ public:
     // Silence after which a stream is closed.
     static constexpr auto idleClose = std::chrono::seconds(3);
 
-private:
-    class Stream;  // one output stream and its tone timeline
+    class Stream;  // one output stream on a device
 
-    Stream& current() const;
+private:
+    Stream& stream(StreamKind kind) const;
+    void tunecommand(TuneCommand command);
     bool open(Stream& stream);  // supervisor thread
     void supervise();
     void want(Stream& stream);
 
     std::unique_ptr<PulseAudio> pulse_;
     std::unique_ptr<SdlAudio> sdl_;
-    std::unique_ptr<Stream> live_;
-    std::unique_ptr<Stream> run_;
-    bool running_ = false;  // UI thread only
+    std::unique_ptr<Stream> live_;  // single tones
+    std::unique_ptr<Stream> tune_;  // tunes
 
     // The UI thread's timeline of the tones it asked for.
     Clock::time_point lastEnd_{};
-    const Stream* lastStream_ = nullptr;
     std::uint64_t nextId_ = 1;
     Clock::time_point tickDue_{};
 

@@ -90,8 +90,9 @@ public:
         : pa_(pa), queued_(queued), request_(request) {}
     ~PulseOutput() override { close(); }
 
-    std::optional<Format> open(Render render, void* user) override {
+    std::optional<Format> open(Render render, Rewind rewind, void* user) override {
         render_ = render;
+        rewind_ = rewind;
         user_ = user;
         loop_ = pa_.threaded_mainloop_new();
         if (!loop_) return std::nullopt;
@@ -224,6 +225,25 @@ private:
             self->askfortiming(stream);
         }
         if (self->doubting_) ahead = unknownAhead;
+        // Audio queued but not yet heard may be written over: it lands on the server's
+        // timeline exactly where the same samples lay before.
+        if (self->rewind_ && ahead != unknownAhead) {
+            const std::int64_t from = self->rewind_(self->user_, self->written_ - ahead, self->written_);
+            if (from < self->written_ && from >= self->written_ - ahead) {
+                std::int64_t at = from;
+                while (at < self->written_) {
+                    void* data = nullptr;
+                    std::size_t length = std::size_t(self->written_ - at) * sizeof(float);
+                    if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
+                    length -= length % sizeof(float);
+                    const int count = int(length / sizeof(float));
+                    self->render_(self->user_, static_cast<float*>(data), count, at - (self->written_ - ahead));
+                    pa.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
+                                    PA_SEEK_ABSOLUTE);
+                    at += count;
+                }
+            }
+        }
         while (bytes >= sizeof(float)) {
             void* data = nullptr;
             std::size_t length = bytes;
@@ -232,6 +252,7 @@ private:
             const int count = int(length / sizeof(float));
             self->render_(self->user_, static_cast<float*>(data), count, ahead);
             pa.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
+            self->written_ += count;
             if (ahead != unknownAhead) ahead += count;
             bytes -= length;
         }
@@ -261,7 +282,9 @@ private:
     const std::chrono::microseconds queued_;
     const std::chrono::microseconds request_;
     Render render_ = nullptr;
+    Rewind rewind_ = nullptr;
     void* user_ = nullptr;
+    std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;

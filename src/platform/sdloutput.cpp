@@ -107,7 +107,7 @@ public:
         : library_(library), bufferSamples_(bufferSamples) {}
     ~SdlOutput() override { close(); }
 
-    std::optional<Format> open(Render render, void* user) override {
+    std::optional<Format> open(Render render, Rewind, void* user) override {
         render_ = render;
         user_ = user;
         SDL_AudioSpec want{};

@@ -2,21 +2,43 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The two platform services through which the program sounds tones and reads the keyboard.
 
 // Tones below this are silence: the 20 Hz rest among them.
 inline constexpr std::int32_t lowestaudibleHz = 37;
 
+// One step of a tune: a tone (below 37 Hz: silence) held for its duration. Each step begins
+// where the one before it ends.
+struct ToneStep {
+    std::int32_t freqHz = 0;
+    std::int32_t durationMs = 0;
+    bool operator==(const ToneStep&) const = default;
+};
+using Tune = std::vector<ToneStep>;
+
 class ToneService {
 public:
+    using Clock = std::chrono::steady_clock;
+
     virtual ~ToneService() = default;
     // Sounds freqHz for durationMs and returns once the duration has passed, so calls in a
     // row sound one after another. A frequency below 37 Hz (the 20 Hz rest) is silence.
     virtual void Beep(std::int32_t freqHz, std::int32_t durationMs) = 0;
-    // Playback is running: tones come as a steady run, where riding out a stall of the machine
-    // matters more than the shortest way from a key to its sound.
-    virtual void setrunning(bool /*running*/) {}
+
+    // A whole tune, known in advance, is played as one timeline without blocking: it can be
+    // queued ahead against stalls and still start, stop or change at once.
+    // Starts `tune` as soon as it can be heard (what still sounds fades out first) and returns
+    // the moment on the steady clock at which its first step is heard; its later steps follow
+    // at their durations from there.
+    virtual Clock::time_point playtune(std::shared_ptr<const Tune> /*tune*/) { return Clock::now(); }
+    // The same tune in another tuning: steps that begin from a moment soon after this call
+    // take their new pitches; what already sounds finishes as it is.
+    virtual void retune(std::shared_ptr<const Tune> /*tune*/) {}
+    // Silences the tune at once, with a short fade.
+    virtual void stoptune() {}
     // The next Beep comes from a tick that was due at this moment: if it follows a silence
     // it is placed there rather than at the moment of the call, so that a late tick does
     // not put its note late.

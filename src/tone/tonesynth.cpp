@@ -11,17 +11,19 @@ namespace {
 // Rounding makes a turning phasor drift from the unit circle by about 1e-16 a sample; it is
 // pulled back this often.
 constexpr std::int64_t normaliseEvery = 1024;
-}  // namespace
 
-ToneSynth::ToneSynthShape::ToneSynthShape(int steps) : values(static_cast<std::size_t>(steps) + 1) {
+std::shared_ptr<const std::vector<double>> rampshape(int steps) {
+    auto values = std::make_shared<std::vector<double>>(static_cast<std::size_t>(steps) + 1);
     for (int k = 0; k <= steps; ++k)
-        values[std::size_t(k)] = 0.5 - 0.5 * std::cos(std::numbers::pi * k / steps);
+        (*values)[std::size_t(k)] = 0.5 - 0.5 * std::cos(std::numbers::pi * k / steps);
+    return values;
 }
+}  // namespace
 
 double ToneSynth::smooth(double x) const {
     // Ramps move in whole steps, so the raised cosine is looked up, not computed.
     const long k = std::lround(x * rampSteps_);
-    return shape_.values[static_cast<std::size_t>(std::clamp<long>(k, 0, rampSteps_))];
+    return (*shape_)[static_cast<std::size_t>(std::clamp<long>(k, 0, rampSteps_))];
 }
 
 void ToneSynth::Oscillator::tune(double freqHz, int sampleRate) {
@@ -48,8 +50,15 @@ ToneSynth::ToneSynth(int sampleRate)
     : sampleRate_(sampleRate),
       rampStep_(1000.0 / (rampMs * sampleRate)),
       rampSteps_(static_cast<int>(std::lround(1.0 / rampStep_))),
-      shape_(rampSteps_),
+      shape_(rampshape(rampSteps_)),
       maxSustain_(static_cast<std::int64_t>(maxSustainMs * sampleRate / 1000.0)) {}
+
+void ToneSynth::silence() {
+    gain_ = targetGain_ = 0.0;
+    crossfade_ = 0.0;
+    timelineEnd_ = position_;
+    lastWasTone_ = false;
+}
 
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
     timelineEnd_ = at + tone.lengthSamples;
@@ -80,12 +89,18 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
     for (int i = 0; i < count; ++i, ++position_) {
         // The body of a tone: full gain, no crossfade, nothing to decide until its end.
         if (position_ < timelineEnd_ && gain_ == 1.0 && targetGain_ == 1.0 && crossfade_ == 0.0) {
-            const int steady = static_cast<int>(std::min<std::int64_t>(count - i, timelineEnd_ - position_));
+            // Up to the next sample after which the phasors are pulled back, as below: the
+            // output does not depend on how the calls divide the timeline.
+            const std::int64_t untilNormalise = (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
+            const int steady = static_cast<int>(
+                std::min({std::int64_t(count - i), timelineEnd_ - position_, untilNormalise}));
             for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
-            osc_.normalise();
-            old_.normalise();
             i += steady - 1;
             position_ += steady - 1;
+            if (position_ % normaliseEvery == 0) {
+                osc_.normalise();
+                old_.normalise();
+            }
             continue;
         }
         // Silence until the timeline's next tone: nothing sounds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One tone on the sample timeline, as the synthesiser consumes it.
@@ -36,6 +37,9 @@ public:
     void render(float* out, int count, SynthToneSource& source, bool holdOpen);
 
     std::int64_t samplePosition() const { return position_; }
+    // Drops whatever sounds or is pending at once: for the end of a fade that the caller
+    // applied, where the output is already silent.
+    void silence();
     // True while nothing sounds and nothing on the timeline is pending.
     bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_; }
     int sampleRate() const { return sampleRate_; }
@@ -47,10 +51,8 @@ private:
     double rampStep_;  // gain change per sample
     int rampSteps_;    // samples in a ramp
     // Raised-cosine shaping of a linear 0..1 ramp: smooth at both ends, so ramps do not splatter.
-    struct ToneSynthShape {
-        explicit ToneSynthShape(int steps);
-        std::vector<double> values;
-    } shape_;
+    // Shared, so that a copy of the synthesiser (a snapshot to render again from) allocates nothing.
+    std::shared_ptr<const std::vector<double>> shape_;
     double smooth(double x) const;
     std::int64_t maxSustain_;  // samples
     std::int64_t position_ = 0;

@@ -26,17 +26,26 @@ void GridTimer::setEnabled(bool on) {
     }
 }
 
+void GridTimer::startat(Clock::time_point first) {
+    enabled_ = true;
+    due_ = first;
+    arm();
+}
+
 void GridTimer::arm() {
     // QTimer counts whole milliseconds; fire() waits out the remaining fraction.
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due_ - Clock::now());
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due_ - early_ - Clock::now());
     timer_.start(std::max<std::chrono::milliseconds::rep>(0, wait.count()));
 }
 
 void GridTimer::fire() {
     if (!enabled_) return;
-    std::this_thread::sleep_until(due_);
+    std::this_thread::sleep_until(due_ - early_);
+    held_ = std::chrono::milliseconds(-1);
+    const Clock::time_point due = due_;
     onTick_();
-    if (!enabled_) return;
-    due_ = nextdue(due_, Clock::now(), interval_);
+    // The tick may have stopped the timer, or started it anew.
+    if (!enabled_ || due_ != due) return;
+    due_ = held_.count() >= 0 ? due_ + held_ : nextdue(due_, Clock::now(), interval_);
     arm();
 }

@@ -9,7 +9,9 @@
 
 // A periodic timer whose ticks fall on a fixed grid: a tick that overruns its interval is
 // followed at once by the next (missed ticks are not made up), so a run of ticks never
-// drifts by the time spent scheduling them. Ticks arrive on the UI thread.
+// drifts by the time spent scheduling them. A tick may instead say how long it holds the
+// timeline (holdfor): then the next is due exactly that long after it, late or not, so that
+// ticks following a tune keep step with it. Ticks arrive on the UI thread.
 class GridTimer : public QObject, public TickTimer {
     Q_OBJECT
 public:
@@ -20,6 +22,10 @@ public:
     void setEnabled(bool on) override;
     bool isEnabled() const override { return enabled_; }
     Clock::time_point due() const override { return due_; }
+    void startat(Clock::time_point first) override;
+    // Ticks come this long before they are due, for what a tick shows to reach the screen by then.
+    void setearly(std::chrono::milliseconds early) { early_ = early; }
+    void holdfor(std::chrono::milliseconds length) override { held_ = length; }
 
     // The tick after one that was due at `due` and ended at `now`: the latest grid point
     // already passed, or the next one when none has.
@@ -34,4 +40,6 @@ private:
     QTimer timer_;
     Clock::time_point due_{};
     bool enabled_ = false;
+    std::chrono::milliseconds held_{-1};
+    std::chrono::milliseconds early_{0};  // set by the tick in progress; negative: not held
 };

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace {
@@ -49,6 +50,10 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     // Files dropped anywhere on the window open; dropped text is still inserted.
     setAcceptDrops(true);
     Text1->viewport()->installEventFilter(this);
+
+    // A highlight takes a few milliseconds to be painted and reach the screen, and displays
+    // add their own frame: each playback tick comes that much before its note is heard.
+    Timer1.setearly(std::chrono::milliseconds(5));
 
     buildmenus();
     tuning_.basefreq = basefreqHz;
@@ -124,11 +129,15 @@ void Zirpel::choosemode(QAction* item, Mode mode) {
     for (QAction* each : modeitems_) each->setChecked(each == item);
     tuning_.applymode(mode);
     mode_ = mode;
+    performer_.retune();
 }
 
 void Zirpel::playtick() {
+    // Each tick comes as its character is heard: that character is shown now, painted at
+    // once rather than when the event loop comes round to it.
     performer_.playtick();
     highlightplaying();
+    Text1->viewport()->repaint();
 }
 
 void Zirpel::recordtick() {
@@ -140,8 +149,9 @@ void Zirpel::recordtick() {
 
 void Zirpel::highlightplaying() {
     QList<QTextEdit::ExtraSelection> marks;
+    // The last tick played the character before pos.
     const int position =
-        Timer1.isEnabled() ? TextBoxAdapter::documentposition(performer_.song(), performer_.pos()) : -1;
+        Timer1.isEnabled() ? TextBoxAdapter::documentposition(performer_.song(), performer_.pos() - 1) : -1;
     if (position >= 0 && position < Text1->document()->characterCount() - 1) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(Text1->document());
@@ -150,8 +160,33 @@ void Zirpel::highlightplaying() {
         mark.format.setBackground(palette().color(QPalette::Highlight));
         mark.format.setForeground(palette().color(QPalette::HighlightedText));
         marks.append(mark);
+        showposition(position);
     }
     Text1->setExtraSelections(marks);
+}
+
+void Zirpel::showposition(int position) {
+    // Scrolls the view, never the caret or the selection, until the character is visible.
+    QTextCursor at(Text1->document());
+    at.setPosition(position);
+    const QRect viewport = Text1->viewport()->rect();
+    QRect shown = Text1->cursorRect(at);
+    QScrollBar* vertical = Text1->verticalScrollBar();
+    // Without wrapping, the vertical scroll bar counts lines.
+    const int lineHeight = std::max(1, Text1->fontMetrics().lineSpacing());
+    if (shown.top() < viewport.top())
+        vertical->setValue(vertical->value() - (viewport.top() - shown.top() + lineHeight - 1) / lineHeight);
+    else if (shown.bottom() > viewport.bottom())
+        vertical->setValue(vertical->value() + (shown.bottom() - viewport.bottom() + lineHeight - 1) / lineHeight);
+    shown = Text1->cursorRect(at);
+    QTextCursor after = at;
+    after.movePosition(QTextCursor::NextCharacter);
+    const int right = after.blockNumber() == at.blockNumber() ? Text1->cursorRect(after).left() : shown.right();
+    // Leaving the view on either side, the character moves a quarter of the width in from the
+    // left edge: the view jumps now and then instead of creeping with every note.
+    QScrollBar* horizontal = Text1->horizontalScrollBar();
+    if (shown.left() < viewport.left() || right > viewport.right())
+        horizontal->setValue(horizontal->value() + shown.left() - viewport.width() / 4);
 }
 
 bool Zirpel::openfile(const QString& path) {

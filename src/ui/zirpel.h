@@ -46,6 +46,7 @@ private:
     void playtick();
     void recordtick();
     void highlightplaying();
+    void showposition(int position);
     static QString droppedfile(const QMimeData* data);
 
     QPlainTextEdit* Text1;

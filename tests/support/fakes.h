@@ -9,13 +9,26 @@
 #include "perform/controls.h"
 #include "tone/services.h"
 
-// Records every tone instead of sounding it; an optional hook runs after each call.
+// Records every tone and tune instead of sounding it; an optional hook runs after each Beep.
 class FakeTones : public ToneService {
 public:
     std::vector<std::pair<int, int>> calls;  // (Hz, ms)
     std::function<void()> afterBeep;
-    bool running = false;
-    void setrunning(bool on) override { running = on; }
+    std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
+    int starts = 0, retunes = 0, stops = 0;
+    Clock::time_point playtune(std::shared_ptr<const Tune> t) override {
+        tune = std::move(t);
+        ++starts;
+        return Clock::now();
+    }
+    void retune(std::shared_ptr<const Tune> t) override {
+        tune = std::move(t);
+        ++retunes;
+    }
+    void stoptune() override {
+        tune.reset();
+        ++stops;
+    }
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override {
         calls.emplace_back(freqHz, durationMs);
         if (afterBeep) afterBeep();
@@ -65,8 +78,10 @@ public:
 class FakeTimer : public TickTimer {
 public:
     bool on = false;
+    std::vector<int> held;  // each tick's holdfor, in ms
     void setEnabled(bool enabled) override { on = enabled; }
     bool isEnabled() const override { return on; }
+    void holdfor(std::chrono::milliseconds length) override { held.push_back(static_cast<int>(length.count())); }
 };
 
 #include "perform/performer.h"
@@ -83,10 +98,18 @@ struct PerformerRig {
         text.onChange = [this] { performer.keytest(); };
     }
 
-    // Runs one step and returns the frequencies it sounded.
+    // Runs one step and returns the frequencies it sounded. A playback tick sounds nothing
+    // itself: it keeps step with the tune, whose step at pos it returns (nothing for a silent one).
     std::vector<int> step(void (Performer::*what)()) {
         tones.calls.clear();
+        const std::int32_t pos = performer.pos();
         (performer.*what)();
-        return tones.freqs();
+        std::vector<int> freqs = tones.freqs();
+        if (what == &Performer::playtick && play.on && tones.tune && pos >= 1 &&
+            static_cast<std::size_t>(pos) <= tones.tune->size()) {
+            const ToneStep& played = (*tones.tune)[static_cast<std::size_t>(pos - 1)];
+            if (played.freqHz > 0) freqs.push_back(played.freqHz);
+        }
+        return freqs;
     }
 };

@@ -45,7 +45,8 @@ RealApp::~RealApp() {
     }
 }
 
-QString RealApp::program() { return QStringLiteral(ZIRPEL_PROGRAM); }
+// Benchmarks may compare another build of the program (ZIRPEL_BENCH_PROGRAM) with this one.
+QString RealApp::program() { return qEnvironmentVariable("ZIRPEL_BENCH_PROGRAM", QStringLiteral(ZIRPEL_PROGRAM)); }
 
 bool RealApp::start(const QString& workdir, const QStringList& arguments, const QString& layout) {
     run(QStringLiteral("setxkbmap"), {layout});

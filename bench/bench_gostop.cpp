@@ -1,0 +1,238 @@
+// Go! and Stop! through the whole program, as a user meets them: Ctrl+G and Ctrl+T sent to its
+// real window as XTest key events and, at the same moment, a click written into a
+// minimal-latency stream of the same sound server, so that one recording of the sink holds
+// both. The window is watched meanwhile for the highlight of the playing note. Reports per
+// round: Ctrl+G to the first sample (after idle, with the stream closed, and with it open),
+// the highlight against the first sample of its note (the first note, and notes 2 s and more
+// in), Ctrl+T to the last sample, the fade's length and the end's peak against the 20 ms
+// before it. Run with a private display and sound server (scripts/with-test-services.sh).
+#include <pulse/simple.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "support/realapp.h"
+#include "support/soundcapture.h"
+
+// Xlib's macros (Bool, Status, None) clash with Qt's names: it comes after every Qt header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr int rate = 48000;
+constexpr int clickFrames = 48;     // 1 ms
+constexpr float clickLevel = 0.9f;  // the program's tones stay at 0.5
+constexpr int rounds = 6;
+constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
+constexpr auto playFor = std::chrono::milliseconds(2600);
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+// Where the highlight of the playing note is in the window: the left and top edge of the
+// highlight colour's pixels, or -1 when there is none.
+struct Mark {
+    int x = -1, y = -1;
+    bool operator!=(const Mark& o) const { return x != o.x || y != o.y; }
+};
+Mark findmark(Display* display, Window window, int width, int height) {
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    Mark mark;
+    if (!image) return mark;
+    for (int y = 0; y < height && mark.x < 0; y += 2) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+            // The palette's highlight: a saturated blue.
+            if (b > 150 && r < 110 && g > 90 && g < 190) {
+                mark = {x, y};
+                break;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return mark;
+}
+
+struct Round {
+    bool afterIdle = false;
+    Clock::time_point go, stop;
+    double goClickMs = 0, stopClickMs = 0;  // each click's latency to its last sample
+    std::vector<std::pair<Clock::time_point, Mark>> marks;  // every change of the highlight
+};
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const char* sink = std::getenv("ZIRPEL_TEST_SINK");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !sink || !RealApp::available()) {
+        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
+        return 1;
+    }
+    // A tune of letters only, each a different pitch from its neighbours, long enough to be
+    // stopped 2.6 s in: every step is an onset that can be seen.
+    QTemporaryDir folder;
+    const QString tunePath = folder.path() + QStringLiteral("/tune.txt");
+    {
+        QFile file(tunePath);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        file.write("qwertyuiopasdfghjklzxcvbnmqwertyuiopasdfghjklzxcvbnm");
+    }
+    RealApp program;
+    if (!program.start(QString(), {tunePath})) {
+        std::fprintf(stderr, "the program showed no window\n");
+        return 1;
+    }
+    const Window window = Window(program.windowid().toULong());
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
+    const KeyCode g = XKeysymToKeycode(display, XStringToKeysym("g"));
+    const KeyCode t = XKeysymToKeycode(display, XStringToKeysym("t"));
+
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = clickFrames * sizeof(float);
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    SoundCapture recorder;
+    const bool recording = recorder.start();
+    int error = 0;
+    pa_simple* click = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
+                                     nullptr, &attr, &error);
+    if (!click || !recording) {
+        std::fprintf(stderr, "cannot reach the sound server\n");
+        return 1;
+    }
+    std::vector<float> clickSamples(clickFrames);
+    for (int i = 0; i < clickFrames; ++i)
+        clickSamples[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
+    // Sends a shortcut and writes the click; returns the click's latency to its last sample.
+    auto shortcut = [&](KeyCode key) {
+        XTestFakeKeyEvent(display, control, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XFlush(display);
+        pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error);
+        const double latency = pa_simple_get_latency(click, &error) / 1000.0;
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        XTestFakeKeyEvent(display, control, False, CurrentTime);
+        XFlush(display);
+        return latency;
+    };
+
+    std::vector<Round> played;
+    for (int r = 0; r < rounds; ++r) {
+        Round round;
+        round.afterIdle = r % 2 == 0;
+        QThread::msleep(round.afterIdle ? std::chrono::milliseconds(idleClose).count() : 700);
+        round.go = Clock::now();
+        round.goClickMs = shortcut(g);
+        Mark last = findmark(display, window, attributes.width, attributes.height);
+        while (Clock::now() - round.go < playFor) {
+            const Mark now = findmark(display, window, attributes.width, attributes.height);
+            if (now != last) round.marks.emplace_back(Clock::now(), now);
+            last = now;
+            QThread::usleep(2000);
+        }
+        round.stop = Clock::now();
+        round.stopClickMs = shortcut(t);
+        played.push_back(round);
+    }
+    QThread::msleep(500);
+    const Capture capture = recorder.stop();
+    pa_simple_free(click);
+    XCloseDisplay(display);
+
+    // The clicks in order: two per round.
+    const std::vector<float>& s = capture.samples;
+    std::vector<std::size_t> clicks;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (std::fabs(s[i]) >= clickLevel * 0.8f && (clicks.empty() || i > clicks.back() + std::size_t(rate / 20)))
+            clicks.push_back(i);
+    }
+    if (clicks.size() != 2 * played.size()) {
+        std::fprintf(stderr, "found %zu clicks for %zu rounds\n", clicks.size(), played.size());
+        return 1;
+    }
+    auto quiet = [&](std::size_t i) { return i < s.size() && s[i] == 0.0f; };
+    std::vector<double> goIdle, goOpen, stopMs, fadeMs, endRatio, firstMark, laterMarks;
+    for (std::size_t r = 0; r < played.size(); ++r) {
+        const Round& round = played[r];
+        const std::size_t goClick = clicks[2 * r], stopClick = clicks[2 * r + 1];
+        // The first sample of the tune: the first sound that is not the click.
+        std::size_t onset = goClick >= std::size_t(rate / 50) ? goClick - rate / 50 : 0;
+        while (onset < stopClick && (quiet(onset) || (onset >= goClick && onset < goClick + clickFrames))) ++onset;
+        const double clickFirstMs = round.goClickMs - 1.0;  // the click's first sample
+        const double goMs = (double(onset) - double(goClick)) * 1000.0 / rate + clickFirstMs;
+        (round.afterIdle ? goIdle : goOpen).push_back(goMs);
+        // Steady-clock time of a capture sample, by the Go! click.
+        auto heardat = [&](std::size_t sample) {
+            return round.go + std::chrono::microseconds(
+                                  std::llround((clickFirstMs + (double(sample) - double(goClick)) * 1000.0 / rate) * 1000));
+        };
+        // Highlights: each change that shows a mark belongs to the note whose onset is
+        // nearest (the notes are 100 ms apart); a change for a note already seen is the view
+        // scrolling under it.
+        int seen = -1;
+        for (const auto& [when, mark] : round.marks) {
+            if (mark.x < 0) continue;
+            const int k = int(std::lround(ms(when - heardat(onset)) / 100.0));
+            if (k <= seen || k < 0) continue;
+            seen = k;
+            const double offset = ms(when - heardat(onset + std::size_t(k) * rate / 10));
+            if (k == 0) firstMark.push_back(offset);
+            if (k >= 20) laterMarks.push_back(offset);
+        }
+        // The end: the last sample before 20 ms of silence after the Stop! click.
+        std::size_t end = stopClick + clickFrames;
+        std::size_t zeros = 0;
+        while (end < s.size() && zeros < std::size_t(rate / 50)) {
+            zeros = quiet(end) ? zeros + 1 : 0;
+            ++end;
+        }
+        const std::size_t last = end - zeros - 1;
+        stopMs.push_back((double(last) - double(stopClick)) * 1000.0 / rate + round.stopClickMs - 1.0);
+        // Peak of the last millisecond against the 20 ms before it, and the fade: back from
+        // the end to where a 1 ms peak reaches 90 % of the steady level.
+        auto peak = [&](std::size_t from, std::size_t to) {
+            float p = 0;
+            for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(s[i]));
+            return p;
+        };
+        const std::size_t msFrames = rate / 1000;
+        const float before = peak(last + 1 - 21 * msFrames, last + 1 - msFrames);
+        endRatio.push_back(peak(last + 1 - msFrames, last + 1) / std::max(before, 1e-6f));
+        std::size_t fadeStart = last;
+        while (fadeStart > stopClick && peak(fadeStart - msFrames, fadeStart) < 0.45f) --fadeStart;
+        fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
+    }
+    auto line = [](const char* what, const std::vector<double>& v, const char* goal) {
+        std::printf("%s (%zu): median %.1f ms, min %.1f, max %.1f%s\n", what, v.size(), percentile(v, 0.5),
+                    percentile(v, 0.0), percentile(v, 1.0), goal);
+    };
+    line("Ctrl+G -> first sample, after 4 s idle", goIdle, " (goal median <= 40, max <= 65)");
+    line("Ctrl+G -> first sample, stream open", goOpen, " (goal median <= 40, max <= 65)");
+    line("highlight of the first note - its first sample", firstMark, " (goal within +-15)");
+    line("highlight of notes 2 s and more in - their first sample", laterMarks, " (goal within +-15)");
+    line("Ctrl+T -> last sample", stopMs, " (goal median <= 30, max <= 50)");
+    line("fade before silence", fadeMs, " (goal 5-10 ms)");
+    std::printf("peak of the last millisecond / peak of the 20 ms before: median %.2f, max %.2f (goal < 0.40)\n",
+                percentile(endRatio, 0.5), percentile(endRatio, 1.0));
+    return 0;
+}

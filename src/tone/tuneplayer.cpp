@@ -1,0 +1,143 @@
+#include "tuneplayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+TunePlayer::TunePlayer(int sampleRate, double reachMs)
+    : state_(sampleRate),
+      fade_(static_cast<int>(std::lround(fadeMs * sampleRate / 1000.0))),
+      // One state per block of the reach, and room for the states of a few commands.
+      snapshots_(static_cast<std::size_t>(reachMs * sampleRate / 1000.0 / snapshotEvery) + 32, State(sampleRate)),
+      scratch_(snapshotEvery) {}
+
+std::int64_t TunePlayer::earliest() const {
+    return count_ ? snapshots_[first_].synth.samplePosition() : position();
+}
+
+void TunePlayer::snapshot() {
+    const std::size_t capacity = snapshots_.size();
+    if (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.samplePosition() == position()) {
+        snapshots_[(first_ + count_ - 1) % capacity] = state_;
+        return;
+    }
+    if (count_ == capacity) {
+        first_ = (first_ + 1) % capacity;
+        --count_;
+    }
+    snapshots_[(first_ + count_) % capacity] = state_;
+    ++count_;
+}
+
+bool TunePlayer::rewind(std::int64_t to) {
+    if (to > position() || to < earliest()) return false;
+    const std::size_t capacity = snapshots_.size();
+    while (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.samplePosition() > to) --count_;
+    if (!count_) return false;
+    state_ = snapshots_[(first_ + count_ - 1) % capacity];
+    while (position() < to) {
+        const int n = static_cast<int>(std::min<std::int64_t>(to - position(), snapshotEvery));
+        render(scratch_.data(), n);
+    }
+    return true;
+}
+
+void TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at) {
+    if (silent() && !state_.fading) {
+        // Nothing to fade out: the tune begins as soon as asked.
+        state_.tune = std::move(tune);
+        state_.step = 0;
+        state_.tuneStart = std::max(at, position());
+        state_.retuned.reset();
+        snapshot();
+        return;
+    }
+    at = std::max(at, position() + fade_);
+    // A fade that begins no later than this one would goes on; the new tune follows it.
+    if (state_.fading && state_.fadeStart <= at - fade_) {
+        state_.nextAt = std::max(at, state_.fadeEnd);
+    } else {
+        state_.fading = true;
+        state_.fadeStart = at - fade_;
+        state_.fadeEnd = at;
+        state_.nextAt = at;
+    }
+    state_.next = std::move(tune);
+    state_.retuned.reset();
+    snapshot();
+}
+
+void TunePlayer::stop(std::int64_t at) {
+    at = std::max(at, position());
+    if (!(state_.fading && state_.fadeStart <= at)) {
+        state_.fading = true;
+        state_.fadeStart = at;
+        state_.fadeEnd = at + fade_;
+    }
+    state_.next.reset();
+    state_.retuned.reset();
+    snapshot();
+}
+
+void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at) {
+    if (state_.fading && state_.next) {
+        // The tune that is about to start has not begun a step yet.
+        state_.next = std::move(tune);
+    } else if (state_.tune) {
+        state_.retuned = std::move(tune);
+        state_.retuneAt = std::max(at, position());
+    }
+    snapshot();
+}
+
+bool TunePlayer::silent() const {
+    const bool stepsleft = state_.tune && state_.step < state_.tune->size();
+    return !state_.next && !stepsleft && state_.synth.silent();
+}
+
+const SynthTone* TunePlayer::peek() {
+    if (!state_.tune || state_.step >= state_.tune->size()) return nullptr;
+    const ToneStep& step = (*state_.tune)[state_.step];
+    peeked_.freqHz = step.freqHz;
+    peeked_.lengthSamples = std::int64_t(step.durationMs) * sampleRate() / 1000;
+    peeked_.chained = state_.step > 0;
+    peeked_.startSample = state_.tuneStart;
+    return &peeked_;
+}
+
+void TunePlayer::pop() { ++state_.step; }
+
+void TunePlayer::render(float* out, int count) {
+    int done = 0;
+    while (done < count) done += renderstretch(out + done, count - done);
+}
+
+int TunePlayer::renderstretch(float* out, int count) {
+    const std::int64_t at = position();
+    if (at % snapshotEvery == 0) snapshot();
+    State& s = state_;
+    if (s.retuned && s.retuneAt <= at) {
+        s.tune = std::move(s.retuned);
+        s.retuned.reset();
+    }
+    if (s.fading && s.fadeEnd <= at) {
+        s.synth.silence();
+        s.fading = false;
+        s.tune = std::move(s.next);
+        s.next.reset();
+        s.step = 0;
+        s.tuneStart = s.nextAt;
+    }
+    std::int64_t n = std::min<std::int64_t>(count, snapshotEvery - at % snapshotEvery);
+    if (s.retuned) n = std::min(n, s.retuneAt - at);
+    if (s.fading) n = std::min(n, s.fadeEnd - at);
+    s.synth.render(out, static_cast<int>(n), *this, false);
+    if (s.fading) {
+        // A raised-cosine fade: no step at either end, so it does not click.
+        for (std::int64_t k = std::max(at, s.fadeStart); k < at + n; ++k) {
+            const double x = static_cast<double>(k - s.fadeStart) / fade_;
+            out[k - at] *= static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * x));
+        }
+    }
+    return static_cast<int>(n);
+}

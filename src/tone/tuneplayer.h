@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "services.h"
+#include "tonesynth.h"
+
+// Plays whole tunes on the sample timeline as a sequencer does: a tune is known when it
+// starts, so it is rendered ahead of what is heard, and what was rendered ahead can be taken
+// back and rendered anew, to stop the tune with a short fade, to start another in its place,
+// or to give the steps not yet begun new pitches.
+//
+// Commands take effect at a sample position no earlier than position(); rewind() first moves
+// position() back to where a command should take effect, as far back as earliest().
+// Pure maths and no allocation while rendering: safe to call from an audio callback.
+class TunePlayer final : SynthToneSource {
+public:
+    static constexpr double fadeMs = 8.0;  // the fade that ends a tune or hands over to the next
+    static constexpr int snapshotEvery = 256;  // samples between the states kept for rewind()
+
+    // Keeps enough states to take back `reachMs` of rendered audio.
+    TunePlayer(int sampleRate, double reachMs);
+
+    int sampleRate() const { return state_.synth.sampleRate(); }
+    int fadesamples() const { return fade_; }
+    std::int64_t position() const { return state_.synth.samplePosition(); }
+    // The earliest sample to which rewind() can go back.
+    std::int64_t earliest() const;
+    // Moves position() back to `to` (earliest() <= to <= position()): what render() gives from
+    // there is what it gave before, until a command changes it.
+    bool rewind(std::int64_t to);
+
+    // Whatever sounds at `at - fade` fades out to silence at `at`, where the tune's first step
+    // begins (no sooner than a fade from position()); from silence it begins at `at` (no
+    // sooner than position()).
+    void start(std::shared_ptr<const Tune> tune, std::int64_t at);
+    // The tune fades out from `at` (not before position()) and is over.
+    void stop(std::int64_t at);
+    // The same tune in other pitches: steps that begin at or after `at` take them.
+    void retune(std::shared_ptr<const Tune> tune, std::int64_t at);
+
+    void render(float* out, int count);
+    // Nothing sounds and nothing is due.
+    bool silent() const;
+    // Sample at which the tune's current step began (or begins); -1 with no tune.
+    std::int64_t tunestart() const { return state_.tune ? state_.tuneStart : -1; }
+
+private:
+    const SynthTone* peek() override;
+    void pop() override;
+    void snapshot();
+    // Renders up to `count` samples within one stretch where no command is due.
+    int renderstretch(float* out, int count);
+
+    struct State {
+        explicit State(int sampleRate) : synth(sampleRate) {}
+        ToneSynth synth;
+        std::shared_ptr<const Tune> tune;  // playing
+        std::size_t step = 0;              // steps of it begun
+        std::int64_t tuneStart = 0;
+        // A fade from fadeStart to fadeEnd; at fadeEnd the sound is cut and `next` (or
+        // nothing) takes over, its first step beginning at nextAt.
+        bool fading = false;
+        std::int64_t fadeStart = 0, fadeEnd = 0;
+        std::shared_ptr<const Tune> next;
+        std::int64_t nextAt = 0;
+        // At retuneAt, `retuned` replaces the playing tune's pitches.
+        std::shared_ptr<const Tune> retuned;
+        std::int64_t retuneAt = 0;
+    };
+    State state_;
+    int fade_;
+    SynthTone peeked_;
+    // States at multiples of snapshotEvery and where commands took effect, oldest first, in
+    // a ring of fixed size.
+    std::vector<State> snapshots_;
+    std::size_t first_ = 0, count_ = 0;
+    std::vector<float> scratch_;
+};

@@ -1,0 +1,184 @@
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "support/audioanalysis.h"
+#include "tone/tuneplayer.h"
+
+// The tune player rendered offline, as an output that writes over its queue would drive it:
+// rendering ahead, going back and rendering again, and commands taking effect where asked.
+namespace {
+constexpr int rate = 48000;
+constexpr int msFrames = rate / 1000;
+
+std::shared_ptr<const Tune> tuneof(Tune steps) { return std::make_shared<const Tune>(std::move(steps)); }
+
+// A tune of different neighbouring pitches, each 100 ms, so that every onset shows.
+std::shared_ptr<const Tune> scale(int notes, int from = 110) {
+    Tune steps;
+    for (int i = 0; i < notes; ++i) steps.push_back({from + 37 * i, 100});
+    return tuneof(steps);
+}
+
+// Renders from the player's position into `out`, which holds samples from 0 on: what an
+// output writes lands at its sample, over what was there.
+void renderinto(TunePlayer& player, std::vector<float>& out, std::int64_t until) {
+    const std::int64_t from = player.position();
+    if (out.size() < std::size_t(until)) out.resize(std::size_t(until));
+    player.render(out.data() + from, int(until - from));
+}
+
+Capture capture(const std::vector<float>& samples) { return {rate, samples}; }
+
+float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
+    float p = 0;
+    for (std::int64_t i = std::max<std::int64_t>(0, from); i < to; ++i) p = std::max(p, std::fabs(s[std::size_t(i)]));
+    return p;
+}
+float largeststep(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
+    float p = 0;
+    for (std::int64_t i = std::max<std::int64_t>(1, from); i < to; ++i)
+        p = std::max(p, std::fabs(s[std::size_t(i)] - s[std::size_t(i - 1)]));
+    return p;
+}
+}  // namespace
+
+class TestTunePlayer : public QObject {
+    Q_OBJECT
+private slots:
+    // Going back and rendering again gives the same samples, however the render calls fall:
+    // an output may write over its queue at any moment without changing what is heard.
+    void renderingagainchangesnothing() {
+        const auto tune = scale(12);
+        TunePlayer straight(rate, 600);
+        straight.start(tune, 1000);
+        std::vector<float> expected;
+        renderinto(straight, expected, 70000);
+
+        std::mt19937 random(7);
+        TunePlayer player(rate, 600);
+        player.start(tune, 1000);
+        std::vector<float> written;
+        while (player.position() < 70000) {
+            renderinto(player, written, std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
+            if (random() % 3 == 0) {
+                const std::int64_t back = random() % (player.position() - player.earliest() + 1);
+                QVERIFY(player.rewind(player.position() - back));
+            }
+        }
+        QCOMPARE(written.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(written[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+    }
+
+    void rewindreachesback() {
+        TunePlayer player(rate, 300);
+        player.start(scale(20), 0);
+        std::vector<float> out;
+        renderinto(player, out, 96000);
+        // It keeps at least the reach asked for, and nothing before its earliest state.
+        QVERIFY(player.earliest() <= 96000 - 300 * msFrames);
+        QVERIFY(!player.rewind(player.earliest() - 1));
+        QVERIFY(!player.rewind(player.position() + 1));
+        QVERIFY(player.rewind(player.earliest()));
+    }
+
+    // A tune starts at the sample asked for and keeps its steps' places; a second start while
+    // it plays fades it out just before the new one begins.
+    void startsexactlyandhandsover() {
+        TunePlayer player(rate, 600);
+        std::vector<float> out;
+        player.start(tuneof({{110, 100}, {0, 50}, {220, 100}, {20, 100}, {330, 100}}), 480);
+        renderinto(player, out, 5000);
+        QCOMPARE(peak(out, 0, 480), 0.0f);
+        QVERIFY(out[480 + 10] != 0.0f);
+        renderinto(player, out, 48000);
+        auto notes = notesof(capture(out));
+        std::vector<HeardNote> sounding;
+        for (const HeardNote& n : notes) {
+            if (n.freqHz > 0) sounding.push_back(n);
+        }
+        QVERIFY2(sounding.size() == 3, qPrintable(describe(notes)));
+        const double onsets[] = {10, 160, 360};
+        for (int i = 0; i < 3; ++i) QVERIFY2(std::fabs(sounding[i].startMs - onsets[i]) < 1.0, qPrintable(describe(notes)));
+
+        // Again, mid-note: the old tune fades out over the fade, the new one begins at 1000 ms.
+        TunePlayer again(rate, 600);
+        std::vector<float> both;
+        again.start(scale(20), 0);
+        renderinto(again, both, 60000);
+        QVERIFY(again.rewind(40000));
+        again.start(tuneof({{880, 100}}), 48000);
+        renderinto(again, both, 60000);
+        const std::int64_t fade = again.fadesamples();
+        QCOMPARE(fade, std::int64_t(TunePlayer::fadeMs * msFrames));
+        QVERIFY(peak(both, 48000 - fade - 5 * msFrames, 48000 - fade) > 0.45f);
+        QVERIFY(peak(both, 48000 - msFrames, 48000) < 0.2f * 0.5f);
+        const auto after = notesof(capture(std::vector<float>(both.begin() + 48000, both.end())));
+        QVERIFY2(!after.empty() && std::fabs(after[0].freqHz - 880) < 4, qPrintable(describe(after)));
+    }
+
+    // Stop! while a note sounds: what came before is untouched, then a fade of 5-10 ms to
+    // silence, with no click: its last millisecond is far quieter than what came before, and
+    // no step of it is larger than the tone's own.
+    void stopfadesout_data() {
+        QTest::addColumn<int>("stopAt");
+        QTest::newRow("inside a note") << 30000;
+        QTest::newRow("just before a join of two pitches") << 4800 * 3 - 100;
+        QTest::newRow("at the very start of a note") << 4800 * 4;
+    }
+    void stopfadesout() {
+        QFETCH(int, stopAt);
+        const auto tune = scale(20);
+        TunePlayer reference(rate, 600);
+        reference.start(tune, 0);
+        std::vector<float> expected;
+        renderinto(reference, expected, 60000);
+
+        TunePlayer player(rate, 600);
+        player.start(tune, 0);
+        std::vector<float> out;
+        renderinto(player, out, 40000);
+        QVERIFY(player.rewind(stopAt));
+        player.stop(stopAt);
+        renderinto(player, out, 60000);
+        for (int i = 0; i < stopAt; ++i) QCOMPARE(out[std::size_t(i)], expected[std::size_t(i)]);
+        std::int64_t last = 0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i] != 0.0f) last = std::int64_t(i);
+        }
+        const double fadeMs = double(last + 1 - stopAt) / msFrames;
+        QVERIFY2(fadeMs >= 5 && fadeMs <= 10, qPrintable(QString::number(fadeMs)));
+        QVERIFY(peak(out, last + 1 - msFrames, last + 1) < 0.4f * peak(out, last + 1 - 21 * msFrames, last + 1 - msFrames));
+        QVERIFY(largeststep(out, stopAt, last + 2) <= largeststep(expected, stopAt - 2400, stopAt + 2400) + 1e-6f);
+        QVERIFY(player.silent());
+    }
+
+    // A new tuning takes effect at the first step that begins at or after the sample asked
+    // for; the sounding step finishes in its old pitch, and nothing before changes.
+    void retunefromthenextstep() {
+        const Tune old{{110, 100}, {220, 100}, {330, 100}, {440, 100}};
+        const Tune retuned{{117, 100}, {233, 100}, {349, 100}, {466, 100}};
+        TunePlayer reference(rate, 600);
+        reference.start(tuneof(old), 0);
+        std::vector<float> expected;
+        renderinto(reference, expected, 20000);
+
+        TunePlayer player(rate, 600);
+        player.start(tuneof(old), 0);
+        std::vector<float> out;
+        renderinto(player, out, 15000);
+        QVERIFY(player.rewind(6000));  // inside the second note
+        player.retune(tuneof(retuned), 6000);
+        renderinto(player, out, 20000);
+        for (int i = 0; i < 9600; ++i) QCOMPARE(out[std::size_t(i)], expected[std::size_t(i)]);
+        const auto notes = notesof(capture(out));
+        QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
+        const double heard[] = {110, 220, 349, 466};
+        for (int i = 0; i < 4; ++i) QVERIFY2(std::fabs(notes[std::size_t(i)].freqHz - heard[i]) < 2, qPrintable(describe(notes)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTunePlayer)
+#include "tst_tuneplayer.moc"
