@@ -223,7 +223,8 @@ private slots:
         QVERIFY(tones_.tune);
         QCOMPARE(*tones_.tune, (Tune{{110, 100}, {117, 100}, {0, 50}, {0, 50}, {123, 100}}));
         // Where each character's step begins, by its position in the text box (the line
-        // break is one character there; its second half shows nothing).
+        // break is one character there; its second half shows nothing). Each shows the
+        // window's lead before that.
         const QMap<int, double> begins{{0, 0}, {1, 100}, {2, 200}, {3, 300}};
         QList<int> order;
         while (w().timer1().isEnabled() && std::chrono::steady_clock::now() - first < std::chrono::seconds(3)) {
@@ -231,7 +232,7 @@ private slots:
             const int shown = marks.isEmpty() ? -1 : marks[0].cursor.selectionStart();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
             if (shown >= 0 && (order.isEmpty() || order.back() != shown)) {
-                QVERIFY2(ms >= begins.value(shown) - 1, qPrintable(QStringLiteral("%1 shown at %2 ms").arg(shown).arg(ms)));
+                QVERIFY2(ms >= begins.value(shown) - std::chrono::milliseconds(Zirpel::showlead).count() - 1, qPrintable(QStringLiteral("%1 shown at %2 ms").arg(shown).arg(ms)));
                 order << shown;
             }
             QTest::qWait(1);

@@ -51,9 +51,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     setAcceptDrops(true);
     Text1->viewport()->installEventFilter(this);
 
-    // A highlight takes a few milliseconds to be painted and reach the screen, and displays
-    // add their own frame: each playback tick comes that much before its note is heard.
-    Timer1.setearly(std::chrono::milliseconds(5));
+    Timer1.setearly(showlead);
 
     buildmenus();
     tuning_.basefreq = basefreqHz;

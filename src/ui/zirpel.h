@@ -27,6 +27,10 @@ public:
     // no name, the one the user chooses. True when the text box received it.
     bool openfile(const QString& path);
 
+    // A highlight takes a few milliseconds to be painted and reach the screen, and displays
+    // add their own frame: each playback tick comes this much before its note is heard.
+    static constexpr std::chrono::milliseconds showlead{5};
+
     const Tuning& tuning() const { return tuning_; }
     const Performer& performer() const { return performer_; }
     TextBox& textbox() { return textbox_; }
