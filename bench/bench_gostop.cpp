@@ -186,14 +186,16 @@ int main(int argc, char* argv[]) {
             return round.go + std::chrono::microseconds(
                                   std::llround((clickFirstMs + (double(sample) - double(goClick)) * 1000.0 / rate) * 1000));
         };
-        // Highlights: each change that shows a mark belongs to the note whose onset is
-        // nearest (the notes are 100 ms apart); a change for a note already seen is the view
-        // scrolling under it.
+        // Highlights: the first mark after Ctrl+G is the first note; each later change that
+        // shows a mark belongs to the note it follows that first by (the notes are 100 ms
+        // apart); a change for a note already seen is the view scrolling under it.
         int seen = -1;
+        Clock::time_point firstShown{};
         for (const auto& [when, mark] : round.marks) {
             if (mark.x < 0) continue;
-            const int k = int(std::lround(ms(when - heardat(onset)) / 100.0));
-            if (k <= seen || k < 0) continue;
+            if (seen < 0) firstShown = when;
+            const int k = int(std::lround(ms(when - firstShown) / 100.0));
+            if (k <= seen) continue;
             seen = k;
             const double offset = ms(when - heardat(onset + std::size_t(k) * rate / 10));
             if (k == 0) firstMark.push_back(offset);

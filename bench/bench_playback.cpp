@@ -173,17 +173,9 @@ int main(int argc, char* argv[]) {
     const QString text = copies.join(QStringLiteral("\r\n"));
 
     DeviceToneService device;
-    // ZIRPEL_BENCH_STREAM=live plays through the stream for live keys instead, to compare.
-    struct LiveOnly : ToneService {
-        DeviceToneService& device;
-        explicit LiveOnly(DeviceToneService& d) : device(d) {}
-        void Beep(std::int32_t freqHz, std::int32_t durationMs) override { device.Beep(freqHz, durationMs); }
-        void settickdue(std::chrono::steady_clock::time_point due) override { device.settickdue(due); }
-    } liveonly(device);
-    const bool live = qEnvironmentVariable("ZIRPEL_BENCH_STREAM") == QStringLiteral("live");
     QtKeyState keys;
     FakeDialogs dialogs;
-    Zirpel window(live ? static_cast<ToneService&>(liveonly) : device, keys, dialogs);
+    Zirpel window(device, keys, dialogs);
     window.show();
     double idealMs = 0;
     const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealMs);
@@ -204,14 +196,14 @@ int main(int argc, char* argv[]) {
     window.textbox().setText(text.toStdU16String());
     QTest::qWait(200);
     const int underrunsBefore = serverunderruns();
-    // The stream for runs of tones is closed: the first note also opens the device.
+    // The stream for tunes is closed: the first note also opens the device.
     window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
     QElapsedTimer waited;
     waited.start();
     std::string output;
     while (window.timer1().isEnabled() && waited.elapsed() < idealMs + 60000) {
         QTest::qWait(20);
-        if (output.empty()) output = device.outputname();
+        if (output.empty()) output = device.outputname(DeviceToneService::StreamKind::Tune);
     }
     const int underruns = serverunderruns() - underrunsBefore;
     const Capture recorded = capture.stop();

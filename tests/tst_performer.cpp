@@ -202,6 +202,33 @@ private slots:
         QVERIFY(rig.tones.calls.empty());
     }
 
+    // The first tick waits while the sound system places the tune (a stream still opening)
+    // and then comes when the tune's first step is heard, so that the highlight keeps with it.
+    void firsttickwaitsforthetune() {
+        using namespace std::chrono_literals;
+        Rig rig;
+        rig.text.content = u"qw";
+        rig.tones.placing = true;
+        rig.performer.go();
+        QCOMPARE(rig.play.starts.size(), std::size_t(1));
+        const auto promised = rig.play.starts.back();
+        rig.performer.playtick();  // not placed yet: look again soon
+        QCOMPARE(rig.performer.pos(), 1);
+        QCOMPARE(rig.play.starts.size(), std::size_t(2));
+        QVERIFY(rig.play.starts.back() > promised);
+        rig.tones.placing = false;
+        rig.tones.heardat = promised + 40ms;  // placed 40 ms later than promised
+        rig.performer.playtick();
+        QCOMPARE(rig.performer.pos(), 1);
+        QCOMPARE(rig.play.starts.back(), promised + 40ms);
+        rig.performer.playtick();  // now it plays, and never waits again
+        QCOMPARE(rig.performer.pos(), 2);
+        rig.tones.placing = true;
+        rig.performer.playtick();
+        QCOMPARE(rig.performer.pos(), 3);
+        QCOMPARE(rig.play.held, (std::vector<int>{100, 100}));
+    }
+
     void stopkeepstherecording() {
         Rig rig;
         rig.performer.record();

@@ -1,3 +1,6 @@
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -19,6 +22,29 @@ std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
 
 bool near(double value, double expected, double tolerance) {
     return std::fabs(value - expected) <= tolerance;
+}
+
+// A text file in a temporary folder, for the program to open.
+QString writefile(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.path() + QStringLiteral("/tune.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+    return path;
+}
+
+// Keys and pauses sent by one xdotool, so that their spacing is exact: "key q", "sleep 0.15".
+void keysequence(const QStringList& steps) {
+    QStringList arguments;
+    for (const QString& step : steps) arguments += step.split(u' ');
+    RealApp::xdo(arguments);
+}
+
+float peakof(const Capture& c, double fromMs, double toMs) {
+    float peak = 0;
+    for (long i = std::max(0L, std::lround(fromMs * c.sampleRate / 1000));
+         i < std::min(long(c.samples.size()), std::lround(toMs * c.sampleRate / 1000)); ++i)
+        peak = std::max(peak, std::fabs(c.samples[std::size_t(i)]));
+    return peak;
 }
 }  // namespace
 
@@ -166,6 +192,122 @@ private slots:
                     return QStringLiteral("last note not 100 ms");
                 return {};
             });
+    }
+
+    // Go! and Stop! answer about as fast as a typed key: a key typed 150 ms before Ctrl+G is
+    // heard about 150 ms before the tune, and one typed 150 ms after Ctrl+T well after the
+    // tune has ended, in a short fade. A tune that sounded a queue late would start half a
+    // second after the key and still play over the second one.
+    void gostartsandstopsatonce() {
+        QTemporaryDir dir;
+        const QString path = writefile(dir, "wertyuiopasdfghjklzxcvbnm");
+        QString failure;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            RealApp app;
+            QVERIFY(app.start(QString(), {path}));
+            SoundCapture recorder;
+            QVERIFY(recorder.start());
+            // The typed q goes before the text: the tune is q w e r t y u ...
+            keysequence({QStringLiteral("key q"), QStringLiteral("sleep 0.15"), QStringLiteral("key ctrl+g"),
+                         QStringLiteral("sleep 0.6"), QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.15"),
+                         QStringLiteral("key m")});
+            QTest::qWait(500);
+            const Capture capture = recorder.stop();
+            const auto heard = sounding(notesof(capture));
+            failure = [&]() -> QString {
+                // The live q, the tune's q w e r t y and part of u, the live m.
+                const double tune[] = {110, 117, 123, 131, 139, 147};
+                if (heard.size() < 9) return QStringLiteral("too few notes");
+                if (!near(heard[0].freqHz, 110, 1) || !near(heard.back().freqHz, 466, 3))
+                    return QStringLiteral("the typed keys are not q and m");
+                const HeardNote& live = heard[0];
+                const HeardNote& last = heard.back();
+                const double start = heard[1].startMs;
+                for (int i = 0; i < 6; ++i) {
+                    const HeardNote& n = heard[std::size_t(i + 1)];
+                    if (!near(n.freqHz, tune[i], tune[i] * 0.01)) return QStringLiteral("wrong pitch in the tune");
+                    if (!near(n.startMs - start, 100.0 * i, 6)) return QStringLiteral("the tune is off its pace");
+                }
+                const double goLag = start - live.startMs - 150;
+                qInfo("Ctrl+G sounds %.1f ms later than a typed key", goLag);
+                if (goLag > 60) return QStringLiteral("Go! sounded %1 ms later than a key").arg(goLag);
+                // The tune's last sample, and how it ended.
+                const HeardNote& ending = heard[heard.size() - 2];
+                double endMs = ending.endMs;
+                while (endMs < last.startMs && peakof(capture, endMs, endMs + 1) > 0) endMs += 1.0 / 48;
+                const double stopLag = last.startMs - endMs;
+                qInfo("the tune ends %.1f ms before a key typed 150 ms after Ctrl+T", stopLag);
+                if (stopLag < 90) return QStringLiteral("the tune went on %1 ms after Stop!").arg(150 - stopLag);
+                if (peakof(capture, endMs - 1, endMs) > 0.4f * peakof(capture, endMs - 21, endMs - 1))
+                    return QStringLiteral("the tune ends without a fade");
+                return {};
+            }();
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
+    // A Mode change during Go! is heard from a note boundary soon after it, and the notes
+    // before it keep their pitch. In Chromatic w is 117 Hz; Whole Tone and Major (the menu's
+    // second and third items) make it 123 Hz.
+    void modechangeduringgo() {
+        QTemporaryDir dir;
+        const QString path = writefile(dir, QByteArray(20, 'w'));
+        QString failure;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            RealApp app;
+            QVERIFY(app.start(QString(), {path}));
+            SoundCapture recorder;
+            QVERIFY(recorder.start());
+            keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"), QStringLiteral("key alt+m"),
+                         QStringLiteral("sleep 0.1"), QStringLiteral("key Down Down Return")});
+            QTest::qWait(2000);
+            const auto heard = sounding(notesof(recorder.stop()));
+            failure = [&]() -> QString {
+                if (heard.size() != 2) return QStringLiteral("expected 117 Hz, then 123 Hz");
+                if (!near(heard[0].freqHz, 117, 1) || !near(heard[1].freqHz, 123, 1))
+                    return QStringLiteral("wrong pitches");
+                const double before = heard[0].endMs - heard[0].startMs;
+                qInfo("the new mode is heard %.1f ms into the tune", before);
+                // On a note boundary, about 0.7 s in (the keys' own timing varies).
+                if (!near(before, 100 * std::round(before / 100), 8)) return QStringLiteral("not on a note boundary");
+                if (before < 550 || before > 950) return QStringLiteral("the change came %1 ms in").arg(before);
+                if (!near(heard[1].startMs, heard[0].endMs, 1) || !near(heard[1].endMs - heard[0].startMs, 2000, 10))
+                    return QStringLiteral("the tune is not whole");
+                return {};
+            }();
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
+    // In a line far wider than the window, the view follows the playing note: 4 s in, its
+    // highlight is on screen.
+    void viewfollowstheplayingnote() {
+        ZIRPEL_REQUIRE(!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty(),
+                       QStringLiteral("ImageMagick's import, to take screenshots"));
+        QTemporaryDir dir;
+        QByteArray line;
+        for (int i = 0; i < 12; ++i) line += "1234567890";
+        const QString path = writefile(dir, line);
+        RealApp app;
+        QVERIFY(app.start(QString(), {path}));
+        app.keys({QStringLiteral("ctrl+g")});
+        QTest::qWait(4000);  // at the 80th character: the window shows about 60
+        const QString shot = dir.path() + QStringLiteral("/shot.png");
+        RealApp::run(QStringLiteral("import"), {QStringLiteral("-window"), app.windowid(), shot});
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+        int marked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 110 && c.green() > 90 && c.green() < 190) ++marked;
+            }
+        }
+        QVERIFY2(marked > 20, "the playing note's highlight is not in view");
     }
 
     void recordingplaysback() {

@@ -33,8 +33,9 @@ void Performer::go() {
     pos_ = 1;
     // The whole tune is known now: it is handed over at once, and the ticks follow it from
     // the moment its first step is heard.
-    const auto first = tones_.playtune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
-    playTimer_.startat(first);
+    promised_ = tones_.playtune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
+    anchored_ = false;
+    playTimer_.startat(promised_);
 }
 
 void Performer::stop() {
@@ -61,6 +62,21 @@ void Performer::playtick() {
     if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
         playTimer_.setEnabled(false);
         return;
+    }
+    if (pos_ == 1 && !anchored_) {
+        // A stream that had to open first may have placed the tune later than promised: the
+        // ticks start from where it went, so that each shows its note as it is heard.
+        const auto now = ToneService::Clock::now();
+        if (tones_.tuneplacing() && now < promised_ + placewait) {
+            playTimer_.startat(now + placepoll);
+            return;
+        }
+        anchored_ = true;
+        const auto heard = tones_.tuneheardat();
+        if (heard > playTimer_.due() + std::chrono::milliseconds(1)) {
+            playTimer_.startat(heard);
+            return;
+        }
     }
     playTimer_.holdfor(std::chrono::milliseconds(stepdurationMs(song_[static_cast<std::size_t>(pos_ - 1)])));
     ++pos_;

@@ -47,4 +47,10 @@ private:
     std::u16string song_;
     std::u16string recbuf_;
     std::int32_t pos_ = 0;
+    // The first tick of playback waits for the sound system to place the tune, this long at
+    // most past the moment promised, and then comes when its first step is heard.
+    static constexpr auto placewait = std::chrono::milliseconds(300);
+    static constexpr auto placepoll = std::chrono::milliseconds(10);
+    ToneService::Clock::time_point promised_{};
+    bool anchored_ = false;
 };

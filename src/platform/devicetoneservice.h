@@ -10,6 +10,7 @@
 
 #include "tone/services.h"
 
+class OutputStream;
 class PulseAudio;
 class SdlAudio;
 struct TuneCommand;
@@ -38,6 +39,8 @@ public:
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     void settickdue(Clock::time_point due) override { tickDue_ = due; }
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
+    bool tuneplacing() const override;
+    Clock::time_point tuneheardat() const override;
     void retune(std::shared_ptr<const Tune> tune) override;
     void stoptune() override;
 
@@ -61,24 +64,24 @@ public:
     // Silence after which a stream is closed.
     static constexpr auto idleClose = std::chrono::seconds(3);
 
-    class Stream;  // one output stream on a device
-
 private:
-    Stream& stream(StreamKind kind) const;
+    OutputStream& stream(StreamKind kind) const;
     void tunecommand(TuneCommand command);
-    bool open(Stream& stream);  // supervisor thread
+    bool open(OutputStream& stream);  // supervisor thread
     void supervise();
-    void want(Stream& stream);
+    void want(OutputStream& stream);
 
     std::unique_ptr<PulseAudio> pulse_;
     std::unique_ptr<SdlAudio> sdl_;
-    std::unique_ptr<Stream> live_;  // single tones
-    std::unique_ptr<Stream> tune_;  // tunes
+    std::unique_ptr<OutputStream> live_;  // single tones
+    std::unique_ptr<OutputStream> tune_;  // tunes
 
     // The UI thread's timeline of the tones it asked for.
     Clock::time_point lastEnd_{};
     std::uint64_t nextId_ = 1;
     Clock::time_point tickDue_{};
+    std::uint64_t lastTune_ = 0;  // the id of the last tune started
+    Clock::time_point tunePromised_{};
 
     std::thread supervisor_;
     mutable std::mutex mutex_;

@@ -8,7 +8,7 @@
 
 #include "document/audiofile.h"
 #include "document/textfile.h"
-#include "document/tunefile.h"
+#include "export/tunefile.h"
 
 namespace {
 

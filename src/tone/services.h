@@ -34,6 +34,12 @@ public:
     // the moment on the steady clock at which its first step is heard; its later steps follow
     // at their durations from there.
     virtual Clock::time_point playtune(std::shared_ptr<const Tune> /*tune*/) { return Clock::now(); }
+    // True while the tune last started waits for the sound system to place it (a stream
+    // still opening); then tuneheardat() says where it went.
+    virtual bool tuneplacing() const { return false; }
+    // When the first step of the tune last started is heard: where the sound system placed
+    // it, which may be later than playtune promised (a stream that had to open first).
+    virtual Clock::time_point tuneheardat() const { return {}; }
     // The same tune in another tuning: steps that begin from a moment soon after this call
     // take their new pitches; what already sounds finishes as it is.
     virtual void retune(std::shared_ptr<const Tune> /*tune*/) {}

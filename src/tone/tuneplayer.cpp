@@ -42,7 +42,7 @@ bool TunePlayer::rewind(std::int64_t to) {
     return true;
 }
 
-void TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at) {
+std::int64_t TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at) {
     if (silent() && !state_.fading) {
         // Nothing to fade out: the tune begins as soon as asked.
         state_.tune = std::move(tune);
@@ -50,7 +50,7 @@ void TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at) {
         state_.tuneStart = std::max(at, position());
         state_.retuned.reset();
         snapshot();
-        return;
+        return state_.tuneStart;
     }
     at = std::max(at, position() + fade_);
     // A fade that begins no later than this one would goes on; the new tune follows it.
@@ -65,6 +65,7 @@ void TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at) {
     state_.next = std::move(tune);
     state_.retuned.reset();
     snapshot();
+    return state_.nextAt;
 }
 
 void TunePlayer::stop(std::int64_t at) {

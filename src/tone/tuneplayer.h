@@ -35,7 +35,8 @@ public:
     // Whatever sounds at `at - fade` fades out to silence at `at`, where the tune's first step
     // begins (no sooner than a fade from position()); from silence it begins at `at` (no
     // sooner than position()).
-    void start(std::shared_ptr<const Tune> tune, std::int64_t at);
+    // Returns the sample at which the tune's first step begins.
+    std::int64_t start(std::shared_ptr<const Tune> tune, std::int64_t at);
     // The tune fades out from `at` (not before position()) and is over.
     void stop(std::int64_t at);
     // The same tune in other pitches: steps that begin at or after `at` take them.

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "document/tunefile.h"
+#include "export/tunefile.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;

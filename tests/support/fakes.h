@@ -16,6 +16,10 @@ public:
     std::function<void()> afterBeep;
     std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
     int starts = 0, retunes = 0, stops = 0;
+    bool placing = false;           // what tuneplacing() says
+    Clock::time_point heardat{};    // what tuneheardat() says
+    bool tuneplacing() const override { return placing; }
+    Clock::time_point tuneheardat() const override { return heardat; }
     Clock::time_point playtune(std::shared_ptr<const Tune> t) override {
         tune = std::move(t);
         ++starts;
@@ -79,8 +83,16 @@ class FakeTimer : public TickTimer {
 public:
     bool on = false;
     std::vector<int> held;  // each tick's holdfor, in ms
+    std::vector<std::chrono::steady_clock::time_point> starts;  // each startat
     void setEnabled(bool enabled) override { on = enabled; }
     bool isEnabled() const override { return on; }
+    void startat(std::chrono::steady_clock::time_point first) override {
+        on = true;
+        starts.push_back(first);
+    }
+    std::chrono::steady_clock::time_point due() const override {
+        return starts.empty() ? std::chrono::steady_clock::time_point{} : starts.back();
+    }
     void holdfor(std::chrono::milliseconds length) override { held.push_back(static_cast<int>(length.count())); }
 };
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "audiofile.h"
+#include "document/audiofile.h"
 #include "tone/tuning.h"
 
 // Sound files are written at this rate.

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <optional>
+
+#include "outputstream.h"
+#include "spscqueue.h"
+#include "tone/tonesynth.h"
+
+// A tone as the UI thread asks for it, on the caller's steady-clock timeline.
+struct QueuedTone {
+    std::uint64_t id;
+    std::int32_t freqHz;
+    std::chrono::nanoseconds duration;
+    std::chrono::steady_clock::time_point start;  // when the caller's timeline has it begin
+    std::chrono::steady_clock::time_point end;
+    bool chained;
+};
+
+// The stream of single tones (typed keys, recording): the queue of tones from the UI thread,
+// placed on the sample timeline one by one as the render function reaches them.
+class BeepStream final : public OutputStream, SynthToneSource {
+public:
+    explicit BeepStream(const Buffering& buffering) : OutputStream(buffering) {}
+    ~BeepStream() override { close(); }
+
+    // UI thread: the producer side of the queue.
+    void push(const QueuedTone& tone) { queue_.push(tone); }
+
+    void discardqueued() override { queue_.clear(); }
+    void discardendedbefore(Clock::time_point moment) override {
+        while (queue_.front() && queue_.front()->end < moment) queue_.pop();
+    }
+    bool hasqueued() const override { return queue_.front() != nullptr; }
+
+private:
+    // The audio keeps a tone sounding past its end only while the next call can still come
+    // in time to join it; shorter than any stream's margin, so a lone note is never stretched.
+    static constexpr auto holdOpen = std::chrono::milliseconds(3);
+    // A tone after a silence shorter than this is placed at its distance from the previous
+    // tone's end on the sample timeline: the tick that asked for it is precise, while the
+    // times at which callbacks run are not. Over this span the two clocks do not drift apart.
+    static constexpr auto relativeReach = std::chrono::seconds(2);
+    // A tone placed further ahead of the audio than this (the clocks parted during a stall of
+    // the sound server) starts afresh instead.
+    static constexpr auto farAhead = std::chrono::milliseconds(60);
+
+    void prepare(const AudioOutput::Format& format) override {
+        synth_.emplace(format.rate);
+        delay_ = (buffering.soonest ? Nanoseconds::zero() : format.lead) + buffering.margin;
+        haveLast_ = false;
+        placedId_ = 0;
+        lastEnd_ = {};
+    }
+    // Where an unchained tone begins on the sample timeline, worked out once per tone.
+    std::int64_t place(const QueuedTone& tone) {
+        const int rate = synth_->sampleRate();
+        const std::int64_t position = synth_->samplePosition();
+        std::int64_t start;
+        if (haveLast_ && tone.start - lastEnd_ < relativeReach) {
+            start = lastEndSample_ + samplesin(tone.start - lastEnd_, rate);
+        } else {
+            // After a long silence the output's clock is the only one: the tone is heard a
+            // fixed delay after the call.
+            start = heardSample_ + samplesin(tone.start + delay_ - callbackStart_, rate);
+        }
+        // One placed far ahead of the audio starts one delay from now.
+        if (start > heardSample_ + samplesin(delay_ + farAhead, rate))
+            start = std::max(position, heardSample_ + samplesin(delay_, rate));
+        // A late tone (the device started late, the caller or the server stalled) starts at
+        // once and whole. The tones after it keep their places, measured from where it was
+        // meant to be; on a stream that plays each tone as soon as it can, from where it is.
+        meantStart_ = buffering.soonest ? std::max(start, position) : start;
+        return std::max(start, position);
+    }
+
+    const SynthTone* peek() override {
+        const QueuedTone* tone = queue_.front();
+        if (!tone) return nullptr;
+        // A joined tone goes on from the one before it whether or not that was heard.
+        if (holdingBack_ && !(tone->chained && haveLast_)) return nullptr;
+        if (placedId_ != tone->id) {
+            placedId_ = tone->id;
+            const int rate = synth_->sampleRate();
+            peeked_.freqHz = tone->freqHz;
+            peeked_.lengthSamples = samplesin(tone->duration, rate);
+            peeked_.chained = tone->chained && haveLast_;
+            peeked_.startSample = peeked_.chained ? 0 : place(*tone);
+        }
+        return &peeked_;
+    }
+    void pop() override {
+        const QueuedTone& tone = *queue_.front();
+        // A joined tone is meant to begin where the one before it was meant to end.
+        lastEndSample_ = (peeked_.chained ? lastEndSample_ : meantStart_) + peeked_.lengthSamples;
+        lastEnd_ = tone.end;
+        haveLast_ = true;
+        queue_.pop();
+    }
+
+    bool render(float* out, int count, std::int64_t ahead) override {
+        callbackStart_ = Clock::now();
+        // Samples that may never be heard carry on what sounds and the tones joined to it, but
+        // begin nothing after a silence: such a tone waits for samples that will be heard.
+        holdingBack_ = ahead == AudioOutput::unknownAhead;
+        if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
+        const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
+        synth_->render(out, count, *this, hold);
+        return !synth_->silent() || queue_.front();
+    }
+
+    SpscQueue<QueuedTone, 64> queue_;
+
+    // Render side, set up before each start while no render call runs.
+    std::optional<ToneSynth> synth_;
+    Nanoseconds delay_{0};  // from a call to the sound of a tone after a long silence
+    Clock::time_point callbackStart_{};
+    std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
+    bool holdingBack_ = false;
+    bool haveLast_ = false;           // a tone was begun since the device opened
+    std::int64_t meantStart_ = 0;     // where the tone placed last was meant to begin
+    std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
+    Clock::time_point lastEnd_{};     // the caller's end of the last tone begun
+    std::uint64_t placedId_ = 0;
+    SynthTone peeked_;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "audiooutput.h"
+
+// How a stream buffers on each kind of output.
+struct Buffering {
+    int sdlBufferSamples;                    // SDL: the device buffer
+    std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
+    std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
+    // A tone after a long silence starts as soon as the output can play it, rather than a
+    // fixed time after its call that leaves room for every later tone of a run.
+    bool soonest;
+    // How far past the output's reach a tone after a long silence is placed, so that the
+    // audio thread has it in hand before it renders that spot.
+    std::chrono::milliseconds margin;
+};
+
+inline std::int64_t samplesin(std::chrono::nanoseconds span, int rate) {
+    return span.count() * rate / 1'000'000'000;
+}
+
+// One output stream on a device: opening, closing and watching it. What it plays is up to
+// the kind of stream: single tones as they are asked for, or whole tunes.
+class OutputStream {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Nanoseconds = std::chrono::nanoseconds;
+    // A device whose render function has not run for this long is taken as lost.
+    static constexpr auto stallLimit = std::chrono::milliseconds(1000);
+
+    explicit OutputStream(const Buffering& buffering) : buffering(buffering) {}
+    virtual ~OutputStream() = default;
+
+    const Buffering& buffering;
+
+    bool isopen() const { return open_.load(); }
+    const char* outputname() const { return name_.load(); }
+
+    // Supervisor thread, with the mutex held around the bookkeeping only.
+    bool wanted = false;
+    Nanoseconds startDelay{0};
+
+    bool opendevice(std::unique_ptr<AudioOutput> output) {
+        if (!output) return false;
+        const std::optional<AudioOutput::Format> format =
+            output->open(&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr, this);
+        if (!format) return false;
+        // No render call comes before the output starts, so its state is set here.
+        prepare(*format);
+        lastSound_.store(Clock::now().time_since_epoch().count());
+        callbacks_.store(0);
+        if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
+        if (!output->start()) return false;
+        output_ = std::move(output);
+        name_.store(output_->name());
+        open_.store(true);
+        return true;
+    }
+
+    void close() {
+        open_.store(false);
+        name_.store("");
+        if (output_) output_->close();  // returns once no render call runs
+        output_.reset();
+    }
+
+    // Only while the device is closed: no callback runs, so the supervisor is the queue's
+    // one consumer for the moment.
+    virtual void discardqueued() = 0;
+    // Requests that were over before the device was asked to open, while there was none to
+    // play them (the sound server was away): they are not played late as a backlog.
+    virtual void discardendedbefore(Clock::time_point /*moment*/) {}
+    virtual bool hasqueued() const = 0;
+
+    bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
+        const std::uint64_t callbacks = callbacks_.load(std::memory_order_relaxed);
+        if (callbacks != seenCallbacks) {
+            seenCallbacks = callbacks;
+            lastProgress = Clock::now();
+        }
+        return output_->broken() || Clock::now() - lastProgress > stallLimit;
+    }
+    Nanoseconds silentfor() const {
+        return Clock::now().time_since_epoch() - Nanoseconds(lastSound_.load(std::memory_order_relaxed));
+    }
+
+protected:
+    virtual bool rewinds() const { return false; }
+    virtual void prepare(const AudioOutput::Format& format) = 0;
+    // Audio thread: renders `count` samples; true while anything sounds or is due.
+    virtual bool render(float* out, int count, std::int64_t ahead) = 0;
+    virtual std::int64_t rewind(std::int64_t /*heard*/, std::int64_t written) { return written; }
+
+private:
+    static void callback(void* user, float* out, int count, std::int64_t ahead) {
+        auto* self = static_cast<OutputStream*>(user);
+        const Clock::time_point now = Clock::now();
+        if (self->render(out, count, ahead))
+            self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+        self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    }
+    static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t written) {
+        return static_cast<OutputStream*>(user)->rewind(heard, written);
+    }
+
+    std::unique_ptr<AudioOutput> output_;
+    std::atomic<bool> open_{false};
+    std::atomic<const char*> name_{""};
+    std::atomic<std::uint64_t> callbacks_{0};
+    std::atomic<Clock::rep> lastSound_{0};
+};
