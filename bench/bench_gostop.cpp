@@ -1,6 +1,6 @@
 // Go! and Stop! through the whole program, as a user meets them: Ctrl+G and Ctrl+T sent to its
-// real window as XTest key events and, at the same moment, a click written into a
-// minimal-latency stream of the same sound server, so that one recording of the sink holds
+// real window as XTest key events and, at the same moment, a click written into a running
+// low-latency stream of the same sound server, so that one recording of the sink holds
 // both. The window is watched meanwhile for the highlight of the playing note. Reports per
 // round: Ctrl+G to the first sample (after idle, with the stream closed, and with it open),
 // the highlight against the first sample of its note (the first note, and notes 2 s and more
@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "support/realapp.h"
@@ -68,10 +70,64 @@ Mark findmark(Display* display, Window window, int width, int height) {
     return mark;
 }
 
+// A reference stream that runs all along, writing silence, and writes a click when asked:
+// a new stream may start late (PipeWire's PulseAudio service starts one hundreds of
+// milliseconds after its first write), a running one plays what it is given after its
+// reported latency.
+class ClickStream {
+public:
+    explicit ClickStream(const char* sink) {
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = 5 * clickFrames * sizeof(float);
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = clickFrames * sizeof(float);
+        int error = 0;
+        simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec, nullptr,
+                                &attr, &error);
+        if (simple_) thread_ = std::thread([this] { run(); });
+    }
+    ~ClickStream() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (simple_) pa_simple_free(simple_);
+    }
+    bool ok() const { return simple_ != nullptr; }
+    // Writes a click as the next block; returns its first sample's latency from now, in ms.
+    double click() {
+        asked_ = true;
+        while (asked_) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return latencyMs_;
+    }
+
+private:
+    void run() {
+        std::vector<float> silence(clickFrames, 0.0f), sound(clickFrames);
+        for (int i = 0; i < clickFrames; ++i) sound[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
+        int error = 0;
+        while (!stopping_) {
+            const bool clicking = asked_;
+            const Clock::time_point asked = Clock::now();
+            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickFrames * sizeof(float), &error);
+            if (clicking) {
+                // The latency is to the block's last sample, and counts from the write.
+                const double latency = pa_simple_get_latency(simple_, &error) / 1000.0;
+                latencyMs_ = latency - 1.0 + ms(Clock::now() - asked);
+                asked_ = false;
+            }
+        }
+    }
+    pa_simple* simple_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false}, asked_{false};
+    std::atomic<double> latencyMs_{0};
+};
+
 struct Round {
     bool afterIdle = false;
     Clock::time_point go, stop;
-    double goClickMs = 0, stopClickMs = 0;  // each click's latency to its last sample
+    double goClickMs = 0, stopClickMs = 0;  // each click's latency to its first sample
     std::vector<std::pair<Clock::time_point, Mark>> marks;  // every change of the highlight
 };
 }  // namespace
@@ -105,31 +161,20 @@ int main(int argc, char* argv[]) {
     const KeyCode g = XKeysymToKeycode(display, XStringToKeysym("g"));
     const KeyCode t = XKeysymToKeycode(display, XStringToKeysym("t"));
 
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = clickFrames * sizeof(float);
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
     SoundCapture recorder;
     const bool recording = recorder.start();
-    int error = 0;
-    pa_simple* click = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
-                                     nullptr, &attr, &error);
-    if (!click || !recording) {
+    ClickStream click(sink);
+    if (!click.ok() || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
-    std::vector<float> clickSamples(clickFrames);
-    for (int i = 0; i < clickFrames; ++i)
-        clickSamples[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
-    // Sends a shortcut and writes the click; returns the click's latency to its last sample.
+    QThread::msleep(1000);  // the click stream is running
+    // Sends a shortcut and writes the click; returns the latency of the click's first sample.
     auto shortcut = [&](KeyCode key) {
         XTestFakeKeyEvent(display, control, True, CurrentTime);
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XFlush(display);
-        pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error);
-        const double latency = pa_simple_get_latency(click, &error) / 1000.0;
+        const double latency = click.click();
         XTestFakeKeyEvent(display, key, False, CurrentTime);
         XTestFakeKeyEvent(display, control, False, CurrentTime);
         XFlush(display);
@@ -156,7 +201,6 @@ int main(int argc, char* argv[]) {
     }
     QThread::msleep(500);
     const Capture capture = recorder.stop();
-    pa_simple_free(click);
     XCloseDisplay(display);
 
     // The clicks in order: two per round.
@@ -178,7 +222,7 @@ int main(int argc, char* argv[]) {
         // The first sample of the tune: the first sound that is not the click.
         std::size_t onset = goClick >= std::size_t(rate / 50) ? goClick - rate / 50 : 0;
         while (onset < stopClick && (quiet(onset) || (onset >= goClick && onset < goClick + clickFrames))) ++onset;
-        const double clickFirstMs = round.goClickMs - 1.0;  // the click's first sample
+        const double clickFirstMs = round.goClickMs;  // the click's first sample
         const double goMs = (double(onset) - double(goClick)) * 1000.0 / rate + clickFirstMs;
         (round.afterIdle ? goIdle : goOpen).push_back(goMs);
         // Steady-clock time of a capture sample, by the Go! click.
@@ -209,7 +253,7 @@ int main(int argc, char* argv[]) {
             ++end;
         }
         const std::size_t last = end - zeros - 1;
-        stopMs.push_back((double(last) - double(stopClick)) * 1000.0 / rate + round.stopClickMs - 1.0);
+        stopMs.push_back((double(last) - double(stopClick)) * 1000.0 / rate + round.stopClickMs);
         // Peak of the last millisecond against the 20 ms before it, and the fade: back from
         // the end to where a 1 ms peak reaches 90 % of the steady level.
         auto peak = [&](std::size_t from, std::size_t to) {

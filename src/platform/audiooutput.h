@@ -15,10 +15,12 @@ public:
     using Render = void (*)(void* user, float* out, int count, std::int64_t ahead);
     static constexpr std::int64_t unknownAhead = -1;
     // An output that can write over audio it has queued asks this before each render: `heard`
-    // is the sample being heard now, `written` the next one to write, both counted from the
-    // stream's first. It returns the sample from which to render again (no later than
+    // is the sample being heard now, `changeable` the first that writing over can still
+    // change (a server that does not take back what its sink has mixed keeps that), and
+    // `written` the next one to write, all counted from the stream's first. It returns the
+    // sample from which to render again (no earlier than `changeable`, no later than
     // `written`: the render calls that follow start there), or `written` to go on as before.
-    using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t written);
+    using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t changeable, std::int64_t written);
 
     struct Format {
         int rate = 0;

@@ -96,7 +96,9 @@ protected:
     virtual void prepare(const AudioOutput::Format& format) = 0;
     // Audio thread: renders `count` samples; true while anything sounds or is due.
     virtual bool render(float* out, int count, std::int64_t ahead) = 0;
-    virtual std::int64_t rewind(std::int64_t /*heard*/, std::int64_t written) { return written; }
+    virtual std::int64_t rewind(std::int64_t /*heard*/, std::int64_t /*changeable*/, std::int64_t written) {
+        return written;
+    }
 
 private:
     static void callback(void* user, float* out, int count, std::int64_t ahead) {
@@ -106,8 +108,9 @@ private:
             self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     }
-    static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t written) {
-        return static_cast<OutputStream*>(user)->rewind(heard, written);
+    static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
+                                       std::int64_t written) {
+        return static_cast<OutputStream*>(user)->rewind(heard, changeable, written);
     }
 
     std::unique_ptr<AudioOutput> output_;

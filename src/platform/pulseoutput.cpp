@@ -3,17 +3,25 @@
 #ifdef ZIRPEL_PULSE
 #include <dlfcn.h>
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
 
 namespace {
 constexpr int requestedRate = 48000;
 // A server that does not answer within this long is taken as away.
 constexpr pa_usec_t connectTimeoutUs = 1'500'000;
+// PipeWire's PulseAudio service hands a stream's audio to its graph a quantum at a time (2048
+// samples for this stream's buffer) and cannot take back what it handed over; it reports no
+// sink latency to tell how much. Writing over audio 8 ms ahead of what is heard came too late
+// there (a Stop! cut instead of fading); 30 and 45 ms ahead never did.
+constexpr std::chrono::milliseconds graphHold{32};
 }  // namespace
 
 // The functions of libpulse in use, looked up when first wanted.
@@ -49,6 +57,7 @@ public:
     X(stream_get_latency)         \
     X(stream_get_buffer_attr)     \
     X(stream_update_timing_info)  \
+    X(context_get_server_info)    \
     X(operation_unref)
 #define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
     ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
@@ -107,6 +116,20 @@ public:
                                return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
                            }) &&
                            pa_.context_get_state(context_) == PA_CONTEXT_READY;
+        if (ready) {
+            // PipeWire's PulseAudio service keeps what its graph has taken from a stream: only
+            // what it has not taken yet can be written over.
+            bool answered = false;
+            serverInfo_ = [&](const pa_server_info* info) {
+                takesBack_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
+                answered = true;
+            };
+            if (pa_operation* asked = pa_.context_get_server_info(context_, &PulseOutput::serverinfo, this)) {
+                waitfor([&] { return answered; });
+                pa_.operation_unref(asked);
+            }
+            serverInfo_ = nullptr;
+        }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
         return Format{requestedRate, queued_ + request_};
@@ -186,6 +209,11 @@ private:
         self->timedOut_ = true;
         self->pa_.threaded_mainloop_signal(self->loop_, 0);
     }
+    static void serverinfo(pa_context*, const pa_server_info* info, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        if (self->serverInfo_) self->serverInfo_(info);
+        self->pa_.threaded_mainloop_signal(self->loop_, 0);
+    }
     static void contextstate(pa_context* context, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
         if (!PA_CONTEXT_IS_GOOD(self->pa_.context_get_state(context))) self->broken_.store(true);
@@ -228,7 +256,11 @@ private:
         // Audio queued but not yet heard may be written over: it lands on the server's
         // timeline exactly where the same samples lay before.
         if (self->rewind_ && ahead != unknownAhead) {
-            const std::int64_t from = self->rewind_(self->user_, self->written_ - ahead, self->written_);
+            const std::int64_t heard = self->written_ - ahead;
+            const std::int64_t changeable =
+                heard + (self->takesBack_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
+            const std::int64_t from = self->rewind_(self->user_, heard, std::min(changeable, self->written_),
+                                                    self->written_);
             if (from < self->written_ && from >= self->written_ - ahead) {
                 std::int64_t at = from;
                 while (at < self->written_) {
@@ -283,6 +315,8 @@ private:
     const std::chrono::microseconds request_;
     Render render_ = nullptr;
     Rewind rewind_ = nullptr;
+    bool takesBack_ = true;  // the server takes back what its sink has mixed, when written over
+    std::function<void(const pa_server_info*)> serverInfo_;  // while asking, with the loop locked
     void* user_ = nullptr;
     std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index
     pa_threaded_mainloop* loop_ = nullptr;

@@ -72,9 +72,9 @@ private:
         }
     }
 
-    std::int64_t rewind(std::int64_t heard, std::int64_t written) override {
+    std::int64_t rewind(std::int64_t heard, std::int64_t changeable, std::int64_t written) override {
         if (!commands_.front()) return written;
-        apply(heard, Clock::now(), heard + samplesin(rewriteMargin, player_->sampleRate()));
+        apply(heard, Clock::now(), changeable + samplesin(rewriteMargin, player_->sampleRate()));
         return player_->position();
     }
 
