@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "document/audiofile.h"
+#include "peerplayer.h"
 #include "platform/qtkeystate.h"
 #include "platform/devicetoneservice.h"
 #include "support/audioanalysis.h"
@@ -137,26 +137,13 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
     }
 }
 
-// A peer client on the same server: paplay of a plain sine at the given latency.
 void peer(int latencyMs, double seconds, const QString& folder) {
-    const QString sine = folder + QStringLiteral("/sine.wav");
-    {
-        AudioWriter wav(sine, AudioFormat::Wav, 48000);
-        std::vector<float> block(48000);
-        for (int second = 0; second < seconds; ++second) {
-            for (std::size_t i = 0; i < block.size(); ++i)
-                block[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 220 * (i / 48000.0)));
-            wav.write(block.data(), block.size());
-        }
-        wav.commit();
-    }
-    SoundCapture capture;
-    if (!capture.start()) return;
     const int underrunsBefore = serverunderruns();
-    QProcess::execute(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=%1").arg(latencyMs), sine});
+    const Capture capture = peerplay(latencyMs, seconds, folder);
+    if (capture.samples.empty()) return;
     const int underruns = serverunderruns() - underrunsBefore;
     const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1").arg(latencyMs).toLatin1();
-    reportholes(who.constData(), capture.stop(), seconds, underruns);
+    reportholes(who.constData(), capture, seconds, underruns);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/audioanalysis.h"
+#include "support/silences.h"
 #include "support/realapp.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
@@ -51,24 +52,29 @@ float peakof(const Capture& c, double fromMs, double toMs) {
 class TestRealWindow : public QObject {
     Q_OBJECT
 
-    // Runs a scenario until its capture is right, a few times at most. The check returns an
-    // empty string when the capture is right.
+    // Runs a scenario in a fresh program (started with `arguments`) until the check of its
+    // capture passes, trying once more at most. The check returns what is wrong, or nothing.
     template <typename Play, typename Check>
-    void listen(Play play, Check check) {
+    void listento(const QStringList& arguments, Play play, Check check) {
         QString failure;
         for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
             RealApp app;
-            QVERIFY(app.start());
-            SoundCapture capture;
-            QVERIFY(capture.start());
+            QVERIFY(app.start(QString(), arguments));
+            SoundCapture recorder;
+            QVERIFY(recorder.start());
             play(app);
-            const std::vector<HeardNote> notes = notesof(capture.stop());
-            failure = check(notes);
+            const Capture capture = recorder.stop();
+            failure = check(capture);
             if (failure.isEmpty()) return;
             qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure),
-                     qPrintable(describe(notes)));
+                     qPrintable(describe(notesof(capture))));
         }
         QFAIL(qPrintable(failure));
+    }
+    // The same, checking the notes heard.
+    template <typename Play, typename Check>
+    void listen(Play play, Check check) {
+        listento({}, play, [&](const Capture& capture) { return check(notesof(capture)); });
     }
 
 private slots:
@@ -97,6 +103,35 @@ private slots:
                         return QStringLiteral("wrong pitch");
                     if (!near(heard[i].endMs - heard[i].startMs, 100, 8))
                         return QStringLiteral("not 100 ms long");
+                }
+                return {};
+            });
+    }
+
+    // Every typed note is whole: sixty letters typed one at a time, each heard as one
+    // unbroken note of 100 ms, with no drop-out inside it.
+    void typednotesarewhole() {
+        listento(
+            {},
+            [](RealApp&) {
+                // One xdotool for all, so that the letters come 150 ms apart.
+                QStringList keys;
+                for (int i = 0; i < 60; ++i)
+                    keys << QStringLiteral("key") << QString(QChar(u"qwertyuiopasdfghjklzxcvbnm"[i % 26]))
+                         << QStringLiteral("sleep") << QStringLiteral("0.15");
+                RealApp::run(QStringLiteral("xdotool"), keys, 30000);
+                QTest::qWait(300);
+            },
+            [](const Capture& capture) -> QString {
+                for (const SilentRun& hole : holesof(capture)) {
+                    if (hole.endMs - hole.startMs >= 1.0)
+                        return QStringLiteral("a hole of %1 ms at %2 ms").arg(hole.endMs - hole.startMs).arg(hole.startMs);
+                }
+                const auto heard = sounding(notesof(capture));
+                if (heard.size() != 60) return QStringLiteral("%1 notes heard").arg(heard.size());
+                for (const HeardNote& n : heard) {
+                    if (!near(n.endMs - n.startMs, 100, 6))
+                        return QStringLiteral("a note of %1 ms at %2 ms").arg(n.endMs - n.startMs).arg(n.startMs);
                 }
                 return {};
             });
@@ -200,22 +235,18 @@ private slots:
     // second after the key and still play over the second one.
     void gostartsandstopsatonce() {
         QTemporaryDir dir;
-        const QString path = writefile(dir, "wertyuiopasdfghjklzxcvbnm");
-        QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            RealApp app;
-            QVERIFY(app.start(QString(), {path}));
-            SoundCapture recorder;
-            QVERIFY(recorder.start());
-            // The typed q goes before the text: the tune is q w e r t y u ...
-            keysequence({QStringLiteral("key q"), QStringLiteral("sleep 0.15"), QStringLiteral("key ctrl+g"),
-                         QStringLiteral("sleep 0.6"), QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.15"),
-                         QStringLiteral("key m")});
-            QTest::qWait(500);
-            const Capture capture = recorder.stop();
-            const auto heard = sounding(notesof(capture));
-            failure = [&]() -> QString {
+        listento(
+            {writefile(dir, "wertyuiopasdfghjklzxcvbnm")},
+            [](RealApp&) {
+                // The typed q goes before the text: the tune is q w e r t y u ...
+                keysequence({QStringLiteral("key q"), QStringLiteral("sleep 0.15"), QStringLiteral("key ctrl+g"),
+                             QStringLiteral("sleep 0.6"), QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.15"),
+                             QStringLiteral("key m")});
+                QTest::qWait(500);
+            },
+            [](const Capture& capture) -> QString {
                 // The live q, the tune's q w e r t y and part of u, the live m.
+                const auto heard = sounding(notesof(capture));
                 const double tune[] = {110, 117, 123, 131, 139, 147};
                 if (heard.size() < 9) return QStringLiteral("too few notes");
                 if (!near(heard[0].freqHz, 110, 1) || !near(heard.back().freqHz, 466, 3))
@@ -232,8 +263,7 @@ private slots:
                 qInfo("Ctrl+G sounds %.1f ms later than a typed key", goLag);
                 if (goLag > 60) return QStringLiteral("Go! sounded %1 ms later than a key").arg(goLag);
                 // The tune's last sample, and how it ended.
-                const HeardNote& ending = heard[heard.size() - 2];
-                double endMs = ending.endMs;
+                double endMs = heard[heard.size() - 2].endMs;
                 while (endMs < last.startMs && peakof(capture, endMs, endMs + 1) > 0) endMs += 1.0 / 48;
                 const double stopLag = last.startMs - endMs;
                 qInfo("the tune ends %.1f ms before a key typed 150 ms after Ctrl+T", stopLag);
@@ -241,11 +271,7 @@ private slots:
                 if (peakof(capture, endMs - 1, endMs) > 0.4f * peakof(capture, endMs - 21, endMs - 1))
                     return QStringLiteral("the tune ends without a fade");
                 return {};
-            }();
-            if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
-        }
-        QFAIL(qPrintable(failure));
+            });
     }
 
     // A Mode change during Go! is heard from a note boundary soon after it, and the notes
@@ -253,18 +279,15 @@ private slots:
     // second and third items) make it 123 Hz.
     void modechangeduringgo() {
         QTemporaryDir dir;
-        const QString path = writefile(dir, QByteArray(20, 'w'));
-        QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            RealApp app;
-            QVERIFY(app.start(QString(), {path}));
-            SoundCapture recorder;
-            QVERIFY(recorder.start());
-            keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"), QStringLiteral("key alt+m"),
-                         QStringLiteral("sleep 0.1"), QStringLiteral("key Down Down Return")});
-            QTest::qWait(2000);
-            const auto heard = sounding(notesof(recorder.stop()));
-            failure = [&]() -> QString {
+        listento(
+            {writefile(dir, QByteArray(20, 'w'))},
+            [](RealApp&) {
+                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"), QStringLiteral("key alt+m"),
+                             QStringLiteral("sleep 0.1"), QStringLiteral("key Down Down Return")});
+                QTest::qWait(2000);
+            },
+            [](const Capture& capture) -> QString {
+                const auto heard = sounding(notesof(capture));
                 if (heard.size() != 2) return QStringLiteral("expected 117 Hz, then 123 Hz");
                 if (!near(heard[0].freqHz, 117, 1) || !near(heard[1].freqHz, 123, 1))
                     return QStringLiteral("wrong pitches");
@@ -276,11 +299,7 @@ private slots:
                 if (!near(heard[1].startMs, heard[0].endMs, 1) || !near(heard[1].endMs - heard[0].startMs, 2000, 10))
                     return QStringLiteral("the tune is not whole");
                 return {};
-            }();
-            if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
-        }
-        QFAIL(qPrintable(failure));
+            });
     }
 
     // In a line far wider than the window, the view follows the playing note: 4 s in, its

@@ -32,9 +32,22 @@ public:
 
     virtual ~AudioOutput() = default;
 
-    // Opens the stream without starting it; no render call comes before start(). `rewind` may
-    // be null, and outputs that cannot write over queued audio never call it.
-    virtual std::optional<Format> open(Render render, Rewind rewind, void* user) = 0;
+    // An output that can queue more than it is asked for asks this after the render calls of
+    // a request: how many samples more to render and queue at once.
+    using Ahead = std::int64_t (*)(void* user);
+
+    // What the stream's user is called with, on the audio library's thread. `rewind` and
+    // `ahead` may be null; outputs that cannot write over queued audio or queue more than
+    // they are asked for never call them.
+    struct Callbacks {
+        Render render = nullptr;
+        Rewind rewind = nullptr;
+        Ahead ahead = nullptr;
+        void* user = nullptr;
+    };
+
+    // Opens the stream without starting it; no render call comes before start().
+    virtual std::optional<Format> open(const Callbacks& callbacks) = 0;
     virtual bool start() = 0;
     // Returns once no render call runs.
     virtual void close() = 0;

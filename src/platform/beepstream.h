@@ -108,6 +108,11 @@ private:
         return !synth_->silent() || queue_.front();
     }
 
+    // A tone's whole length is known once it begins: the rest of it is queued at once, so
+    // that a stall of the machine cannot break it; the short queue decides only when it
+    // begins. A tone joined to it is written when the server next asks, still in time.
+    std::int64_t queueahead() override { return synth_->tonesleft(); }
+
     SpscQueue<QueuedTone, 64> queue_;
 
     // Render side, set up before each start while no render call runs.

@@ -50,7 +50,8 @@ public:
     bool opendevice(std::unique_ptr<AudioOutput> output) {
         if (!output) return false;
         const std::optional<AudioOutput::Format> format =
-            output->open(&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr, this);
+            output->open({&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr,
+                          &OutputStream::aheadcallback, this});
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
@@ -99,6 +100,8 @@ protected:
     virtual std::int64_t rewind(std::int64_t /*heard*/, std::int64_t /*changeable*/, std::int64_t written) {
         return written;
     }
+    // Audio thread, after the render calls of a request: samples more to queue at once.
+    virtual std::int64_t queueahead() { return 0; }
 
 private:
     static void callback(void* user, float* out, int count, std::int64_t ahead) {
@@ -108,6 +111,7 @@ private:
             self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     }
+    static std::int64_t aheadcallback(void* user) { return static_cast<OutputStream*>(user)->queueahead(); }
     static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
                                        std::int64_t written) {
         return static_cast<OutputStream*>(user)->rewind(heard, changeable, written);

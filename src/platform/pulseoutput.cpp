@@ -99,10 +99,11 @@ public:
         : pa_(pa), queued_(queued), request_(request) {}
     ~PulseOutput() override { close(); }
 
-    std::optional<Format> open(Render render, Rewind rewind, void* user) override {
-        render_ = render;
-        rewind_ = rewind;
-        user_ = user;
+    std::optional<Format> open(const Callbacks& callbacks) override {
+        render_ = callbacks.render;
+        rewind_ = callbacks.rewind;
+        more_ = callbacks.ahead;
+        user_ = callbacks.user;
         loop_ = pa_.threaded_mainloop_new();
         if (!loop_) return std::nullopt;
         context_ = pa_.context_new(pa_.threaded_mainloop_get_api(loop_), "zirpeleditor");
@@ -276,17 +277,22 @@ private:
                 }
             }
         }
-        while (bytes >= sizeof(float)) {
-            void* data = nullptr;
-            std::size_t length = bytes;
-            if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
-            length -= length % sizeof(float);
-            const int count = int(length / sizeof(float));
-            self->render_(self->user_, static_cast<float*>(data), count, ahead);
-            pa.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
-            self->written_ += count;
-            if (ahead != unknownAhead) ahead += count;
-            bytes -= length;
+        // What the server asks for, then what the user wants queued beyond it: the server holds
+        // far more than it asks to keep queued, and what it holds plays through a stall.
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) bytes = self->more_ ? std::size_t(self->more_(self->user_)) * sizeof(float) : 0;
+            while (bytes >= sizeof(float)) {
+                void* data = nullptr;
+                std::size_t length = bytes;
+                if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
+                length -= length % sizeof(float);
+                const int count = int(length / sizeof(float));
+                self->render_(self->user_, static_cast<float*>(data), count, ahead);
+                pa.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
+                self->written_ += count;
+                if (ahead != unknownAhead) ahead += count;
+                bytes -= length;
+            }
         }
         self->lastWrite_ = now;
         self->aheadAfter_ = ahead != unknownAhead ? ahead : self->fullsamples();
@@ -315,6 +321,7 @@ private:
     const std::chrono::microseconds request_;
     Render render_ = nullptr;
     Rewind rewind_ = nullptr;
+    Ahead more_ = nullptr;
     bool takesBack_ = true;  // the server takes back what its sink has mixed, when written over
     std::function<void(const pa_server_info*)> serverInfo_;  // while asking, with the loop locked
     void* user_ = nullptr;

@@ -107,9 +107,9 @@ public:
         : library_(library), bufferSamples_(bufferSamples) {}
     ~SdlOutput() override { close(); }
 
-    std::optional<Format> open(Render render, Rewind, void* user) override {
-        render_ = render;
-        user_ = user;
+    std::optional<Format> open(const Callbacks& callbacks) override {
+        render_ = callbacks.render;
+        user_ = callbacks.user;
         SDL_AudioSpec want{};
         want.freq = requestedRate;
         want.format = AUDIO_F32SYS;

@@ -1,0 +1,119 @@
+// Holes inside typed notes: letters typed one at a time into the program's real window, and a
+// two-key chord held for a while, recorded at the sound server's null sink; a hole is a run of
+// digital zeros of 1 ms or more with sound on both sides, inside what should be one note. With
+// ZIRPEL_BENCH_BUSY=N, N busy loops run beside it. A peer (paplay of a plain sine at 5 and 20 ms
+// of latency) plays on the same server in the same run. Run with a private display and sound
+// server (scripts/with-test-services.sh).
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "peerplayer.h"
+#include "support/realapp.h"
+#include "support/silences.h"
+#include "support/soundcapture.h"
+
+namespace {
+double loadaverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// Holes of 1 ms or more inside sound; the silences between typed notes are far longer than 40 ms.
+void report(const char* what, const Capture& capture, int notes) {
+    const std::vector<SilentRun> holes = holesof(capture);
+    int inside = 0;
+    double longest = 0;
+    const std::vector<HeardNote> heard = notesof(capture);
+    for (const SilentRun& hole : holes) {
+        if (hole.endMs - hole.startMs < 1.0) continue;
+        ++inside;
+        longest = std::max(longest, hole.endMs - hole.startMs);
+        if (!qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) continue;
+        // Where in its note it fell: the note heard just before it.
+        const HeardNote* before = nullptr;
+        for (const HeardNote& n : heard) {
+            if (n.freqHz > 0 && n.startMs <= hole.startMs) before = &n;
+        }
+        std::printf("  hole of %.1f ms at %.1f ms, %.1f ms after the start of the note before it\n",
+                    hole.endMs - hole.startMs, hole.startMs, before ? hole.startMs - before->startMs : -1.0);
+    }
+    std::printf("%s: %d holes of 1 ms or more (longest %.1f ms)%s\n", what, inside, longest,
+                notes > 0 ? qPrintable(QStringLiteral(" in %1 notes").arg(notes)) : "");
+}
+
+void peer(int latencyMs, int seconds, const QString& folder) {
+    const Capture capture = peerplay(latencyMs, seconds, folder);
+    const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1, %2 s").arg(latencyMs).arg(seconds).toLatin1();
+    if (!capture.samples.empty()) report(who.constData(), capture, 0);
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (!RealApp::available() || !SoundCapture::available()) {
+        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
+        return 1;
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < qEnvironmentVariableIntValue("ZIRPEL_BENCH_BUSY"); ++i) {
+        busy.emplace_back([&stop] {
+            unsigned long spin = 0;
+            while (!stop.load(std::memory_order_relaxed)) spin = spin * 33 + 1;
+            std::printf("%s", spin == 42 ? " " : "");  // keeps the loop
+        });
+    }
+    if (!busy.empty()) QThread::sleep(5);  // let the load average rise
+    std::printf("busy loops: %zu, load average %.2f\n", busy.size(), loadaverage());
+
+    const int letters = std::max(1, qEnvironmentVariableIntValue("ZIRPEL_BENCH_LETTERS"));
+    {
+        RealApp program;
+        if (!program.start()) {
+            std::fprintf(stderr, "the program showed no window\n");
+            return 1;
+        }
+        SoundCapture capture;
+        capture.start();
+        // One xdotool for all, so that the letters come 150 ms apart.
+        QStringList keys;
+        for (int i = 0; i < letters; ++i)
+            keys << QStringLiteral("key") << QString(QChar(u"qwertyuiopasdfghjklzxcvbnm"[i % 26]))
+                 << QStringLiteral("sleep") << QStringLiteral("0.15");
+        RealApp::run(QStringLiteral("xdotool"), keys, letters * 1000);
+        QThread::msleep(300);
+        const Capture typed = capture.stop();
+        int notes = 0;
+        for (const HeardNote& n : notesof(typed)) notes += n.freqHz > 0;
+        report(qPrintable(QStringLiteral("%1 letters typed 150 ms apart").arg(letters)), typed, notes);
+    }
+    const int chordSeconds = qEnvironmentVariableIntValue("ZIRPEL_BENCH_CHORD_SECONDS");
+    if (chordSeconds > 0) {
+        RealApp program;
+        program.start();
+        SoundCapture capture;
+        capture.start();
+        RealApp::autorepeat(true);
+        program.keydown(QStringLiteral("q"));
+        program.keydown(QStringLiteral("p"));
+        QThread::sleep(static_cast<unsigned long>(chordSeconds));
+        program.keyup(QStringLiteral("p"));
+        program.keyup(QStringLiteral("q"));
+        RealApp::autorepeat(false);
+        QThread::msleep(300);
+        report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordSeconds)), capture.stop(), 0);
+    }
+    QTemporaryDir folder;
+    for (int latencyMs : {5, 20}) peer(latencyMs, 30, folder.path());
+    std::printf("load average at the end: %.2f\n", loadaverage());
+    stop = true;
+    for (std::thread& t : busy) t.join();
+    return 0;
+}
