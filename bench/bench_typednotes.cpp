@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -91,7 +92,16 @@ int main(int argc, char* argv[]) {
         QThread::msleep(300);
         const Capture typed = capture.stop();
         int notes = 0;
-        for (const HeardNote& n : notesof(typed)) notes += n.freqHz > 0;
+        std::vector<double> lengths;
+        for (const HeardNote& n : notesof(typed)) {
+            if (n.freqHz <= 0) continue;
+            ++notes;
+            lengths.push_back(n.endMs - n.startMs);
+        }
+        std::sort(lengths.begin(), lengths.end());
+        if (!lengths.empty())
+            std::printf("typed notes last %.1f ms (shortest), %.1f (median), %.1f (longest)\n", lengths.front(),
+                        lengths[lengths.size() / 2], lengths.back());
         report(qPrintable(QStringLiteral("%1 letters typed 150 ms apart").arg(letters)), typed, notes);
     }
     const int chordSeconds = qEnvironmentVariableIntValue("ZIRPEL_BENCH_CHORD_SECONDS");

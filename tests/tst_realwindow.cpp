@@ -129,8 +129,10 @@ private slots:
                 }
                 const auto heard = sounding(notesof(capture));
                 if (heard.size() != 60) return QStringLiteral("%1 notes heard").arg(heard.size());
+                // 100 ms, and a few more where the audio held a note open for a joined one that
+                // did not come, as typedkeysareheard allows.
                 for (const HeardNote& n : heard) {
-                    if (!near(n.endMs - n.startMs, 100, 6))
+                    if (!near(n.endMs - n.startMs, 100, 8))
                         return QStringLiteral("a note of %1 ms at %2 ms").arg(n.endMs - n.startMs).arg(n.startMs);
                 }
                 return {};

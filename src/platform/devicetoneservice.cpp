@@ -199,8 +199,8 @@ void DeviceToneService::stoptune() { tunecommand({TuneCommand::Stop, nullptr, Cl
 void DeviceToneService::tunecommand(TuneCommand command) {
     auto& stream = static_cast<TuneStream&>(*tune_);
     const bool stopping = command.kind == TuneCommand::Stop;
-    // Nothing plays on a closed stream, so there is nothing to stop.
-    if (stopping && !stream.isopen()) return;
+    // Nothing plays on a closed stream, so there is nothing to stop, unless a tune waits for it.
+    if (stopping && !stream.isopen() && !stream.hasqueued()) return;
     stream.push(std::move(command));
     if (!stream.isopen()) want(stream);
 }
