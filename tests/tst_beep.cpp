@@ -104,6 +104,25 @@ private slots:
         QFAIL(qPrintable(failure));
     }
 
+    // A tune stopped as soon as it is started, while its stream is still opening, is not
+    // heard beyond the stop's short fade.
+    void atunestoppedatonceisnotheard() {
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        DeviceToneService tones;
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        Tune steps;
+        for (int i = 0; i < 20; ++i) steps.push_back({220 + 20 * i, 100});
+        tones.playtune(std::make_shared<const Tune>(steps));
+        tones.stoptune();
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        double heardMs = 0;
+        for (const HeardNote& n : notesof(capture.stop())) heardMs += n.freqHz > 0 ? n.endMs - n.startMs : 0;
+        QVERIFY2(heardMs < 15, qPrintable(QStringLiteral("%1 ms of the tune heard").arg(heardMs)));
+    }
+
     void takesitsdurationwithoutanysoundserver() {
         // The service falls back to silent timing. The sound server must be out of reach
         // from the start, so this runs again in a child whose every audio backend points nowhere.
