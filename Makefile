@@ -59,6 +59,7 @@ bench: test-deps
 	ZIRPEL_BENCH_BUSY=2 ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 \
 	    scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
 	ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
 	bench/render.sh $(BUILD)
