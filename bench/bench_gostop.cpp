@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchstats.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
 
@@ -39,11 +40,6 @@ constexpr auto playFor = std::chrono::milliseconds(2600);
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return NAN;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
-}
 
 // Where the highlight of the playing note is in the window: the left and top edge of the
 // highlight colour's pixels, or -1 when there is none.
@@ -135,11 +131,8 @@ struct Round {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const char* sink = std::getenv("ZIRPEL_TEST_SINK");
-    Display* display = XOpenDisplay(nullptr);
-    if (!display || !sink || !RealApp::available()) {
-        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
-        return 1;
-    }
+    Display* display = sink && RealApp::available() ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) return needsservices();
     // A tune of letters only, each a different pitch from its neighbours, long enough to be
     // stopped 2.6 s in: every step is an onset that can be seen.
     QTemporaryDir folder;

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "benchstats.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
 
@@ -28,20 +29,13 @@ constexpr int clickFrames = 48;                      // 1 ms
 constexpr float clickLevel = 0.9f;                   // the program's tones stay at 0.5
 constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
 
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
-}
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const char* sink = std::getenv("ZIRPEL_TEST_SINK");
-    Display* display = XOpenDisplay(nullptr);
-    if (!display || !sink || !RealApp::available()) {
-        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
-        return 1;
-    }
+    Display* display = sink && RealApp::available() ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) return needsservices();
     RealApp program;
     if (!program.start()) {
         std::fprintf(stderr, "the program showed no window\n");

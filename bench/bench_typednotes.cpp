@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchstats.h"
 #include "peerplayer.h"
 #include "support/realapp.h"
 #include "support/silences.h"
@@ -58,10 +59,7 @@ void peer(int latencyMs, int seconds, const QString& folder) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    if (!RealApp::available() || !SoundCapture::available()) {
-        std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
-        return 1;
-    }
+    if (!RealApp::available() || !SoundCapture::available()) return needsservices();
     std::atomic<bool> stop{false};
     std::vector<std::thread> busy;
     for (int i = 0; i < qEnvironmentVariableIntValue("ZIRPEL_BENCH_BUSY"); ++i) {

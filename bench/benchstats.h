@@ -1,0 +1,21 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The value at fraction p (0 = smallest, 0.5 = median, 1 = largest) of a benchmark's figures;
+// NaN when there are none.
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return NAN;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5))];
+}
+
+#include <cstdio>
+
+// What a benchmark that needs the test services says when they are not there.
+inline int needsservices() {
+    std::fprintf(stderr, "needs a display and the test sound server (scripts/with-test-services.sh)\n");
+    return 1;
+}
