@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -227,20 +228,18 @@ private slots:
         // window's lead before that.
         const QMap<int, double> begins{{0, 0}, {1, 100}, {2, 200}, {3, 300}};
         QList<int> order;
-        while (w().timer1().isEnabled() && std::chrono::steady_clock::now() - first < std::chrono::seconds(3)) {
-            const auto marks = edit()->extraSelections();
-            const int shown = marks.isEmpty() ? -1 : marks[0].cursor.selectionStart();
+        QStringList early;
+        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int shown) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
-            if (shown >= 0 && (order.isEmpty() || order.back() != shown)) {
-                QVERIFY2(ms >= begins.value(shown) - std::chrono::milliseconds(Zirpel::showlead).count() - 1, qPrintable(QStringLiteral("%1 shown at %2 ms").arg(shown).arg(ms)));
-                order << shown;
-            }
-            QTest::qWait(1);
-        }
-        QVERIFY(!w().timer1().isEnabled());
-        // The notes last 100 ms each: none can be missed by looking every millisecond or so.
-        QVERIFY2(order.contains(0) && order.contains(1) && order.contains(3), qPrintable(QDebug::toString(order)));
-        QVERIFY(std::is_sorted(order.begin(), order.end()));
+            if (shown < 0) return;
+            order << shown;
+            if (ms < begins.value(shown) - std::chrono::milliseconds(Zirpel::showlead).count() - 1)
+                early << QStringLiteral("%1 shown at %2 ms").arg(shown).arg(ms);
+        });
+        const auto unwatch = qScopeGuard([&] { disconnect(watching); });
+        QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
+        QVERIFY2(early.isEmpty(), qPrintable(early.join(u',')));
+        QCOMPARE(order, (QList<int>{0, 1, 2, 3}));
         QVERIFY(tones_.calls.empty());
         QVERIFY(edit()->extraSelections().isEmpty());
         QCOMPARE(edit()->textCursor().position(), caret);

@@ -161,6 +161,8 @@ void Zirpel::highlightplaying() {
         showposition(position);
     }
     Text1->setExtraSelections(marks);
+    const int shown = marks.isEmpty() ? -1 : position;
+    if (shown != highlighted_) emit highlighted(highlighted_ = shown);
 }
 
 void Zirpel::showposition(int position) {

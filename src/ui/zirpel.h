@@ -38,6 +38,11 @@ public:
     const GridTimer& timer2() const { return Timer2; }
     QString filename() const { return CommonDialog1.FileName; }
 
+signals:
+    // The character highlighted as the one being heard changed: its position in the text
+    // box, or -1 when none is.
+    void highlighted(int position);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,5 +71,6 @@ private:
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
     std::array<QAction*, 6> modeitems_{};
+    int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
 };
