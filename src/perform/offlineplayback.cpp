@@ -5,13 +5,6 @@
 #include "tone/tuneplayer.h"
 #include "tune.h"
 
-void playoffline(const std::u16string& text, Mode mode,
-                 const std::function<void(std::int32_t, std::int32_t)>& emit) {
-    Tuning tuning;
-    tuning.applymode(mode);
-    for (const ToneStep& step : tunesteps(text, tuning)) emit(step.freqHz, step.durationMs);
-}
-
 bool renderoffline(const std::u16string& text, Mode mode, int sampleRate,
                    const std::function<bool(const float*, std::size_t)>& sink) {
     Tuning tuning;

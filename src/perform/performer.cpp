@@ -4,7 +4,6 @@
 
 namespace {
 bool held(KeyStateService& keys, std::int32_t virtualKey) { return isheld(keys.GetKeyState(virtualKey)); }
-
 }  // namespace
 
 Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,

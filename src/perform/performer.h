@@ -23,7 +23,6 @@ public:
     void playtick();    // one character of playback: the tune plays on its own, the tick keeps pos with it
     // The tuning changed: a tune being played takes it from its next steps.
     void retune();
-    bool playing() const { return playTimer_.isEnabled(); }
     void record();      // appends what is played to the end of the text
     void recordtick();  // one character of recording
     // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
@@ -36,7 +35,6 @@ public:
     std::int32_t pos() const { return pos_; }  // 1-based position of the next character
 
 private:
-
     Tuning& tuning_;
     ToneService& tones_;
     KeyStateService& keys_;

@@ -24,10 +24,6 @@ public:
 
     struct Format {
         int rate = 0;
-        // The most audio that can wait to be heard before a render call's first sample, plus
-        // what one render call covers: a tone placed this far past the sample being heard is
-        // always rendered in time, so its delay from the call is the same every time.
-        std::chrono::nanoseconds lead{};
     };
 
     virtual ~AudioOutput() = default;

@@ -33,8 +33,11 @@ public:
     bool hasqueued() const override { return queue_.front() != nullptr; }
 
 private:
+    // A tone after a long silence is placed this far past the sample being heard, so that
+    // the audio thread has it in hand before it renders that spot.
+    static constexpr auto delay = std::chrono::milliseconds(4);
     // The audio keeps a tone sounding past its end only while the next call can still come
-    // in time to join it; shorter than any stream's margin, so a lone note is never stretched.
+    // in time to join it; shorter than the delay, so a lone note is never stretched.
     static constexpr auto holdOpen = std::chrono::milliseconds(3);
     // A tone after a silence shorter than this is placed at its distance from the previous
     // tone's end on the sample timeline: the tick that asked for it is precise, while the
@@ -46,7 +49,6 @@ private:
 
     void prepare(const AudioOutput::Format& format) override {
         synth_.emplace(format.rate);
-        delay_ = (buffering.soonest ? Nanoseconds::zero() : format.lead) + buffering.margin;
         haveLast_ = false;
         placedId_ = 0;
         lastEnd_ = {};
@@ -61,16 +63,15 @@ private:
         } else {
             // After a long silence the output's clock is the only one: the tone is heard a
             // fixed delay after the call.
-            start = heardSample_ + samplesin(tone.start + delay_ - callbackStart_, rate);
+            start = heardSample_ + samplesin(tone.start + delay - callbackStart_, rate);
         }
         // One placed far ahead of the audio starts one delay from now.
-        if (start > heardSample_ + samplesin(delay_ + farAhead, rate))
-            start = std::max(position, heardSample_ + samplesin(delay_, rate));
+        if (start > heardSample_ + samplesin(delay + farAhead, rate))
+            start = std::max(position, heardSample_ + samplesin(delay, rate));
         // A late tone (the device started late, the caller or the server stalled) starts at
-        // once and whole. The tones after it keep their places, measured from where it was
-        // meant to be; on a stream that plays each tone as soon as it can, from where it is.
-        meantStart_ = buffering.soonest ? std::max(start, position) : start;
-        return std::max(start, position);
+        // once and whole, and the tones after it keep their places from where it is.
+        meantStart_ = std::max(start, position);
+        return meantStart_;
     }
 
     const SynthTone* peek() override {
@@ -117,7 +118,6 @@ private:
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
-    Nanoseconds delay_{0};  // from a call to the sound of a tone after a long silence
     Clock::time_point callbackStart_{};
     std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
     bool holdingBack_ = false;

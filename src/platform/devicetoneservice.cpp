@@ -21,8 +21,8 @@ using Clock = DeviceToneService::Clock;
 // from a key to its sound. Tunes: enough queued at the server to ride out a stall of the
 // whole machine (this one stalls for up to 100 ms every two minutes); a tune starts, stops
 // and changes at once all the same, by writing over what is queued.
-constexpr Buffering liveBuffering{256, 10000us, 2500us, true, 4ms};
-constexpr Buffering tuneBuffering{1024, 250000us, 5000us, true, 0ms};
+constexpr Buffering liveBuffering{256, 10000us, 2500us};
+constexpr Buffering tuneBuffering{1024, 250000us, 5000us};
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
 constexpr auto tuneLead = 5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;

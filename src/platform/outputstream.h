@@ -14,12 +14,6 @@ struct Buffering {
     int sdlBufferSamples;                    // SDL: the device buffer
     std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
     std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
-    // A tone after a long silence starts as soon as the output can play it, rather than a
-    // fixed time after its call that leaves room for every later tone of a run.
-    bool soonest;
-    // How far past the output's reach a tone after a long silence is placed, so that the
-    // audio thread has it in hand before it renders that spot.
-    std::chrono::milliseconds margin;
 };
 
 inline std::int64_t samplesin(std::chrono::nanoseconds span, int rate) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <functional>
 
 namespace {
 constexpr int requestedRate = 48000;
@@ -120,20 +119,14 @@ public:
         if (ready) {
             // PipeWire's PulseAudio service keeps what its graph has taken from a stream: only
             // what it has not taken yet can be written over.
-            bool answered = false;
-            serverInfo_ = [&](const pa_server_info* info) {
-                takesBack_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
-                answered = true;
-            };
             if (pa_operation* asked = pa_.context_get_server_info(context_, &PulseOutput::serverinfo, this)) {
-                waitfor([&] { return answered; });
+                waitfor([&] { return serverAnswered_; });
                 pa_.operation_unref(asked);
             }
-            serverInfo_ = nullptr;
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedRate, queued_ + request_};
+        return Format{requestedRate};
     }
 
     bool start() override {
@@ -212,7 +205,8 @@ private:
     }
     static void serverinfo(pa_context*, const pa_server_info* info, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
-        if (self->serverInfo_) self->serverInfo_(info);
+        self->takesBack_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
+        self->serverAnswered_ = true;
         self->pa_.threaded_mainloop_signal(self->loop_, 0);
     }
     static void contextstate(pa_context* context, void* user) {
@@ -253,49 +247,49 @@ private:
             self->doubting_ = true;
             self->askfortiming(stream);
         }
-        if (self->doubting_) ahead = unknownAhead;
+        // The sample being heard, unless the server may have played past what it had.
+        const std::optional<std::int64_t> heard =
+            self->doubting_ ? std::nullopt : std::optional<std::int64_t>(self->written_ - ahead);
         // Audio queued but not yet heard may be written over: it lands on the server's
         // timeline exactly where the same samples lay before.
-        if (self->rewind_ && ahead != unknownAhead) {
-            const std::int64_t heard = self->written_ - ahead;
+        if (self->rewind_ && heard) {
             const std::int64_t changeable =
-                heard + (self->takesBack_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
-            const std::int64_t from = self->rewind_(self->user_, heard, std::min(changeable, self->written_),
-                                                    self->written_);
-            if (from < self->written_ && from >= self->written_ - ahead) {
-                std::int64_t at = from;
-                while (at < self->written_) {
-                    void* data = nullptr;
-                    std::size_t length = std::size_t(self->written_ - at) * sizeof(float);
-                    if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
-                    length -= length % sizeof(float);
-                    const int count = int(length / sizeof(float));
-                    self->render_(self->user_, static_cast<float*>(data), count, at - (self->written_ - ahead));
-                    pa.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
-                                    PA_SEEK_ABSOLUTE);
-                    at += count;
-                }
-            }
+                *heard + (self->takesBack_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
+            const std::int64_t from =
+                self->rewind_(self->user_, *heard, std::min(changeable, self->written_), self->written_);
+            if (from < self->written_ && from >= *heard &&
+                !self->writeout(stream, from, self->written_ - from, heard))
+                return;
         }
         // What the server asks for, then what the user wants queued beyond it: the server holds
         // far more than it asks to keep queued, and what it holds plays through a stall.
-        for (int round = 0; round < 2; ++round) {
-            if (round == 1) bytes = self->more_ ? std::size_t(self->more_(self->user_)) * sizeof(float) : 0;
-            while (bytes >= sizeof(float)) {
-                void* data = nullptr;
-                std::size_t length = bytes;
-                if (pa.stream_begin_write(stream, &data, &length) < 0 || !data) return;
-                length -= length % sizeof(float);
-                const int count = int(length / sizeof(float));
-                self->render_(self->user_, static_cast<float*>(data), count, ahead);
-                pa.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
-                self->written_ += count;
-                if (ahead != unknownAhead) ahead += count;
-                bytes -= length;
-            }
-        }
+        if (!self->writeout(stream, self->written_, std::int64_t(bytes / sizeof(float)), heard)) return;
+        if (self->more_ && !self->writeout(stream, self->written_, self->more_(self->user_), heard)) return;
         self->lastWrite_ = now;
-        self->aheadAfter_ = ahead != unknownAhead ? ahead : self->fullsamples();
+        self->aheadAfter_ = heard ? self->written_ - *heard : self->fullsamples();
+    }
+
+    // Renders `count` samples from sample `at` and writes them there: over audio already
+    // queued when `at` lies before the end of what was written, after it otherwise. False when
+    // the server refused the write.
+    bool writeout(pa_stream* stream, std::int64_t at, std::int64_t count, std::optional<std::int64_t> heard) {
+        while (count > 0) {
+            void* data = nullptr;
+            std::size_t length = std::size_t(count) * sizeof(float);
+            if (pa_.stream_begin_write(stream, &data, &length) < 0 || !data) return false;
+            length -= length % sizeof(float);
+            const int n = int(length / sizeof(float));
+            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownAhead);
+            if (at < written_) {
+                pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)), PA_SEEK_ABSOLUTE);
+            } else {
+                pa_.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
+                written_ += n;
+            }
+            at += n;
+            count -= n;
+        }
+        return true;
     }
 
     void askfortiming(pa_stream* stream) {
@@ -323,7 +317,7 @@ private:
     Rewind rewind_ = nullptr;
     Ahead more_ = nullptr;
     bool takesBack_ = true;  // the server takes back what its sink has mixed, when written over
-    std::function<void(const pa_server_info*)> serverInfo_;  // while asking, with the loop locked
+    bool serverAnswered_ = false;  // event loop locked
     void* user_ = nullptr;
     std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index
     pa_threaded_mainloop* loop_ = nullptr;

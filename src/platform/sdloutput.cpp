@@ -122,10 +122,8 @@ public:
                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (id_ == 0) return std::nullopt;
         library_.opened();
-        ahead_ = have.samples;
-        // One buffer waits to be heard, and one callback renders one more: a tone placed past
-        // both is heard a fixed time after its call.
-        return Format{have.freq, std::chrono::nanoseconds(2 * std::int64_t(have.samples) * 1'000'000'000 / have.freq)};
+        ahead_ = have.samples;  // one buffer waits to be heard before the one asked for
+        return Format{have.freq};
     }
     bool start() override {
         library_.PauseAudioDevice(id_, 0);

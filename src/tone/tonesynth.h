@@ -43,7 +43,9 @@ public:
     // True while nothing sounds and nothing on the timeline is pending.
     bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_; }
     // Samples left of the tone being played; 0 in a rest, in silence or past the timeline.
-    std::int64_t tonesleft() const { return lastWasTone_ && position_ < timelineEnd_ ? timelineEnd_ - position_ : 0; }
+    std::int64_t tonesleft() const {
+        return lastWasTone_ && position_ < timelineEnd_ ? timelineEnd_ - position_ : 0;
+    }
     int sampleRate() const { return sampleRate_; }
 
 private:

@@ -40,6 +40,6 @@ private:
     QTimer timer_;
     Clock::time_point due_{};
     bool enabled_ = false;
-    std::chrono::milliseconds held_{-1};
-    std::chrono::milliseconds early_{0};  // set by the tick in progress; negative: not held
+    std::chrono::milliseconds held_{-1};  // set by the tick in progress; negative: not held
+    std::chrono::milliseconds early_{0};
 };
