@@ -14,11 +14,27 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// How much earlier than its duration a call that continues the previous tone may return.
-const double slackMs = std::chrono::duration<double, std::milli>(DeviceToneService::chainSlack).count();
-
 double msbetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// How late each of a run of calls of durationMs each returned against the run's own
+// timeline. None may return early (a call ends when its tone ends). A call returns when the
+// scheduler wakes it, late by however busy the machine is; that lateness is not carried on
+// (the next call joins the previous tone's end), while drift is, and drift never shrinks:
+// so the drift of a run is the least lateness among its last calls.
+struct RunTiming {
+    double earliest = 1e9;  // the least lateness of all calls
+    double drift = 1e9;     // the least lateness of the last ten
+};
+RunTiming timingof(Clock::time_point first, const std::vector<Clock::time_point>& returns, double durationMs) {
+    RunTiming timing;
+    for (std::size_t i = 0; i < returns.size(); ++i) {
+        const double late = msbetween(first, returns[i]) - durationMs * double(i + 1);
+        timing.earliest = std::min(timing.earliest, late);
+        if (i + 10 >= returns.size()) timing.drift = std::min(timing.drift, late);
+    }
+    return timing;
 }
 
 // Checks a capture of 110, 117, 123, a rest and 440 Hz, 100 ms each; empty when it passes.
@@ -155,19 +171,18 @@ private slots:
         DeviceToneService tones;
         QVERIFY(!tones.waitforDevice(std::chrono::milliseconds(300)));
         std::vector<double> calls;
+        std::vector<Clock::time_point> returns;
         const Clock::time_point first = Clock::now();
         for (int i = 0; i < 10; ++i) {
             const Clock::time_point start = Clock::now();
             tones.Beep(i % 2 ? 440 : 20, 100);
-            calls.push_back(msbetween(start, Clock::now()));
+            returns.push_back(Clock::now());
+            calls.push_back(msbetween(start, returns.back()));
         }
-        const double total = msbetween(first, Clock::now());
-        // A call made just after the previous tone ended continues its timeline, so it may
-        // return that little earlier; the first stands alone.
-        QVERIFY2(calls[0] >= 99.9, qPrintable(QString::number(calls[0])));
-        const double shortest = *std::min_element(calls.begin(), calls.end());
-        QVERIFY2(shortest >= 100.0 - slackMs, qPrintable(QString::number(shortest)));
-        QVERIFY2(total >= 999.0 && total < 1020.0, qPrintable(QString::number(total)));
+        const RunTiming timing = timingof(first, returns, 100.0);
+        QVERIFY2(calls[0] >= 100.0, qPrintable(QString::number(calls[0])));
+        QVERIFY2(timing.earliest >= 0.0, qPrintable(QString::number(timing.earliest)));
+        QVERIFY2(timing.drift < 5.0, qPrintable(QString::number(timing.drift)));
         QVERIFY(!tones.isplaying());
     }
 
@@ -176,18 +191,20 @@ private slots:
         DeviceToneService tones;
         tones.waitforDevice(std::chrono::seconds(2));
         std::vector<double> calls;
+        std::vector<Clock::time_point> returns;
         const Clock::time_point first = Clock::now();
         for (int i = 0; i < 50; ++i) {
             const Clock::time_point start = Clock::now();
             tones.Beep(110 + i, 100);
-            calls.push_back(msbetween(start, Clock::now()));
+            returns.push_back(Clock::now());
+            calls.push_back(msbetween(start, returns.back()));
         }
-        const double total = msbetween(first, Clock::now());
+        const RunTiming timing = timingof(first, returns, 100.0);
         std::sort(calls.begin(), calls.end());
-        qInfo("Beep(f, 100) wall time over 50 calls: min %.3f ms, median %.3f ms, max %.3f ms; total %.1f ms",
-              calls.front(), calls[25], calls.back(), total);
-        QVERIFY(calls.front() >= 100.0 - slackMs);
-        QVERIFY2(std::fabs(total - 5000.0) < 5.0, qPrintable(QString::number(total)));
+        qInfo("Beep(f, 100) wall time over 50 calls: min %.3f ms, median %.3f ms, max %.3f ms; drift %.2f ms",
+              calls.front(), calls[25], calls.back(), timing.drift);
+        QVERIFY2(timing.earliest >= 0.0, qPrintable(QString::number(timing.earliest)));
+        QVERIFY2(timing.drift < 5.0, qPrintable(QString::number(timing.drift)));
     }
 
     void shortandoddrequests() {

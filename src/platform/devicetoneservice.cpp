@@ -154,8 +154,10 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
     auto& stream = static_cast<BeepStream&>(*live_);
     const Clock::time_point now = Clock::now();
-    // Joined to the previous tone when it comes just as that one ends.
-    const bool chained = now >= lastEnd_ && now - lastEnd_ <= chainSlack;
+    // Joined to the previous tone when it comes just as that one ends. The previous call may
+    // itself have been woken late by a busy machine: that lateness is ours, not the caller's,
+    // and is not let to push the timeline back.
+    const bool chained = now >= lastEnd_ && now - lastReturn_ <= chainSlack && lastReturn_ - lastEnd_ <= tickSlack;
     // A late tick's tone after a silence starts when the tick was due, but never before the
     // previous tone's end.
     const Clock::time_point due = std::exchange(tickDue_, Clock::time_point{});
@@ -168,6 +170,7 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (!stream.isopen()) want(stream);
     std::this_thread::sleep_until(end);
     lastEnd_ = end;
+    lastReturn_ = Clock::now();
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr<const Tune> tune) {

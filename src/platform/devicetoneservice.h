@@ -55,7 +55,7 @@ public:
     // device or a loaded machine would keep it.
     void setstartdelay(std::chrono::milliseconds delay);
 
-    // A call that comes this soon after the previous tone ended continues its timeline
+    // A call that comes this soon after the previous call returned continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.
     static constexpr auto chainSlack = std::chrono::milliseconds(10);
     // A call within one tick interval of its tick's due time starts at that time: a later
@@ -78,6 +78,7 @@ private:
 
     // The UI thread's timeline of the tones it asked for.
     Clock::time_point lastEnd_{};
+    Clock::time_point lastReturn_{};  // when the last call returned to its caller
     std::uint64_t nextId_ = 1;
     Clock::time_point tickDue_{};
     std::uint64_t lastTune_ = 0;  // the id of the last tune started
