@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The questions the window puts to the user. The program hands in Qt's dialogs; tests hand
@@ -8,6 +9,7 @@ class Dialogs {
 public:
     enum class FileKind { Open, Save };
     enum class UnsavedAnswer { Save, Discard, Cancel };
+    enum class RecoverAnswer { Recover, Discard, Later };
 
     virtual ~Dialogs() = default;
     // A file name chosen by the user, starting from `current`; empty when cancelled.
@@ -21,4 +23,7 @@ public:
     // The sound file a tune is exported to, with an extension that names its format (wav,
     // flac, ogg, opus, mp3); empty when cancelled.
     virtual QString askexportname(const QString& current) = 0;
+    // Whether unsaved work kept when the program last ended is recovered: the file it
+    // belongs to (empty for a text never saved) and when it was kept.
+    virtual RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) = 0;
 };

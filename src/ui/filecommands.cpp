@@ -21,7 +21,15 @@ bool FileCommands::load(const QString& path) {
     linebreaks_ = result.linebreaks;
     text_.setText(result.text.toStdU16String());
     savedtext_ = text_.text();
+    settled(true);
     return true;
+}
+
+void FileCommands::recover(const Snapshot& snapshot) {
+    dialog_.FileName = snapshot.filename;
+    linebreaks_ = snapshot.linebreaks;
+    text_.setText(snapshot.text.toStdU16String());
+    savedtext_.reset();
 }
 
 bool FileCommands::save() {
@@ -49,6 +57,7 @@ bool FileCommands::write() {
         return false;
     }
     savedtext_ = text;
+    settled(true);
     return true;
 }
 
@@ -75,7 +84,9 @@ bool FileCommands::maydiscard() {
     if (!modified()) return true;
     switch (dialogs_.askunsaved()) {
         case Dialogs::UnsavedAnswer::Save: return save();
-        case Dialogs::UnsavedAnswer::Discard: return true;
+        case Dialogs::UnsavedAnswer::Discard:
+            settled(false);
+            return true;
         case Dialogs::UnsavedAnswer::Cancel: break;
     }
     return false;

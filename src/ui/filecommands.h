@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "commondialog.h"
 #include "dialogs.h"
+#include "document/snapshot.h"
 #include "document/textfile.h"
 #include "perform/controls.h"
 #include "tone/tuning.h"
@@ -34,8 +37,16 @@ public:
     // Writes the text as Go! would play it in this mode into a sound file of the user's choice.
     bool exporttune(Mode mode);
 
+    // Puts recovered work back: its text, the file it belongs to and that file's line-break
+    // style. It stays changed until it is saved; nothing is written here.
+    void recover(const Snapshot& snapshot);
+    LineBreaks linebreaks() const { return linebreaks_; }
+
     // The text differs from the one last opened or saved (at first, from empty).
-    bool modified() const { return text_.text() != savedtext_; }
+    bool modified() const { return !savedtext_ || text_.text() != *savedtext_; }
+    // Runs whenever the text stops being work of its own: it was opened or saved (on disk:
+    // true, in FileName), or the user chose to discard it (false).
+    void onsettled(std::function<void(bool ondisk)> settled) { settled_ = std::move(settled); }
     // Before a changed text is closed or replaced: asks whether to save it. False when the
     // user cancelled or the save failed, and the text must stay.
     bool maydiscard();
@@ -47,7 +58,14 @@ private:
     CommonDialog& dialog_;
     TextBox& text_;
     Dialogs& dialogs_;
-    std::u16string savedtext_;
+    void settled(bool ondisk) const {
+        if (settled_) settled_(ondisk);
+    }
+
+    // The text as last opened or saved; nothing for recovered work, which differs from the
+    // file until it is saved.
+    std::optional<std::u16string> savedtext_ = std::u16string();
+    std::function<void(bool)> settled_;
     QString exportname_;
     LineBreaks linebreaks_ = LineBreaks::CrLf;
 };

@@ -1,17 +1,34 @@
 #include "qtdialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 
 #include "document/audiofile.h"
 
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");
+const QString lastfolderkey = QStringLiteral("dialogs/lastFolder");
+}  // namespace
+
+QString QtDialogs::startat(const QString& current) const {
+    if (!current.isEmpty() || !settings_) return current;
+    return settings_->value(lastfolderkey).toString();
+}
+
+void QtDialogs::chosen(const QString& name) {
+    if (!name.isEmpty() && settings_) settings_->setValue(lastfolderkey, QFileInfo(name).absolutePath());
 }
 
 QString QtDialogs::askfilename(FileKind kind, const QString& current) {
-    return kind == FileKind::Open ? QFileDialog::getOpenFileName(parent_, QString(), current)
-                                  : QFileDialog::getSaveFileName(parent_, QString(), current);
+    const QString start = startat(current);
+    const QString name = kind == FileKind::Open ? QFileDialog::getOpenFileName(parent_, QString(), start)
+                                                : QFileDialog::getSaveFileName(parent_, QString(), start);
+    chosen(name);
+    return name;
 }
 
 void QtDialogs::showmessage(const QString& text) {
@@ -35,8 +52,9 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
 QString QtDialogs::askexportname(const QString& current) {
     const QStringList filters = audioformatfilters();
     QString filter = filters.first();
-    QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), current,
+    QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), startat(current),
                                                 filters.join(QStringLiteral(";;")), &filter);
+    chosen(name);
     // A name without a known extension gets the one of the chosen format.
     if (!name.isEmpty() && !audioformatofpath(name)) {
         const qsizetype star = filter.indexOf(QStringLiteral("*."));
@@ -50,4 +68,25 @@ bool QtDialogs::confirmsave(const QString& warning) {
                     parent_);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Save;
+}
+
+Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDateTime& taken) {
+    const QString when = QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat);
+    const QString what = filename.isEmpty() ? QStringLiteral("an untitled text")
+                                            : QStringLiteral("\u201c%1\u201d").arg(filename);
+    QMessageBox box(QMessageBox::Question, applicationtitle,
+                    QStringLiteral("Unsaved work on %1 was kept at %2, when the program last ended without "
+                                   "saving it.")
+                        .arg(what, when),
+                    QMessageBox::NoButton, parent_);
+    box.setInformativeText(QStringLiteral("Recover it now, discard it, or decide the next time?"));
+    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == recover) return RecoverAnswer::Recover;
+    if (box.clickedButton() == discard) return RecoverAnswer::Discard;
+    return RecoverAnswer::Later;
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 
+class QSettings;
 class QWidget;
 
 // The program's questions as Qt's file dialogs and message boxes, captioned "zirpeleditor".
@@ -9,13 +10,21 @@ class QtDialogs : public Dialogs {
 public:
     // The window the dialogs belong to; they are centred on it and block only it.
     void setparent(QWidget* parent) { parent_ = parent; }
+    // Where the folder of the last file chosen is remembered between runs; a dialog with no
+    // file of its own starts there.
+    void remember(QSettings* settings) { settings_ = settings; }
 
     QString askfilename(FileKind kind, const QString& current) override;
     void showmessage(const QString& text) override;
     UnsavedAnswer askunsaved() override;
     bool confirmsave(const QString& warning) override;
     QString askexportname(const QString& current) override;
+    RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) override;
 
 private:
+    QString startat(const QString& current) const;
+    void chosen(const QString& name);
+
     QWidget* parent_ = nullptr;
+    QSettings* settings_ = nullptr;
 };

@@ -2,26 +2,38 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QUrl>
+
+#include "document/snapshotstore.h"
+#include "workkeeper.h"
 
 namespace {
 constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
+const QString geometrykey = QStringLiteral("window/geometry");
 }  // namespace
 
 Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       Text1(new QPlainTextEdit(this)),
       CommonDialog1(dialogs),
-      textbox_(*Text1, [this] { performer_.keytest(); }),
+      textbox_(*Text1,
+               [this] {
+                   performer_.keytest();
+                   if (keeper_) keeper_->changed();
+               }),
       Timer1(tickinterval, [this] { playtick(); }),
       Timer2(tickinterval, [this] { recordtick(); }),
       performer_(tuning_, tones, keys, textbox_, Timer1, Timer2),
-      files_(CommonDialog1, textbox_, dialogs) {
+      files_(CommonDialog1, textbox_, dialogs),
+      dialogs_(dialogs) {
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,6 +66,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Timer1.setearly(showlead);
 
     buildmenus();
+    files_.onsettled([this](bool ondisk) { settled(ondisk); });
     tuning_.basefreq = basefreqHz;
     tuning_.stepsize = 1;
     Text1->setFocus();
@@ -72,6 +85,12 @@ void Zirpel::buildmenus() {
     mnufile = file->menuAction();
     mnufile->setObjectName(QStringLiteral("mnufile"));
     mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    recentmenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+    mnurecent = recentmenu_->menuAction();
+    mnurecent->setObjectName(QStringLiteral("mnurecent"));
+    // Filled as it opens, so that files gone since are shown greyed.
+    connect(recentmenu_, &QMenu::aboutToShow, this, &Zirpel::fillrecentmenu);
+    fillrecentmenu();
     mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
     mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
     mnuexport = additem(file, "mnuexport", QStringLiteral("Export\u2026"));
@@ -121,6 +140,115 @@ void Zirpel::buildmenus() {
         highlightplaying();
     });
     connect(mnurecord, &QAction::triggered, this, [this] { performer_.record(); });
+}
+
+Zirpel::~Zirpel() = default;
+
+void Zirpel::fillrecentmenu() {
+    recentmenu_->clear();
+    int number = 0;
+    for (const QString& path : recent_.files()) {
+        ++number;
+        QAction* item = recentmenu_->addAction(
+            QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
+        item->setObjectName(QStringLiteral("mnurecent%1").arg(number));
+        item->setEnabled(QFileInfo(path).isFile());
+        connect(item, &QAction::triggered, this, [this, path] { openfile(path); });
+    }
+    recentmenu_->addSeparator();
+    QAction* clear = recentmenu_->addAction(QStringLiteral("Clear"));
+    clear->setObjectName(QStringLiteral("mnurecentclear"));
+    clear->setEnabled(number > 0);
+    connect(clear, &QAction::triggered, this, [this] {
+        recent_.clear();
+        fillrecentmenu();
+    });
+}
+
+void Zirpel::remember(QSettings& settings) {
+    settings_ = &settings;
+    recent_ = RecentFiles(&settings);
+    fillrecentmenu();
+    restoreGeometry(settings.value(geometrykey).toByteArray());
+}
+
+void Zirpel::keepwork(SnapshotStore& store) {
+    store_ = &store;
+    keeper_ = std::make_unique<WorkKeeper>(store, [this] { return unsavedwork(); });
+    connect(keeper_.get(), &WorkKeeper::failed, this, [this](const QString& why) {
+        dialogs_.showmessage(QStringLiteral("Unsaved work cannot be kept for recovery in %1: %2.")
+                                 .arg(QDir::toNativeSeparators(store_->folder()), why));
+    });
+}
+
+std::optional<Snapshot> Zirpel::unsavedwork() const {
+    if (!files_.modified()) return std::nullopt;
+    Snapshot work;
+    work.filename = CommonDialog1.FileName;
+    work.text = QString::fromStdU16String(textbox_.text());
+    work.linebreaks = files_.linebreaks();
+    work.mode = static_cast<int>(mode_);
+    work.taken = QDateTime::currentDateTimeUtc();
+    return work;
+}
+
+void Zirpel::settled(bool ondisk) {
+    if (ondisk) recent_.add(CommonDialog1.FileName);
+    if (keeper_) keeper_->settle();
+}
+
+void Zirpel::offerrecovery() {
+    if (!store_) return;
+    QStringList problems;
+    bool recovered = false;
+    for (SnapshotStore::Orphan& orphan : store_->orphans()) {
+        const QString where = QDir::toNativeSeparators(orphan.path);
+        if (!orphan.readerror.isEmpty()) {
+            problems << QStringLiteral("Unsaved work kept in %1 cannot be read: %2.").arg(where, orphan.readerror);
+            SnapshotStore::release(orphan);
+        } else if (orphan.problem == SnapshotProblem::Newer) {
+            // Left where it is for the version that kept it.
+            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2.")
+                            .arg(where, describe(orphan.problem));
+            SnapshotStore::release(orphan);
+        } else if (orphan.problem != SnapshotProblem::None) {
+            SnapshotStore::setaside(orphan);
+            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.")
+                            .arg(where, describe(orphan.problem));
+        } else if (recovered) {
+            // One text at a time: the others are offered at the next start.
+            SnapshotStore::release(orphan);
+        } else {
+            switch (dialogs_.askrecover(orphan.snapshot.filename, orphan.snapshot.taken)) {
+                case Dialogs::RecoverAnswer::Recover: {
+                    performer_.endrecording();
+                    files_.recover(orphan.snapshot);
+                    const std::size_t item = std::size_t(orphan.snapshot.mode);
+                    if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
+                    Text1->moveCursor(QTextCursor::Start);
+                    // Kept as this instance's own before the old copy goes, so that there is
+                    // always one on disk.
+                    if (keeper_) keeper_->keepnow();
+                    SnapshotStore::discard(orphan);
+                    recovered = true;
+                    break;
+                }
+                case Dialogs::RecoverAnswer::Discard: SnapshotStore::discard(orphan); break;
+                case Dialogs::RecoverAnswer::Later: SnapshotStore::release(orphan); break;
+            }
+        }
+    }
+    if (!problems.isEmpty()) dialogs_.showmessage(problems.join(u'\n'));
+}
+
+void Zirpel::endsession() {
+    sessionending_ = true;
+    performer_.endrecording();
+    if (keeper_) keeper_->keepnow();
+    if (settings_) {
+        settings_->setValue(geometrykey, saveGeometry());
+        settings_->sync();
+    }
 }
 
 void Zirpel::choosemode(QAction* item, Mode mode) {
@@ -200,10 +328,15 @@ bool Zirpel::openfile(const QString& path) {
 void Zirpel::closeEvent(QCloseEvent* event) {
     // A recording still running would keep changing the text while the user is asked about it.
     performer_.endrecording();
-    if (!files_.maydiscard()) {
-        event->ignore();
-        return;
+    // A session that is ending is asked nothing: the work is kept for the next start.
+    if (!sessionending_) {
+        if (!files_.maydiscard()) {
+            event->ignore();
+            return;
+        }
+        if (keeper_) keeper_->settle();
     }
+    if (settings_) settings_->setValue(geometrykey, saveGeometry());
     // Nothing ticks once the window is gone.
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);

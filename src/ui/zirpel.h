@@ -2,18 +2,24 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 #include "commondialog.h"
 #include "dialogs.h"
 #include "filecommands.h"
 #include "gridtimer.h"
 #include "perform/performer.h"
+#include "recentfiles.h"
 #include "textboxadapter.h"
 #include "tone/tuning.h"
 
 class QAction;
+class QMenu;
 class QMimeData;
 class QPlainTextEdit;
+class QSettings;
+class SnapshotStore;
+class WorkKeeper;
 
 // The program's one window: the melody text box under the File, Mode and Play! menus.
 // It owns all state for the run and wires controls, menus and timers to the logic.
@@ -22,6 +28,19 @@ class Zirpel : public QMainWindow {
     Q_OBJECT
 public:
     Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~Zirpel() override;
+
+    // Remembers the recent files and the window's place in these settings, and puts the
+    // window back where it was.
+    void remember(QSettings& settings);
+    // Keeps a snapshot of unsaved work in the store while the program runs.
+    void keepwork(SnapshotStore& store);
+    // Offers back the work that instances which ended without saving it left in the store,
+    // and says, once, what could not be read.
+    void offerrecovery();
+    // The session or the program is ending (a logout, a signal): unsaved work is kept for
+    // the next start, and closing asks nothing.
+    void endsession();
 
     // Open: ends a recording, asks about a changed text, then opens the named file or, with
     // no name, the one the user chooses. True when the text box received it.
@@ -37,6 +56,9 @@ public:
     const GridTimer& timer1() const { return Timer1; }
     const GridTimer& timer2() const { return Timer2; }
     QString filename() const { return CommonDialog1.FileName; }
+    bool modified() const { return files_.modified(); }
+    Mode mode() const { return mode_; }
+    const RecentFiles& recent() const { return recent_; }
 
 signals:
     // The character highlighted as the one being heard changed: its position in the text
@@ -51,6 +73,9 @@ protected:
 
 private:
     void buildmenus();
+    void fillrecentmenu();
+    void settled(bool ondisk);
+    std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
     void playtick();
     void recordtick();
@@ -66,8 +91,15 @@ private:
     GridTimer Timer2;
     Performer performer_;
     FileCommands files_;
+    Dialogs& dialogs_;
+    QSettings* settings_ = nullptr;
+    RecentFiles recent_;
+    SnapshotStore* store_ = nullptr;
+    std::unique_ptr<WorkKeeper> keeper_;
+    bool sessionending_ = false;
 
-    QAction *mnufile, *mnuopen, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
+    QMenu* recentmenu_;
+    QAction *mnufile, *mnuopen, *mnurecent, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
     std::array<QAction*, 6> modeitems_{};

@@ -14,6 +14,8 @@ public:
     QStringList exportnames;  // names the export dialog returns, in turn
     std::deque<UnsavedAnswer> unsavedanswers;
     std::deque<bool> confirmanswers;
+    std::deque<RecoverAnswer> recoveranswers;
+    QStringList recoverasked;  // the file names the recovery question named
     QStringList messages;
     QStringList warnings;
     int unsavedasked = 0;
@@ -28,6 +30,10 @@ public:
     }
     QString askexportname(const QString&) override {
         return exportnames.isEmpty() ? QString() : exportnames.takeFirst();
+    }
+    RecoverAnswer askrecover(const QString& filename, const QDateTime&) override {
+        recoverasked << filename;
+        return take(recoveranswers, RecoverAnswer::Later);
     }
     bool confirmsave(const QString& warning) override {
         warnings << warning;

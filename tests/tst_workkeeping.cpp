@@ -1,0 +1,270 @@
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "document/snapshotstore.h"
+#include "platform/qtkeystate.h"
+#include "support/fakedialogs.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "ui/workkeeper.h"
+#include "ui/zirpel.h"
+
+// What the window keeps beyond a run: snapshots of unsaved work offered back at the next
+// start, the recent files and the window's place. On the offscreen platform, with a fake tone
+// service and dialogs, in folders of the test's own.
+class TestWorkKeeping : public QObject {
+    Q_OBJECT
+    FakeTones tones_;
+    std::unique_ptr<QtKeyState> keys_;
+    FakeDialogs dialogs_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<SnapshotStore> store_;
+    std::unique_ptr<Zirpel> window_;
+
+    Zirpel& w() { return *window_; }
+    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
+    QString text() { return QString::fromStdU16String(w().textbox().text()); }
+    void settext(const QString& t) { w().textbox().setText(t.toStdU16String()); }
+    QString file(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
+    QString snapshots() { return dir_->filePath(QStringLiteral("state/zirpeleditor")); }
+    QString settingsfile() { return dir_->filePath(QStringLiteral("settings.ini")); }
+
+    // A window as the program makes it: remembering, and keeping work in the test's folder.
+    void startwindow() {
+        window_.reset();
+        store_.reset();
+        settings_ = std::make_unique<QSettings>(settingsfile(), QSettings::IniFormat);
+        store_ = std::make_unique<SnapshotStore>(snapshots());
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(*settings_);
+        w().keepwork(*store_);
+        w().show();
+    }
+    // Work left behind by an instance that ended without saving it.
+    QString leftbehind(const Snapshot& work) {
+        SnapshotStore gone(snapshots());
+        QString error;
+        [&] { QVERIFY2(gone.write(encodesnapshot(work), error), qPrintable(error)); }();
+        return gone.path();
+    }
+    static Snapshot work(const QString& text, const QString& filename = QString()) {
+        Snapshot s;
+        s.text = text;
+        s.filename = filename;
+        s.linebreaks = LineBreaks::Lf;
+        s.mode = 2;  // Major
+        s.taken = QDateTime::currentDateTimeUtc();
+        return s;
+    }
+    // This instance's own snapshot, once it is there.
+    Snapshot kept() {
+        Snapshot s;
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(store_->path()), 5000);
+            QCOMPARE(decodesnapshot(bytesof(store_->path()), s), SnapshotProblem::None);
+        }();
+        return s;
+    }
+
+private slots:
+    void init() {
+        dialogs_ = FakeDialogs();
+        keys_ = std::make_unique<QtKeyState>();
+        dir_ = std::make_unique<QTemporaryDir>();
+        startwindow();
+    }
+    void cleanup() {
+        window_.reset();
+        store_.reset();
+        settings_.reset();
+        keys_.reset();
+    }
+
+    void changedtextiskeptuntilsaved() {
+        settext(QStringLiteral("qwe\r\nasd"));
+        Snapshot s = kept();
+        QCOMPARE(s.text, QStringLiteral("qwe\r\nasd"));
+        QCOMPARE(s.filename, QString());
+        QCOMPARE(s.mode, 0);
+        // Saving: the work is on disk and its copy goes.
+        dialogs_.filenames << file("tune.txt");
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("tune.txt")), QByteArray("qwe\r\nasd"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(store_->path()), 5000);
+        // Changed again, then changed back to what was saved: kept, then removed.
+        settext(QStringLiteral("qwe\r\nasdf"));
+        QCOMPARE(kept().filename, file("tune.txt"));
+        settext(QStringLiteral("qwe\r\nasd"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(store_->path()), 5000);
+    }
+
+    void recoveryanswers_data() {
+        QTest::addColumn<Dialogs::RecoverAnswer>("answer");
+        QTest::newRow("Recover") << Dialogs::RecoverAnswer::Recover;
+        QTest::newRow("Discard") << Dialogs::RecoverAnswer::Discard;
+        QTest::newRow("Later") << Dialogs::RecoverAnswer::Later;
+    }
+    void recoveryanswers() {
+        QFETCH(Dialogs::RecoverAnswer, answer);
+        writefile(file("tune.txt"), "old\nsaved text\n");
+        const QString orphan = leftbehind(work(QStringLiteral("new\r\nwork\r\n"), file("tune.txt")));
+        startwindow();
+        dialogs_.recoveranswers = {answer};
+        w().offerrecovery();
+        QCOMPARE(dialogs_.recoverasked, QStringList{file("tune.txt")});
+        QCOMPARE(dialogs_.messages, QStringList());
+        QCOMPARE(QFileInfo::exists(orphan), answer == Dialogs::RecoverAnswer::Later);
+        if (answer != Dialogs::RecoverAnswer::Recover) {
+            QCOMPARE(text(), QString());
+            QVERIFY(!w().modified());
+        } else {
+            QCOMPARE(text(), QStringLiteral("new\r\nwork\r\n"));
+            QCOMPARE(w().filename(), file("tune.txt"));
+            QVERIFY(w().modified());
+            QCOMPARE(w().mode(), Mode::Major);
+            QVERIFY(act("mnumajor")->isChecked());
+            // Nothing was written to the file, and the work has a copy of this instance's.
+            QCOMPARE(bytesof(file("tune.txt")), QByteArray("old\nsaved text\n"));
+            QCOMPARE(kept().text, QStringLiteral("new\r\nwork\r\n"));
+            // Saving writes it in the file's own line-break style.
+            act("mnusave")->trigger();
+            QCOMPARE(bytesof(file("tune.txt")), QByteArray("new\nwork\n"));
+            QVERIFY(!w().modified());
+        }
+        // The next start asks again only about work left for later.
+        dialogs_ = FakeDialogs();
+        startwindow();
+        w().offerrecovery();
+        QCOMPARE(dialogs_.recoverasked.size(), answer == Dialogs::RecoverAnswer::Later ? 1 : 0);
+    }
+
+    void oneofseveralatatime() {
+        leftbehind(work(QStringLiteral("one")));
+        leftbehind(work(QStringLiteral("two")));
+        startwindow();
+        dialogs_.recoveranswers = {Dialogs::RecoverAnswer::Recover};
+        w().offerrecovery();
+        QCOMPARE(dialogs_.recoverasked.size(), 1);
+        // The other is still there for the next start, which is not this one.
+        QCOMPARE(SnapshotStore(snapshots()).orphans().size(), std::size_t(1));
+    }
+
+    void badsnapshotsaresaidonce() {
+        const QString truncated = leftbehind(work(QStringLiteral("cut")));
+        writefile(truncated, encodesnapshot(work(QStringLiteral("cut short"))).chopped(3));
+        const QString foreign = leftbehind(work(QStringLiteral("x")));
+        writefile(foreign, "#!/bin/sh\nrm -rf /\n");
+        const QString empty = leftbehind(work(QStringLiteral("x")));
+        writefile(empty, QByteArray());
+        const QString newer = leftbehind(work(QStringLiteral("x")));
+        writefile(newer, encodesnapshot(work(QStringLiteral("x"))).replace("version 1", "version 7"));
+        startwindow();
+        w().offerrecovery();
+        QCOMPARE(dialogs_.recoverasked, QStringList());
+        QCOMPARE(dialogs_.messages.size(), 1);
+        const QString message = dialogs_.messages.first();
+        for (const QString& path : {truncated, foreign, empty, newer}) {
+            QVERIFY2(message.contains(path), qPrintable(message));
+            // Damaged copies are set aside; a newer version's is left for that version.
+            QCOMPARE(QFileInfo::exists(path), path == newer);
+            QCOMPARE(QFileInfo::exists(path + QStringLiteral(".unreadable")), path != newer);
+        }
+        QVERIFY(message.contains(QStringLiteral("cut short")));
+        QVERIFY(message.contains(QStringLiteral("newer version")));
+        // The program goes on as usual, and keeps its own work.
+        settext(QStringLiteral("still works"));
+        QCOMPARE(kept().text, QStringLiteral("still works"));
+    }
+
+    void afolderthatcannotbewrittenissaidonce() {
+        writefile(file("state"), "a file where the folder should be");
+        startwindow();
+        settext(QStringLiteral("q"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs_.messages.size(), 1, 5000);
+        QVERIFY2(dialogs_.messages.first().contains(snapshots()), qPrintable(dialogs_.messages.first()));
+        settext(QStringLiteral("qw"));
+        QTest::qWait(int(WorkKeeper::interval.count()) + 500);
+        QCOMPARE(dialogs_.messages.size(), 1);
+    }
+
+    void closingasksandremovesthecopy() {
+        settext(QStringLiteral("qwe"));
+        kept();
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Cancel, Dialogs::UnsavedAnswer::Discard};
+        QVERIFY(!w().close());
+        QVERIFY(QFileInfo::exists(store_->path()));
+        QVERIFY(w().close());
+        const QString path = store_->path();
+        window_.reset();  // the copy is removed by the time the window is gone
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void anendingsessionkeepsthework() {
+        settext(QStringLiteral("typed just now"));
+        // No timer has run yet: the work goes to disk during the call.
+        w().endsession();
+        QVERIFY(QFileInfo::exists(store_->path()));
+        QVERIFY(w().close());
+        QCOMPARE(dialogs_.unsavedasked, 0);
+        const QString path = store_->path();
+        window_.reset();
+        store_.reset();
+        Snapshot s;
+        QCOMPARE(decodesnapshot(bytesof(path), s), SnapshotProblem::None);
+        QCOMPARE(s.text, QStringLiteral("typed just now"));
+        // And it is offered at the next start.
+        startwindow();
+        w().offerrecovery();
+        QCOMPARE(dialogs_.recoverasked, QStringList{QString()});
+    }
+
+    void recentfiles() {
+        QStringList files;
+        for (int i = 0; i < 10; ++i) {
+            files.prepend(file(qPrintable(QStringLiteral("tune%1.txt").arg(i))));
+            writefile(files.first(), "q");
+            QVERIFY(w().openfile(files.first()));
+        }
+        // Saved under a new name: first. Opened again: moved up, not listed twice.
+        dialogs_.filenames << file("saved.txt");
+        act("mnusaveas")->trigger();
+        QVERIFY(w().openfile(files.at(3)));
+        QStringList expected = {files.at(3), file("saved.txt"), files.at(0), files.at(1),
+                                files.at(2), files.at(4), files.at(5), files.at(6)};
+        QCOMPARE(w().recent().files(), expected);
+        // Across a restart, with a file gone meanwhile: it is listed greyed.
+        QFile::remove(files.at(0));
+        startwindow();
+        QCOMPARE(w().recent().files(), expected);
+        QMenu* menu = act("mnurecent")->menu();
+        emit menu->aboutToShow();
+        for (int i = 1; i <= 8; ++i) {
+            QAction* item = act(qPrintable(QStringLiteral("mnurecent%1").arg(i)));
+            QVERIFY(item);
+            QVERIFY(item->text().contains(QDir::toNativeSeparators(expected.at(i - 1))));
+            QCOMPARE(item->isEnabled(), expected.at(i - 1) != files.at(0));
+        }
+        // An item opens its file.
+        act("mnurecent3")->trigger();  // files.at(0), gone: nothing changes
+        act("mnurecent2")->trigger();
+        QCOMPARE(w().filename(), file("saved.txt"));
+        act("mnurecentclear")->trigger();
+        QCOMPARE(w().recent().files(), QStringList());
+        startwindow();
+        QCOMPARE(w().recent().files(), QStringList());
+    }
+
+    void windowplaceisremembered() {
+        w().move(123, 77);
+        const QPoint place = w().pos();
+        QVERIFY(w().close());
+        startwindow();
+        QCOMPARE(w().pos(), place);
+    }
+};
+
+QTEST_MAIN(TestWorkKeeping)
+#include "tst_workkeeping.moc"
