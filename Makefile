@@ -32,10 +32,11 @@ test-sanitized: test-deps
 fuzz: test-deps
 	CXX=clang++ CC=clang cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZIRPEL_FUZZ=ON -DZIRPEL_BUILD_TESTS=OFF -DZIRPEL_BUILD_BENCHMARKS=OFF
-	cmake --build $(BUILD)-fuzz --target fuzz_textdecode fuzz_ticks
-	mkdir -p $(BUILD)-fuzz/corpus-textdecode $(BUILD)-fuzz/corpus-ticks
+	cmake --build $(BUILD)-fuzz --target fuzz_textdecode fuzz_ticks fuzz_snapshot
+	mkdir -p $(BUILD)-fuzz/corpus-textdecode $(BUILD)-fuzz/corpus-ticks $(BUILD)-fuzz/corpus-snapshot
 	$(BUILD)-fuzz/fuzz/fuzz_textdecode -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(BUILD)-fuzz/corpus-textdecode
 	$(BUILD)-fuzz/fuzz/fuzz_ticks -max_total_time=$(FUZZ_SECONDS) -max_len=2048 $(BUILD)-fuzz/corpus-ticks
+	$(BUILD)-fuzz/fuzz/fuzz_snapshot -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(BUILD)-fuzz/corpus-snapshot
 
 deps:
 	scripts/install-deps.sh build
@@ -62,4 +63,5 @@ bench: test-deps
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
+	$(BUILD)/bench/bench_snapshot
 	bench/render.sh $(BUILD)

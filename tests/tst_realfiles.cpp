@@ -1,4 +1,5 @@
 #include <QImage>
+#include <csignal>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,25 @@ class TestRealFiles : public QObject {
         app.keys({QStringLiteral("Return")});
         QTest::qWait(500);
     }
+    // The program's home and XDG folders, shared by runs one after the other.
+    static void sharehome(RealApp& app, const QTemporaryDir& home) {
+        app.environment[QStringLiteral("HOME")] = home.path();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = home.filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(folder);
+            app.environment[QString::fromLatin1(name)] = folder;
+        }
+    }
+    // Answers the question about work kept by an earlier run with its default: Recover.
+    static void recoverkeptwork(RealApp& app) {
+        const QString question = waitforwindow(QStringLiteral("zirpeleditor"));
+        QVERIFY2(!question.isEmpty(), "no question about the work kept by the earlier run");
+        RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+        app.keys({QStringLiteral("Return")});
+        QTest::qWait(300);
+        QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
+        app.focus();
+    }
     static void dismissmessage(RealApp& app) {
         const QString box = waitforwindow(QStringLiteral("zirpeleditor"));
         QVERIFY2(!box.isEmpty(), "no message box titled zirpeleditor");
@@ -63,7 +83,7 @@ private slots:
         app.keys({QStringLiteral("Return")});
         app.type(QStringLiteral("qwe"));
         QTest::qWait(400);
-        filecommand(app, 2, QStringLiteral("Save As"), file("typed.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("typed.txt"));
         QCOMPARE(bytesof(file("typed.txt")), QByteArray("Zirp zirp\r\nqwe"));
         QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());  // no message
     }
@@ -78,7 +98,7 @@ private slots:
         QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
         app.focus();
         // Saved again under another name, it is the same file: it was loaded whole.
-        filecommand(app, 2, QStringLiteral("Save As"), file("copy.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("copy.txt"));
         QCOMPARE(bytesof(file("copy.txt")), tune);
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
@@ -101,11 +121,11 @@ private slots:
         QVERIFY(app.start());
         app.type(QStringLiteral("kept"));
         QTest::qWait(300);
-        filecommand(app, 2, QStringLiteral("Save As"), file("kept.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("kept.txt"));
         app.focus();
         filecommand(app, 0, QStringLiteral("Open"), file("toolarge.txt"));
         dismissmessage(app);
-        filecommand(app, 2, QStringLiteral("Save As"), file("kept2.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("kept2.txt"));
         QCOMPARE(bytesof(file("kept2.txt")), QByteArray("kept"));
         QCOMPARE(bytesof(file("toolarge.txt")), QByteArray(32767, 'w'));
     }
@@ -120,6 +140,81 @@ private slots:
         app.keys({QStringLiteral("ctrl+s")});
         QTest::qWait(300);
         QCOMPARE(bytesof(file("named.txt")), QByteArray("qw\nqe"));
+    }
+
+    // Typed into a file with LF line breaks, the program killed as a crash would end it: the
+    // next run recovers the text, its file and its line-break style, and Save writes them.
+    void workcomesbackafterakill() {
+        QTemporaryDir home;
+        writefile(file("crash.txt"), "ab\ncd\n");
+        {
+            RealApp app;
+            sharehome(app, home);
+            QVERIFY(app.start(QString(), {file("crash.txt")}));
+            app.type(QStringLiteral("qw"));
+            // Kept within two seconds of the last change.
+            QTest::qWait(3000);
+            app.sendsignal(SIGKILL);
+            QVERIFY(app.waitforexit(5000));
+            QVERIFY(!app.exitednormally());
+        }
+        QCOMPARE(bytesof(file("crash.txt")), QByteArray("ab\ncd\n"));
+        RealApp app;
+        sharehome(app, home);
+        QVERIFY(app.start());
+        recoverkeptwork(app);
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        QCOMPARE(bytesof(file("crash.txt")), QByteArray("qwab\ncd\n"));
+    }
+
+    // A terminating signal straight after typing: the work is kept before the program ends,
+    // and nothing is asked.
+    void workcomesbackafterasignal() {
+        QTemporaryDir home;
+        {
+            RealApp app;
+            sharehome(app, home);
+            QVERIFY(app.start());
+            app.type(QStringLiteral("zxc"));
+            app.sendsignal(SIGTERM);
+            QVERIFY(app.waitforexit(5000));
+            QVERIFY(app.exitednormally());
+            QCOMPARE(app.exitcode(), 0);
+        }
+        RealApp app;
+        sharehome(app, home);
+        QVERIFY(app.start());
+        recoverkeptwork(app);
+        filecommand(app, 3, QStringLiteral("Save As"), file("signalled.txt"));
+        QCOMPARE(bytesof(file("signalled.txt")), QByteArray("zxc"));
+    }
+
+    // Open Recent across runs: its first item is the file opened last time.
+    void openrecentremembers() {
+        QTemporaryDir home;
+        writefile(file("first.txt"), "first");
+        writefile(file("second.txt"), "second");
+        for (const char* name : {"first.txt", "second.txt"}) {
+            RealApp app;
+            sharehome(app, home);
+            QVERIFY(app.start(QString(), {file(name)}));
+            app.sendsignal(SIGTERM);
+            QVERIFY(app.waitforexit(5000));
+        }
+        RealApp app;
+        sharehome(app, home);
+        QVERIFY(app.start());
+        app.keys({QStringLiteral("alt+f")});
+        QTest::qWait(300);
+        app.keys({QStringLiteral("Down"), QStringLiteral("Right")});
+        QTest::qWait(300);
+        app.keys({QStringLiteral("Return")});
+        QTest::qWait(500);
+        app.type(QStringLiteral("q"));
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(300);
+        QCOMPARE(bytesof(file("second.txt")), QByteArray("qsecond"));
     }
 
     void helpandversion_data() {
@@ -230,8 +325,8 @@ private slots:
         auto exitcommand = [&] {
             app.keys({QStringLiteral("alt+f")});
             QTest::qWait(300);
-            // Open, Save, Save As, Export..., Clear, Exit.
-            app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+            // Open, Open Recent, Save, Save As, Export..., Clear, Exit.
+            app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
                       QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
         };
         exitcommand();
@@ -264,7 +359,7 @@ private slots:
         QVERIFY(app.start());
         app.type(QStringLiteral("new"));
         QTest::qWait(300);
-        filecommand(app, 2, QStringLiteral("Save As"), file("locked.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("locked.txt"));
         // The dialog asks before replacing an existing file: yes.
         const QString question = waitforwindow(QStringLiteral("Save As"), 2000);
         if (!question.isEmpty()) {

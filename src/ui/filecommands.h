@@ -43,7 +43,9 @@ public:
     LineBreaks linebreaks() const { return linebreaks_; }
 
     // The text differs from the one last opened or saved (at first, from empty).
-    bool modified() const { return !savedtext_ || text_.text() != *savedtext_; }
+    bool modified() const { return differs(text_.text()); }
+    // Whether this text (the text box's, taken by the caller) differs from it.
+    bool differs(const std::u16string& text) const { return !savedtext_ || text != *savedtext_; }
     // Runs whenever the text stops being work of its own: it was opened or saved (on disk:
     // true, in FileName), or the user chose to discard it (false).
     void onsettled(std::function<void(bool ondisk)> settled) { settled_ = std::move(settled); }

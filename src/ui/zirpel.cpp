@@ -182,10 +182,12 @@ void Zirpel::keepwork(SnapshotStore& store) {
 }
 
 std::optional<Snapshot> Zirpel::unsavedwork() const {
-    if (!files_.modified()) return std::nullopt;
+    // The text is taken once: at the largest size that is most of the UI thread's share.
+    const std::u16string text = textbox_.text();
+    if (!files_.differs(text)) return std::nullopt;
     Snapshot work;
     work.filename = CommonDialog1.FileName;
-    work.text = QString::fromStdU16String(textbox_.text());
+    work.text = QString::fromStdU16String(text);
     work.linebreaks = files_.linebreaks();
     work.mode = static_cast<int>(mode_);
     work.taken = QDateTime::currentDateTimeUtc();

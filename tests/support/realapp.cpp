@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <signal.h>
+
 #ifndef ZIRPEL_PROGRAM
 #error "ZIRPEL_PROGRAM must name the program under test"
 #endif
@@ -94,6 +96,10 @@ void RealApp::focus() {
     // There is no window manager: nothing has the keyboard until it is given.
     xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_});
     QThread::msleep(100);
+}
+
+void RealApp::sendsignal(int signal) {
+    if (process_.state() == QProcess::Running) ::kill(static_cast<pid_t>(process_.processId()), signal);
 }
 
 void RealApp::keys(const QStringList& keys) { xdo(QStringList{QStringLiteral("key")} + keys); }

@@ -33,6 +33,11 @@ public:
     void type(const QString& text);
     bool running() const { return process_.state() == QProcess::Running; }
     bool waitforexit(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
+    // Sends the program a signal (SIGKILL: as a crash or a power cut ends it).
+    void sendsignal(int signal);
+    // How it ended: normally (true) with this status, or by a signal (false).
+    bool exitednormally() const { return process_.exitStatus() == QProcess::NormalExit; }
+    int exitcode() const { return process_.exitCode(); }
     QString windowid() const { return window_; }
 
 private:
