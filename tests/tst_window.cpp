@@ -82,6 +82,7 @@ private slots:
         const QList<QPair<Row, QList<Row>>> table = {
             {{"mnufile", "File", ""},
              {{"mnuopen", "Open", "Ctrl+O"},
+              {"mnurecent", "Open Recent", ""},
               {"mnusave", "Save", "Ctrl+S"},
               {"mnusaveas", "Save As", ""},
               {"mnuexport", "Export\u2026", ""},
