@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/qtkeystate.h"
+#include "export/midifile.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -637,6 +638,13 @@ private slots:
         act("mnuexport")->trigger();
         QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
         QVERIFY(!w().performer().song().size());  // exporting plays nothing
+        // A MIDI file of the same tune, its track named after the text file.
+        dialogs_.filenames << file("my song.txt");
+        act("mnusaveas")->trigger();
+        dialogs_.exportnames << file("tune.mid");
+        act("mnuexport")->trigger();
+        QCOMPARE(dialogs_.messages.size(), 1);
+        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qa", Mode::Major, QStringLiteral("my song")));
     }
 
     void clearsoundsheldkeys() {

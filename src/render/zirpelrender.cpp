@@ -8,7 +8,7 @@
 
 #include "document/audiofile.h"
 #include "document/textfile.h"
-#include "export/tunefile.h"
+#include "export/exportformat.h"
 
 namespace {
 
@@ -62,17 +62,17 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a zirpeleditor text file as Go! would, into a sound file (48 kHz, mono): WAV, FLAC, "
-        "Ogg Vorbis, Opus or MP3, by the output's extension."));
+        "Ogg Vorbis, Opus or MP3, or into a Standard MIDI File (.mid), by the output's extension."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text file to play."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The sound file to write; - for standard output (WAV "
+                                    QStringLiteral("The sound or MIDI file to write; - for standard output (WAV "
                                                    "unless --format says otherwise)."),
                                     QStringLiteral("file"));
     const QCommandLineOption format(
         {QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("%1: the format, whatever the output's extension.").arg(audioformatnames().join(u',')),
+        QStringLiteral("%1: the format, whatever the output's extension.").arg(exportformatnames().join(u',')),
         QStringLiteral("format"));
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
 
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1) return fail(QStringLiteral("name one text file (see --help)"));
-    if (!parser.isSet(output)) return fail(QStringLiteral("name the sound file to write with -o"));
+    if (!parser.isSet(output)) return fail(QStringLiteral("name the file to write with -o"));
     const ModeName* chosen = findmode(parser.value(mode).toLower());
     if (!chosen) {
         return fail(
@@ -94,18 +94,17 @@ int main(int argc, char* argv[]) {
     const bool toStdout = outputName == QStringLiteral("-");
     if (!toStdout && sameFile(inputs.first(), outputName))
         return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
-    const std::optional<AudioFormat> chosenFormat = parser.isSet(format)
-                                                        ? audioformatnamed(parser.value(format))
-                                                    : toStdout ? std::optional<AudioFormat>(AudioFormat::Wav)
-                                                               : audioformatofpath(outputName);
+    const std::optional<ExportFormat> chosenFormat = parser.isSet(format) ? exportformatnamed(parser.value(format))
+                                                     : toStdout ? std::optional<ExportFormat>(ExportFormat{})
+                                                                : exportformatofpath(outputName);
     if (!chosenFormat) {
         return fail(
             parser.isSet(format)
                 ? QStringLiteral("unknown format \"%1\"; the formats are %2")
-                      .arg(parser.value(format), audioformatnames().join(QStringLiteral(", ")))
+                      .arg(parser.value(format), exportformatnames().join(QStringLiteral(", ")))
                 : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
                                  "(%2)")
-                      .arg(outputName, audioformatnames().join(QStringLiteral(", "))));
+                      .arg(outputName, exportformatnames().join(QStringLiteral(", "))));
     }
 
     const ReadResult read = readtextfile(inputs.first());
@@ -117,7 +116,8 @@ int main(int argc, char* argv[]) {
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
     QString error;
-    if (!writetunefile(read.text.toStdU16String(), chosen->mode, outputName, *chosenFormat, error))
+    if (!writeexport(read.text.toStdU16String(), chosen->mode, outputName, *chosenFormat,
+                     QFileInfo(inputs.first()).completeBaseName(), error))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -20,8 +20,8 @@ public:
     virtual UnsavedAnswer askunsaved() = 0;
     // A warning before saving, answered Save (true) or Cancel (false).
     virtual bool confirmsave(const QString& warning) = 0;
-    // The sound file a tune is exported to, with an extension that names its format (wav,
-    // flac, ogg, opus, mp3); empty when cancelled.
+    // The file a tune is exported to, with an extension that names its format (wav, flac,
+    // ogg, opus, mp3, or mid for a MIDI file); empty when cancelled.
     virtual QString askexportname(const QString& current) = 0;
     // Whether unsaved work kept when the program last ended is recovered: the file it
     // belongs to (empty for a text never saved) and when it was kept.

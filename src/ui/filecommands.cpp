@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "export/tunefile.h"
+#include <QFileInfo>
+
+#include "export/exportformat.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
@@ -65,13 +67,16 @@ bool FileCommands::exporttune(Mode mode) {
     const QString chosen = dialogs_.askexportname(exportname_);
     if (chosen.isEmpty()) return false;
     exportname_ = chosen;
-    const std::optional<AudioFormat> format = audioformatofpath(chosen);
+    const std::optional<ExportFormat> format = exportformatofpath(chosen);
     bool written = false;
     if (format) {
         // A long text takes a moment to render.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
-        written = writetunefile(text_.text(), mode, chosen, *format, error);
+        // A MIDI file's track is named after the text file.
+        const QString title = dialog_.FileName.isEmpty() ? QStringLiteral("Untitled")
+                                                         : QFileInfo(dialog_.FileName).completeBaseName();
+        written = writeexport(text_.text(), mode, chosen, *format, title, error);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage);

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include "document/audiofile.h"
+#include "export/exportformat.h"
 
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");
@@ -50,13 +50,13 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
 }
 
 QString QtDialogs::askexportname(const QString& current) {
-    const QStringList filters = audioformatfilters();
+    const QStringList filters = exportformatfilters();
     QString filter = filters.first();
     QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), startat(current),
                                                 filters.join(QStringLiteral(";;")), &filter);
     chosen(name);
     // A name without a known extension gets the one of the chosen format.
-    if (!name.isEmpty() && !audioformatofpath(name)) {
+    if (!name.isEmpty() && !exportformatofpath(name)) {
         const qsizetype star = filter.indexOf(QStringLiteral("*."));
         name += filter.mid(star + 1, filter.size() - star - 2);
     }

@@ -158,3 +158,77 @@ QString describe(const std::vector<HeardNote>& notes) {
     }
     return out;
 }
+
+double pitchnear(const Capture& capture, double fromMs, double toMs, double nearHz) {
+    const double rate = capture.sampleRate;
+    const double span = std::pow(2.0, 5.0 / 12.0);
+    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * rate / 1000.0);
+    const std::size_t to = std::min(capture.samples.size(), static_cast<std::size_t>(toMs * rate / 1000.0));
+    const std::size_t minLag = std::max<std::size_t>(2, static_cast<std::size_t>(rate / (nearHz * span)));
+    const std::size_t maxLag = static_cast<std::size_t>(rate / (nearHz / span)) + 1;
+    if (to <= from + 2 * maxLag) return 0;
+    const std::size_t window = to - from - maxLag - 1;
+    const float* x = capture.samples.data() + from;
+    // The cumulative-mean-normalised difference of the sound with itself delayed by each lag.
+    std::vector<double> d(maxLag + 2, 1.0);
+    double running = 0;
+    for (std::size_t lag = 1; lag <= maxLag + 1; ++lag) {
+        double sum = 0;
+        for (std::size_t i = 0; i < window; ++i) {
+            const double diff = double(x[i]) - double(x[i + lag]);
+            sum += diff * diff;
+        }
+        running += sum;
+        d[lag] = running > 0 ? sum * double(lag) / running : 1.0;
+    }
+    std::size_t best = minLag;
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+        if (d[lag] < d[best]) best = lag;
+    }
+    const double a = d[best - 1], b = d[best], c = d[best + 1];
+    const double denominator = a - 2 * b + c;
+    const double shift = denominator > 0 ? 0.5 * (a - c) / denominator : 0.0;
+    return rate / (double(best) + shift);
+}
+
+double onsetnear(const Capture& capture, double aroundMs, double searchMs) {
+    // The energy of the 10 ms before each moment (longer than the period of the lowest
+    // note), in steps of a quarter millisecond.
+    constexpr double windowMs = 10, stepMs = 0.25;
+    const double perMs = capture.sampleRate / 1000.0;
+    auto energy = [&](double atMs) {
+        const long to = std::lround(atMs * perMs);
+        double sum = 0;
+        for (long i = std::max(0L, to - std::lround(windowMs * perMs)); i < to && i < long(capture.samples.size()); ++i)
+            sum += double(capture.samples[std::size_t(i)]) * capture.samples[std::size_t(i)];
+        return sum;
+    };
+    // The loudest moment soon after the place looked at, then back down its rise to where
+    // the sound was under a tenth of that: a sudden start crosses it a tenth of the window in.
+    double peakAt = aroundMs, peak = 0;
+    for (double t = aroundMs - searchMs; t <= aroundMs + searchMs + windowMs; t += stepMs) {
+        if (energy(t) > peak) {
+            peak = energy(t);
+            peakAt = t;
+        }
+    }
+    double lowestAt = peakAt, lowest = peak;
+    for (double t = peakAt; t >= aroundMs - searchMs; t -= stepMs) {
+        const double e = energy(t);
+        if (e < 0.1 * peak) return t + stepMs - 0.1 * windowMs;
+        if (e < lowest) {
+            lowest = e;
+            lowestAt = t;
+        }
+    }
+    return lowestAt - 0.1 * windowMs;
+}
+
+double firstsoundms(const Capture& capture, double fraction) {
+    float loudest = 0;
+    for (float s : capture.samples) loudest = std::max(loudest, std::fabs(s));
+    for (std::size_t i = 0; i < capture.samples.size(); ++i) {
+        if (std::fabs(capture.samples[i]) >= fraction * loudest) return 1000.0 * double(i) / capture.sampleRate;
+    }
+    return -1;
+}

@@ -29,3 +29,17 @@ std::vector<HeardNote> notesof(const Capture& capture);
 double worstclickdb(const Capture& capture);
 
 QString describe(const std::vector<HeardNote>& notes);
+
+// For sound of any timbre (an instrument, not only a sine):
+
+// The fundamental frequency between two moments, by the YIN difference function: the
+// period at which the sound repeats itself best, searched within five semitones of
+// `nearHz` (so that neither an octave nor a strong overtone is taken for it).
+double pitchnear(const Capture& capture, double fromMs, double toMs, double nearHz);
+
+// The onset of the note that begins within `searchMs` of `aroundMs`: the foot of the rise
+// to its loudest millisecond, where the sound was still under a tenth of that.
+double onsetnear(const Capture& capture, double aroundMs, double searchMs);
+
+// The first moment the sound reaches `fraction` of its loudest sample.
+double firstsoundms(const Capture& capture, double fraction = 0.02);

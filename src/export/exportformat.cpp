@@ -1,0 +1,35 @@
+#include "exportformat.h"
+
+#include <QFileInfo>
+
+#include "midifile.h"
+#include "tunefile.h"
+
+namespace {
+const QString midiname = QStringLiteral("mid");
+}
+
+QStringList exportformatnames() { return audioformatnames() << midiname; }
+
+std::optional<ExportFormat> exportformatnamed(const QString& name) {
+    if (name.compare(midiname, Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
+        return ExportFormat{true};
+    if (const std::optional<AudioFormat> audio = audioformatnamed(name)) return ExportFormat{false, *audio};
+    return std::nullopt;
+}
+
+std::optional<ExportFormat> exportformatofpath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(midiname, Qt::CaseInsensitive) == 0 || suffix.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
+        return ExportFormat{true};
+    if (const std::optional<AudioFormat> audio = audioformatofpath(path)) return ExportFormat{false, *audio};
+    return std::nullopt;
+}
+
+QStringList exportformatfilters() { return audioformatfilters() << QStringLiteral("MIDI file (*.mid)"); }
+
+bool writeexport(const std::u16string& text, Mode mode, const QString& path, ExportFormat format,
+                 const QString& title, QString& error) {
+    if (format.midi) return writemidifile(text, mode, path, title, error);
+    return writetunefile(text, mode, path, format.audio, error);
+}

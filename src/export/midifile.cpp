@@ -1,0 +1,121 @@
+#include "midifile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "perform/tune.h"
+#include "tone/services.h"
+
+namespace {
+// 480 ticks in 400 ms: 6 ticks every 5 ms.
+std::int64_t ticksof(std::int64_t ms) { return ms * midiDivision * 1000 / midiTempoMicroseconds; }
+
+void putbig(QByteArray& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// A variable-length quantity: seven bits a byte, most significant first.
+void putvariable(QByteArray& out, std::uint32_t value) {
+    char bytes[5];
+    int n = 0;
+    bytes[n++] = static_cast<char>(value & 0x7f);
+    while (value >>= 7) bytes[n++] = static_cast<char>(0x80 | (value & 0x7f));
+    while (n > 0) out += bytes[--n];
+}
+
+class TrackWriter {
+public:
+    void meta(std::int64_t tick, std::uint8_t type, const QByteArray& data) {
+        delta(tick);
+        out_ += '\xff';
+        out_ += static_cast<char>(type);
+        putvariable(out_, static_cast<std::uint32_t>(data.size()));
+        out_ += data;
+        status_ = 0;  // a meta event cancels running status
+    }
+    // Note-off is written as a note-on of velocity 0, so that one running status carries
+    // every note of the track.
+    void note(std::int64_t tick, int key, int velocity) {
+        delta(tick);
+        if (status_ != 0x90) out_ += static_cast<char>(status_ = 0x90);
+        out_ += static_cast<char>(key);
+        out_ += static_cast<char>(velocity);
+    }
+    const QByteArray& bytes() const { return out_; }
+
+private:
+    void delta(std::int64_t tick) {
+        putvariable(out_, static_cast<std::uint32_t>(tick - last_));
+        last_ = tick;
+    }
+    QByteArray out_;
+    std::int64_t last_ = 0;
+    std::uint8_t status_ = 0;
+};
+}  // namespace
+
+int midinoteof(std::int32_t freqHz) {
+    if (freqHz <= 0) return 0;
+    const long note = std::lround(69.0 + 12.0 * std::log2(freqHz / 440.0));
+    return static_cast<int>(std::clamp(note, 0L, 127L));
+}
+
+QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname) {
+    Tuning tuning;
+    tuning.applymode(mode);
+    const Tune tune = tunesteps(text, tuning);
+
+    TrackWriter track;
+    track.meta(0, 0x03, trackname.toUtf8());
+    QByteArray tempo;
+    putbig(tempo, midiTempoMicroseconds, 3);
+    track.meta(0, 0x51, tempo);
+    // 4/4; a metronome click every quarter (24 MIDI clocks); 8 thirty-seconds a quarter.
+    track.meta(0, 0x58, QByteArray("\x04\x02\x18\x08", 4));
+    std::int64_t ms = 0;
+    for (const ToneStep& step : tune) {
+        const std::int64_t start = ticksof(ms);
+        ms += step.durationMs;
+        if (step.freqHz < lowestaudibleHz) continue;  // a rest or a silent step
+        const int key = midinoteof(step.freqHz);
+        track.note(start, key, midiVelocity);
+        track.note(ticksof(ms), key, 0);
+    }
+    // The track lasts as long as the tune, trailing rests included.
+    track.meta(ticksof(ms), 0x2f, QByteArray());
+
+    QByteArray file("MThd", 4);
+    putbig(file, 6, 4);
+    putbig(file, 0, 2);  // format 0
+    putbig(file, 1, 2);  // one track
+    putbig(file, midiDivision, 2);
+    file += QByteArray("MTrk", 4);
+    putbig(file, static_cast<std::uint32_t>(track.bytes().size()), 4);
+    file += track.bytes();
+    return file;
+}
+
+bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
+                   QString& error) {
+    const QByteArray bytes = encodemidifile(text, mode, trackname);
+    if (path == QStringLiteral("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+            error = QStringLiteral("cannot write to standard output");
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    // Unbuffered: a failing write (a full disk) is seen here, before anything is committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+#include "tone/tuning.h"
+
+// A tune as a Standard MIDI File (format 0, one track), on the same timeline as Go!: 480 ticks
+// a quarter at 150 beats a minute, so a 50 ms step is 60 ticks and a 100 ms note 120. Each
+// letter is a note at the MIDI number nearest its frequency (q, 110 Hz, is A2, note 45),
+// velocity 100, on channel 1; rests and silent steps are time.
+inline constexpr int midiDivision = 480;                // ticks a quarter note
+inline constexpr int midiTempoMicroseconds = 400000;    // a quarter note: 150 beats a minute
+inline constexpr int midiVelocity = 100;
+
+// The MIDI note nearest a frequency, within 0..127.
+int midinoteof(std::int32_t freqHz);
+
+// The file's bytes; the track is named `trackname`.
+QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname);
+
+// Writes the file, in place only when whole; "-" is standard output. On failure returns
+// false with the reason in `error`.
+bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
+                   QString& error);
