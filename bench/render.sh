@@ -13,7 +13,7 @@ report() {  # what start_ns file
     awk -v w="$1" -v e="$elapsed" -v a="$audio_ms" -v s="$(stat -c %s "$3")" \
         'BEGIN {printf "%s: %.1f s of sound (%d bytes) in %.3f s: %.0f times real time\n", w, a/1000, s, e/1e9, a*1e6/e}'
 }
-for format in wav flac ogg opus mp3; do
+for format in wav flac ogg opus mp3 mid; do
     start=$(date +%s%N)
     "$build/zirpelrender" "$work/worst.txt" -o "$work/worst.$format" --mode wholetone
     report "zirpelrender $format" "$start" "$work/worst.$format"
