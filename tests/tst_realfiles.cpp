@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/snapshot.h"
 #include "support/audioanalysis.h"
 #include "support/files.h"
 #include "support/realapp.h"
@@ -170,14 +171,21 @@ private slots:
 
     // A terminating signal straight after typing: the work is kept before the program ends,
     // and nothing is asked.
+    void workcomesbackafterasignal_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
     void workcomesbackafterasignal() {
+        QFETCH(int, signal);
         QTemporaryDir home;
         {
             RealApp app;
             sharehome(app, home);
             QVERIFY(app.start());
             app.type(QStringLiteral("zxc"));
-            app.sendsignal(SIGTERM);
+            app.sendsignal(signal);
             QVERIFY(app.waitforexit(5000));
             QVERIFY(app.exitednormally());
             QCOMPARE(app.exitcode(), 0);
@@ -188,6 +196,68 @@ private slots:
         recoverkeptwork(app);
         filecommand(app, 3, QStringLiteral("Save As"), file("signalled.txt"));
         QCOMPARE(bytesof(file("signalled.txt")), QByteArray("zxc"));
+    }
+
+    // A second instance never offers the first one's work while the first runs.
+    void instancesleaveeachotherswork() {
+        QTemporaryDir home;
+        RealApp first;
+        sharehome(first, home);
+        QVERIFY(first.start());
+        first.type(QStringLiteral("mine"));
+        QTest::qWait(3000);
+        {
+            RealApp second;
+            sharehome(second, home);
+            QVERIFY(second.start());
+            QTest::qWait(1500);
+            QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
+        }
+        first.sendsignal(SIGKILL);
+        QVERIFY(first.waitforexit(5000));
+        RealApp third;
+        sharehome(third, home);
+        QVERIFY(third.start());
+        recoverkeptwork(third);
+        filecommand(third, 3, QStringLiteral("Save As"), file("mine.txt"));
+        QCOMPARE(bytesof(file("mine.txt")), QByteArray("mine"));
+    }
+
+    // Killed while recording: the next run recovers exactly the last copy kept.
+    void recordingcomesbackafterakill() {
+        QTemporaryDir home;
+        QString kept;
+        {
+            RealApp app;
+            sharehome(app, home);
+            QVERIFY(app.start());
+            app.keys({QStringLiteral("ctrl+r")});
+            app.keydown(QStringLiteral("q"));
+            QTest::qWait(700);
+            app.keyup(QStringLiteral("q"));
+            QTest::qWait(2500);
+            app.sendsignal(SIGKILL);
+            QVERIFY(app.waitforexit(5000));
+            const QStringList copies = QDir(home.filePath(QStringLiteral("xdg_state_home/zirpeleditor")))
+                                           .entryList({QStringLiteral("*.snapshot")}, QDir::Files);
+            QCOMPARE(copies.size(), 1);
+            Snapshot snapshot;
+            QCOMPARE(decodesnapshot(bytesof(home.filePath(QStringLiteral("xdg_state_home/zirpeleditor/")) +
+                                            copies.first()),
+                                    snapshot),
+                     SnapshotProblem::None);
+            kept = snapshot.text;
+        }
+        // Recorded steps: the held letter, then spaces.
+        QVERIFY2(kept.startsWith(QStringLiteral("qqq")) && kept.endsWith(u' ') &&
+                     kept.count(u'q') + kept.count(u' ') == kept.size(),
+                 qPrintable(kept));
+        RealApp app;
+        sharehome(app, home);
+        QVERIFY(app.start());
+        recoverkeptwork(app);
+        filecommand(app, 3, QStringLiteral("Save As"), file("recorded.txt"));
+        QCOMPARE(QString::fromUtf8(bytesof(file("recorded.txt"))), kept);
     }
 
     // Open Recent across runs: its first item is the file opened last time.
