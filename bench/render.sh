@@ -19,6 +19,10 @@ for format in wav flac ogg opus mp3 mid; do
     report "zirpelrender $format" "$start" "$work/worst.$format"
     rm -f "$work/worst.$format"
 done
+start=$(date +%s%N)
+"$build/zirpelrender" "$work/worst.txt" -o "$work/worst-square.wav" --mode wholetone --voice square
+report "zirpelrender wav, square voice" "$start" "$work/worst-square.wav"
+rm -f "$work/worst-square.wav"
 if command -v sox >/dev/null; then
     start=$(date +%s%N)
     sox -n -r 48000 -c 1 -b 16 "$work/sine.wav" synth $(( audio_ms / 1000 )).6 sine 110

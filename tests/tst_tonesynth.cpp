@@ -1,8 +1,10 @@
 #include <QtTest>
+#include <set>
 #include <cmath>
 
 #include "support/audioanalysis.h"
 #include "tone/tonesynth.h"
+#include "tone/tuning.h"
 
 // The synthesiser rendered offline: pitches, timeline, joins and ramps, measured on the output.
 namespace {
@@ -21,8 +23,9 @@ SynthTone at(int freq, int startMs, int ms = 100) {
     return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startMs) * rate / 1000, false};
 }
 
-Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512) {
+Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512, Voice voice = Voice::Sine) {
     ToneSynth synth(rate);
+    synth.setvoice(voice);
     Capture capture;
     capture.sampleRate = rate;
     capture.samples.resize(std::size_t(totalMs) * rate / 1000);
@@ -157,6 +160,69 @@ private slots:
         QCOMPARE(notes.size(), std::size_t(200));
         QVERIFY(std::fabs(notes.back().endMs - 20000) < 4.0);
         QVERIFY(std::fabs(notes[100].startMs - 10000) < 4.0);
+    }
+
+    // The square voice: every spectral peak above -60 dB of the strongest is a harmonic of
+    // the note (nothing folded back from above half the sample rate), for every letter of
+    // every mode, plain and shifted.
+    void squareholdsonlyharmonics() {
+        std::set<int> frequencies;
+        for (Mode mode : {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {
+            Tuning tuning;
+            tuning.applymode(mode);
+            for (char letter : degreeorder) {
+                tuning.resetbase();
+                frequencies.insert(tuning.notefreq(letter));
+                tuning.raisebase();
+                frequencies.insert(tuning.notefreq(letter));
+            }
+        }
+        constexpr std::size_t size = 32768;
+        const double binHz = double(rate) / size;
+        QStringList wrong;
+        for (int freq : frequencies) {
+            ListSource source;
+            source.tones = {at(freq, 0, 900)};
+            const Capture c = render(source, 900, false, 512, Voice::Square);
+            const std::vector<double> db = spectrumdb(c, 100, size);
+            for (std::size_t k = 2; k + 2 < db.size(); ++k) {
+                const bool peak = db[k] > -60 && db[k] >= db[k - 1] && db[k] >= db[k + 1];
+                if (!peak) continue;
+                const double harmonic = k * binHz / freq;
+                // A peak's true place is within a bin or two of where it shows.
+                if (std::fabs(harmonic - std::round(harmonic)) * freq > 3 * binHz || std::round(harmonic) < 1)
+                    wrong << QStringLiteral("%1 Hz: a peak of %2 dB at %3 Hz").arg(freq).arg(db[k], 0, 'f', 1).arg(k * binHz, 0, 'f', 1);
+            }
+            // And it is a square's: the third harmonic a third of the fundamental (-9.5 dB).
+            const std::size_t third = std::size_t(std::lround(3.0 * freq / binHz));
+            if (3 * freq < 20000 && std::fabs(*std::max_element(db.begin() + long(third) - 3, db.begin() + long(third) + 4) + 9.54) > 1.0)
+                wrong << QStringLiteral("%1 Hz: no third harmonic at -9.5 dB").arg(freq);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(u'\n')));
+        QVERIFY2(frequencies.size() > 50, qPrintable(QString::number(frequencies.size())));
+    }
+
+    // Like the sine, the square starts and ends through its ramps: nothing jumps out of
+    // silence, nothing drops into it, and a pitch change crossfades.
+    void squareisclickfree() {
+        ListSource source;
+        source.tones = {at(110, 10, 200), chained(1319, 100)};
+        const Capture c = render(source, 400, false, 512, Voice::Square);
+        const double loud = rms(c, 100, 200);
+        QVERIFY(loud > 0.2);
+        // The first and last half millisecond of sound are far below full level.
+        QVERIFY(rms(c, 10, 10.5) < 0.05 * loud);
+        const double end = 310 + ToneSynth::rampMs;
+        QVERIFY(rms(c, end - 0.5, end) < 0.05 * loud);
+        QVERIFY(rms(c, end + 1, 400) == 0.0);
+        // No sample-to-sample step at the pitch change larger than the steady square's own.
+        auto largeststep = [&](double fromMs, double toMs) {
+            double step = 0;
+            for (std::size_t i = std::size_t(fromMs * rate / 1000); i < std::size_t(toMs * rate / 1000); ++i)
+                step = std::max(step, double(std::fabs(c.samples[i + 1] - c.samples[i])));
+            return step;
+        };
+        QVERIFY(largeststep(205, 215) <= 1.05 * std::max(largeststep(100, 200), largeststep(230, 300)));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "document/audiofile.h"
 #include "tone/tuning.h"
+#include "tone/voice.h"
 
 // What File ▸ Export… and zirpelrender write a tune into: a sound file, or a Standard MIDI
 // File of the same timeline.
@@ -22,7 +23,7 @@ std::optional<ExportFormat> exportformatofpath(const QString& path);  // by the 
 // File dialog filters: the sound formats', then "MIDI file (*.mid)".
 QStringList exportformatfilters();
 
-// Writes `text` as Go! plays it in `mode`; a MIDI file's track is named `title`. The file is
+// Writes `text` as Go! plays it in `mode` and `voice`; a MIDI file's track is named `title`. The file is
 // in place only when whole; "-" is standard output. On failure returns false with the reason.
-bool writeexport(const std::u16string& text, Mode mode, const QString& path, ExportFormat format,
+bool writeexport(const std::u16string& text, Mode mode, Voice voice, const QString& path, ExportFormat format,
                  const QString& title, QString& error);

@@ -2,11 +2,11 @@
 
 #include "perform/offlineplayback.h"
 
-bool writetunefile(const std::u16string& text, Mode mode, const QString& path, AudioFormat format,
+bool writetunefile(const std::u16string& text, Mode mode, Voice voice, const QString& path, AudioFormat format,
                    QString& error) {
     AudioWriter writer(path, format, tunefileRate);
     const bool written = writer.isopen() &&
-                         renderoffline(text, mode, tunefileRate,
+                         renderoffline(text, mode, voice, tunefileRate,
                                        [&](const float* samples, std::size_t count) {
                                            return writer.write(samples, count);
                                        }) &&

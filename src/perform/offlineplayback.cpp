@@ -5,13 +5,14 @@
 #include "tone/tuneplayer.h"
 #include "tune.h"
 
-bool renderoffline(const std::u16string& text, Mode mode, int sampleRate,
+bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampleRate,
                    const std::function<bool(const float*, std::size_t)>& sink) {
     Tuning tuning;
     tuning.applymode(mode);
     auto tune = std::make_shared<const Tune>(tunesteps(text, tuning));
     // The player Go! uses, started at the first sample and never taken back.
     TunePlayer player(sampleRate, 0);
+    player.setvoice(voice);
     player.start(tune, 0);
     std::int64_t length = 0;
     for (const ToneStep& step : *tune) length += std::int64_t(step.durationMs) * sampleRate / 1000;

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "tone/tuning.h"
+#include "tone/voice.h"
 
 // A text's tune (tunesteps) synthesised as Go! sounds it, in blocks of mono samples (-1..1) at
 // `sampleRate`, ending with the last note's release. `sink` returns false to stop early;
 // renderoffline then returns false.
-bool renderoffline(const std::u16string& text, Mode mode, int sampleRate,
+bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampleRate,
                    const std::function<bool(const float* samples, std::size_t count)>& sink);

@@ -100,6 +100,7 @@ private:
 
     bool render(float* out, int count, std::int64_t ahead) override {
         callbackStart_ = Clock::now();
+        synth_->setvoice(voice.load(std::memory_order_relaxed));
         // Samples that may never be heard carry on what sounds and the tones joined to it, but
         // begin nothing after a silence: such a tone waits for samples that will be heard.
         holdingBack_ = ahead == AudioOutput::unknownAhead;

@@ -10,6 +10,7 @@
 #include "beepstream.h"
 #include "pulseoutput.h"
 #include "sdloutput.h"
+#include "tone/squaretables.h"
 #include "tunestream.h"
 
 namespace {
@@ -137,6 +138,13 @@ void DeviceToneService::want(OutputStream& stream) {
 bool DeviceToneService::isplaying(StreamKind kind) const { return stream(kind).isopen(); }
 
 std::string DeviceToneService::outputname(StreamKind kind) const { return stream(kind).outputname(); }
+
+void DeviceToneService::setvoice(Voice voice) {
+    // Its tables are built here, on the caller's thread, never in the audio callback.
+    if (voice == Voice::Square) SquareTables::get();
+    live_->voice.store(voice);
+    tune_->voice.store(voice);
+}
 
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);

@@ -38,6 +38,7 @@ public:
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     void settickdue(Clock::time_point due) override { tickDue_ = due; }
+    void setvoice(Voice voice) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;
     Clock::time_point tuneheardat() const override;

@@ -37,6 +37,9 @@ public:
     bool isopen() const { return open_.load(); }
     const char* outputname() const { return name_.load(); }
 
+    // The voice of tones that begin from now on: set by the UI thread, read by the audio.
+    std::atomic<Voice> voice{Voice::Sine};
+
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
     Nanoseconds startDelay{0};

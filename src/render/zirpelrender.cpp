@@ -77,7 +77,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
                                   QStringLiteral("mode"), QStringLiteral("chromatic"));
+    const QCommandLineOption voice(QStringList{QStringLiteral("voice")},
+                                   QStringLiteral("sine or square; sine is the default."), QStringLiteral("voice"),
+                                   QStringLiteral("sine"));
     parser.addOption(output);
+    parser.addOption(voice);
     parser.addOption(format);
     parser.addOption(mode);
     parser.process(app);
@@ -90,6 +94,9 @@ int main(int argc, char* argv[]) {
         return fail(
             QStringLiteral("unknown mode \"%1\"; the modes are %2").arg(parser.value(mode), modelist()));
     }
+    const std::optional<Voice> chosenVoice = voicenamed(parser.value(voice).toLower().toStdString());
+    if (!chosenVoice)
+        return fail(QStringLiteral("unknown voice \"%1\"; the voices are sine, square").arg(parser.value(voice)));
     const QString outputName = parser.value(output);
     const bool toStdout = outputName == QStringLiteral("-");
     if (!toStdout && sameFile(inputs.first(), outputName))
@@ -116,7 +123,7 @@ int main(int argc, char* argv[]) {
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
     QString error;
-    if (!writeexport(read.text.toStdU16String(), chosen->mode, outputName, *chosenFormat,
+    if (!writeexport(read.text.toStdU16String(), chosen->mode, *chosenVoice, outputName, *chosenFormat,
                      QFileInfo(inputs.first()).completeBaseName(), error))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;

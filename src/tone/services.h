@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "voice.h"
+
 // The two platform services through which the program sounds tones and reads the keyboard.
 
 // Tones below this are silence: the 20 Hz rest among them.
@@ -49,6 +51,8 @@ public:
     // it is placed there rather than at the moment of the call, so that a late tick does
     // not put its note late.
     virtual void settickdue(std::chrono::steady_clock::time_point /*due*/) {}
+    // The voice of the tones that begin from now on, typed or played.
+    virtual void setvoice(Voice /*voice*/) {}
 };
 
 class KeyStateService {

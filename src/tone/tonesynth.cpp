@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "services.h"
+#include "squaretables.h"
 
 namespace {
 
@@ -26,10 +27,35 @@ double ToneSynth::smooth(double x) const {
     return (*shape_)[static_cast<std::size_t>(std::clamp<long>(k, 0, rampSteps_))];
 }
 
-void ToneSynth::Oscillator::tune(double freqHz, int sampleRate) {
+void ToneSynth::Oscillator::tune(double freqHz, int sampleRate, Voice voice) {
     const double step = 2.0 * std::numbers::pi * freqHz / sampleRate;
     stepRe = std::cos(step);
     stepIm = std::sin(step);
+    oddHarmonics = 1;
+    square = nullptr;
+    increment = freqHz / sampleRate;
+    // Where the phasor stands, as a fraction of a period.
+    phase = std::atan2(im, re) / (2.0 * std::numbers::pi);
+    if (phase < 0) phase += 1.0;
+    if (voice == Voice::Square) {
+        // Harmonics 1, 3, 5, ... up to the limit and below half the sample rate.
+        const double limit = std::min(squareLimitHz, 0.45 * sampleRate);
+        oddHarmonics = std::max(1, static_cast<int>((limit / freqHz + 1.0) / 2.0));
+        square = SquareTables::get().table(oddHarmonics);
+    }
+}
+
+double ToneSynth::Oscillator::nextsquare() {
+    // The phase as a fraction of a period is the phasor's angle, kept beside it so that the
+    // square and the sine stay in step (a crossfade between them, or a pitch change).
+    const double at = phase * SquareTables::size;
+    const int index = static_cast<int>(at);
+    const double frac = at - index;
+    const double value = square[index] + frac * (square[index + 1] - square[index]);
+    phase += increment;
+    if (phase >= 1.0) phase -= 1.0;
+    next();
+    return value;
 }
 
 double ToneSynth::Oscillator::next() {
@@ -73,12 +99,14 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
     if (gain_ == 0.0) {
         freq_ = freq;
         osc_ = Oscillator{};
-        osc_.tune(freq, sampleRate_);
+        osc_.tune(freq, sampleRate_, voice_);
+        oscVoice_ = voice_;
         crossfade_ = 0.0;
-    } else if (freq != freq_) {
+    } else if (freq != freq_ || voice_ != oscVoice_) {
         // The new pitch starts in phase with the old one, which fades out over rampMs.
         old_ = osc_;
-        osc_.tune(freq, sampleRate_);
+        osc_.tune(freq, sampleRate_, voice_);
+        oscVoice_ = voice_;
         crossfade_ = 1.0;
         freq_ = freq;
     }
@@ -94,7 +122,11 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
             const std::int64_t untilNormalise = (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
             const int steady = static_cast<int>(
                 std::min({std::int64_t(count - i), timelineEnd_ - position_, untilNormalise}));
-            for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
+            if (!osc_.square) {
+                for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
+            } else {
+                for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.nextsquare()) * amplitude;
+            }
             i += steady - 1;
             position_ += steady - 1;
             if (position_ % normaliseEvery == 0) {
@@ -131,10 +163,10 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
         if (gain_ < targetGain_) gain_ = std::min(targetGain_, gain_ + rampStep_);
         if (gain_ > targetGain_) gain_ = std::max(targetGain_, gain_ - rampStep_);
 
-        double value = osc_.next();
+        double value = osc_.value();
         if (crossfade_ > 0.0) {
             const double newWeight = smooth(1.0 - crossfade_);
-            value = newWeight * value + (1.0 - newWeight) * old_.next();
+            value = newWeight * value + (1.0 - newWeight) * old_.value();
             crossfade_ = std::max(0.0, crossfade_ - rampStep_);
         }
         if (gain_ < 1.0) value = gain_ > 0.0 ? value * smooth(gain_) : 0.0;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "voice.h"
+
 // One tone on the sample timeline, as the synthesiser consumes it.
 struct SynthTone {
     std::int32_t freqHz = 0;         // below 37 Hz: silence (a rest)
@@ -47,6 +49,11 @@ public:
         return lastWasTone_ && position_ < timelineEnd_ ? timelineEnd_ - position_ : 0;
     }
     int sampleRate() const { return sampleRate_; }
+    // The voice of the tones that begin from now on; one that sounds keeps its own.
+    void setvoice(Voice voice) { voice_ = voice; }
+    Voice voice() const { return voice_; }
+    // A square's harmonics stop below this, well under half of any rate used (48 kHz).
+    static constexpr double squareLimitHz = 20000.0;
 
 private:
     void begin(const SynthTone& tone, std::int64_t at);
@@ -63,13 +70,21 @@ private:
     std::int64_t timelineEnd_ = 0;  // where the last begun tone ends
     bool lastWasTone_ = false;      // the last begun timeline item was audible
     // Each sine is a phasor turned by a fixed step every sample: no sine is computed per sample.
+    // A square reads a table of its band-limited period at the phasor's phase.
     struct Oscillator {
         double re = 1.0, im = 0.0;          // cos and sin of the phase
         double stepRe = 1.0, stepIm = 0.0;  // one sample's turn
-        void tune(double freqHz, int sampleRate);
-        double next();  // the current value, then one sample on
+        int oddHarmonics = 1;               // 1: a sine
+        const float* square = nullptr;      // the square's period, when it is one
+        double phase = 0.0, increment = 0.0;  // in periods
+        void tune(double freqHz, int sampleRate, Voice voice);
+        double next();        // the sine's current value, then one sample on
+        double nextsquare();  // the square's, then one sample on
+        double value() { return square ? nextsquare() : next(); }
         void normalise();
     };
+    Voice voice_ = Voice::Sine;
+    Voice oscVoice_ = Voice::Sine;  // the voice osc_ was tuned for
     double freq_ = 0.0;
     Oscillator osc_;
     Oscillator old_;  // the fading-out pitch

@@ -43,6 +43,8 @@ public:
     void retune(std::shared_ptr<const Tune> tune, std::int64_t at);
 
     void render(float* out, int count);
+    // The voice of the steps that begin from here on.
+    void setvoice(Voice voice) { state_.synth.setvoice(voice); }
     // Nothing sounds and nothing is due.
     bool silent() const;
     // Sample at which the tune's current step began (or begins); -1 with no tune.

@@ -11,6 +11,7 @@
 #include "document/textfile.h"
 #include "perform/controls.h"
 #include "tone/tuning.h"
+#include "tone/voice.h"
 
 inline const QString toolongmessage = QStringLiteral("This file is longer than 32Kb");
 inline const QString notsavedmessage = QStringLiteral("File not saved");
@@ -34,8 +35,9 @@ public:
     bool save();  // asks for a name first when there is none yet
     bool saveas();
     void clear();
-    // Writes the text as Go! would play it in this mode into a sound file of the user's choice.
-    bool exporttune(Mode mode);
+    // Writes the text as Go! would play it in this mode and voice into a sound or MIDI file
+    // of the user's choice.
+    bool exporttune(Mode mode, Voice voice);
 
     // Puts recovered work back: its text, the file it belongs to and that file's line-break
     // style. It stays changed until it is saved; nothing is written here.

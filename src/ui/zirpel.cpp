@@ -18,6 +18,7 @@
 namespace {
 constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
 const QString geometrykey = QStringLiteral("window/geometry");
+const QString voicekey = QStringLiteral("voice");
 }  // namespace
 
 Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent)
@@ -33,7 +34,8 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
       Timer2(tickinterval, [this] { recordtick(); }),
       performer_(tuning_, tones, keys, textbox_, Timer1, Timer2),
       files_(CommonDialog1, textbox_, dialogs),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      tones_(tones) {
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -107,6 +109,16 @@ void Zirpel::buildmenus() {
     mnuhar = additem(mode, "mnuhar", QStringLiteral("Harmonic minor"));
     mnuwordbased = additem(mode, "mnuwordbased", QStringLiteral("Word Based"));
 
+    QMenu* voice = menuBar()->addMenu(QStringLiteral("&Voice"));
+    mnuvoice = voice->menuAction();
+    mnuvoice->setObjectName(QStringLiteral("mnuvoice"));
+    mnusine = additem(voice, "mnusine", QStringLiteral("Sine"));
+    mnusquare = additem(voice, "mnusquare", QStringLiteral("Square"));
+    for (QAction* item : {mnusine, mnusquare}) item->setCheckable(true);
+    mnusine->setChecked(true);
+    connect(mnusine, &QAction::triggered, this, [this] { choosevoice(Voice::Sine); });
+    connect(mnusquare, &QAction::triggered, this, [this] { choosevoice(Voice::Square); });
+
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play!"));
     mnuplay = play->menuAction();
     mnuplay->setObjectName(QStringLiteral("mnuplay"));
@@ -117,7 +129,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_, voice_); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -170,6 +182,8 @@ void Zirpel::remember(QSettings& settings) {
     recent_ = RecentFiles(&settings);
     fillrecentmenu();
     restoreGeometry(settings.value(geometrykey).toByteArray());
+    // The voice is remembered; the Mode starts as Chromatic every time.
+    choosevoice(voicenamed(settings.value(voicekey).toString().toStdString()).value_or(Voice::Sine));
 }
 
 void Zirpel::keepwork(SnapshotStore& store) {
@@ -251,6 +265,14 @@ void Zirpel::endsession() {
         settings_->setValue(geometrykey, saveGeometry());
         settings_->sync();
     }
+}
+
+void Zirpel::choosevoice(Voice voice) {
+    voice_ = voice;
+    mnusine->setChecked(voice == Voice::Sine);
+    mnusquare->setChecked(voice == Voice::Square);
+    tones_.setvoice(voice);
+    if (settings_) settings_->setValue(voicekey, QString::fromLatin1(nameofvoice(voice).data(), qsizetype(nameofvoice(voice).size())));
 }
 
 void Zirpel::choosemode(QAction* item, Mode mode) {

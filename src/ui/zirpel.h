@@ -58,6 +58,7 @@ public:
     QString filename() const { return CommonDialog1.FileName; }
     bool modified() const { return files_.modified(); }
     Mode mode() const { return mode_; }
+    Voice voice() const { return voice_; }
     const RecentFiles& recent() const { return recent_; }
 
 signals:
@@ -77,6 +78,7 @@ private:
     void settled(bool ondisk);
     std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
+    void choosevoice(Voice voice);
     void playtick();
     void recordtick();
     void highlightplaying();
@@ -101,8 +103,11 @@ private:
     QMenu* recentmenu_;
     QAction *mnufile, *mnuopen, *mnurecent, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
+    QAction *mnuvoice, *mnusine, *mnusquare;
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
     std::array<QAction*, 6> modeitems_{};
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
+    Voice voice_ = Voice::Sine;
+    ToneService& tones_;
 };

@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -231,4 +232,39 @@ double firstsoundms(const Capture& capture, double fraction) {
         if (std::fabs(capture.samples[i]) >= fraction * loudest) return 1000.0 * double(i) / capture.sampleRate;
     }
     return -1;
+}
+
+std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size) {
+    const std::size_t from = static_cast<std::size_t>(fromMs * capture.sampleRate / 1000.0);
+    std::vector<std::complex<double>> x(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);
+        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const std::size_t at = from + i;
+        x[i] = at < capture.samples.size() ? capture.samples[at] * window : 0.0;
+    }
+    // Iterative radix-2 FFT.
+    for (std::size_t i = 1, j = 0; i < size; ++i) {
+        std::size_t bit = size >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (std::size_t length = 2; length <= size; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2.0 * std::numbers::pi / double(length));
+        for (std::size_t i = 0; i < size; i += length) {
+            std::complex<double> w = 1.0;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> a = x[i + k], b = x[i + k + length / 2] * w;
+                x[i + k] = a + b;
+                x[i + k + length / 2] = a - b;
+                w *= turn;
+            }
+        }
+    }
+    std::vector<double> db(size / 2);
+    double strongest = 1e-300;
+    for (std::size_t k = 0; k < db.size(); ++k) strongest = std::max(strongest, std::abs(x[k]));
+    for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::abs(x[k]) / strongest + 1e-30);
+    return db;
 }

@@ -41,5 +41,10 @@ double pitchnear(const Capture& capture, double fromMs, double toMs, double near
 // to its loudest millisecond, where the sound was still under a tenth of that.
 double onsetnear(const Capture& capture, double aroundMs, double searchMs);
 
+// The magnitude spectrum, in dB of its strongest bin, of `size` samples (a power of two)
+// from `fromMs`, through a 4-term Blackman-Harris window (side lobes under -92 dB). Bin k is
+// k * sampleRate / size Hz.
+std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size);
+
 // The first moment the sound reaches `fraction` of its loudest sample.
 double firstsoundms(const Capture& capture, double fraction = 0.02);

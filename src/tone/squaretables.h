@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// One period of a band-limited square wave for each number of odd harmonics a note can carry:
+// the Fourier series sin(kx)/k over odd k, cut after the last harmonic below the limit. A
+// note reads its table with linear interpolation: the table is periodic with the note, so
+// what interpolation adds are harmonics of the note too, 100 dB down.
+class SquareTables {
+public:
+    static constexpr int size = 4096;          // samples a period
+    static constexpr int maxHarmonics = 91;    // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
+
+    // Built once, about 5 ms, on first use: make that happen off the audio thread.
+    static const SquareTables& get();
+
+    // size + 1 values (the first repeated at the end), for 1..maxHarmonics odd harmonics.
+    const float* table(int oddHarmonics) const;
+
+private:
+    SquareTables();
+    std::vector<float> values_;  // maxHarmonics tables of size + 1
+};
