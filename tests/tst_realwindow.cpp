@@ -2,6 +2,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "support/audioanalysis.h"
@@ -110,6 +111,54 @@ private slots:
 
     // Every typed note is whole: sixty letters typed one at a time, each heard as one
     // unbroken note of 100 ms, with no drop-out inside it.
+    // Each voice, chosen from its menu, plays typed letters at their pitches, and sounds as
+    // itself: a square's third harmonic is a third of its fundamental (-9.5 dB), a sine has none.
+    void voicesareheard_data() {
+        QTest::addColumn<QStringList>("choose");
+        QTest::addColumn<bool>("square");
+        QTest::newRow("Sine") << QStringList{QStringLiteral("alt+v"), QStringLiteral("Return")} << false;
+        QTest::newRow("Square") << QStringList{QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Return")}
+                                << true;
+    }
+    void voicesareheard() {
+        QFETCH(QStringList, choose);
+        QFETCH(bool, square);
+        listento(
+            {},
+            [&](RealApp& app) {
+                for (const QString& key : choose) {
+                    app.keys({key});
+                    QTest::qWait(200);
+                }
+                for (const char* key : {"q", "m", "shift+a", "p"}) {
+                    app.keys({QString::fromLatin1(key)});
+                    QTest::qWait(300);
+                }
+            },
+            [&](const Capture& capture) -> QString {
+                const auto heard = sounding(notesof(capture));
+                const double expected[] = {110, 466, 208, 185};
+                if (heard.size() != 4) return QStringLiteral("expected four notes");
+                for (int i = 0; i < 4; ++i) {
+                    if (!near(heard[i].freqHz, expected[i], expected[i] * 0.005))
+                        return QStringLiteral("wrong pitch in note %1").arg(i);
+                    if (!near(heard[i].endMs - heard[i].startMs, 100, 8))
+                        return QStringLiteral("note %1 not 100 ms long").arg(i);
+                }
+                // The spectrum of the body of the first note (110 Hz): 4096 samples, 11.7 Hz a bin.
+                const std::vector<double> db = spectrumdb(capture, heard[0].startMs + 10, 4096);
+                const double bin = double(capture.sampleRate) / 4096;
+                auto level = [&](double hz) {
+                    const long k = std::lround(hz / bin);
+                    return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
+                };
+                const double third = level(330) - level(110);
+                if (square ? !near(third, -9.5, 2.0) : third > -40)
+                    return QStringLiteral("third harmonic at %1 dB of the fundamental").arg(third, 0, 'f', 1);
+                return {};
+            });
+    }
+
     void typednotesarewhole() {
         listento(
             {},

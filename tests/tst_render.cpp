@@ -37,6 +37,8 @@ private slots:
         QTest::newRow("ogg") << QStringLiteral("tune.ogg") << QStringList{} << false;
         QTest::newRow("opus") << QStringLiteral("tune.opus") << QStringList{} << false;
         QTest::newRow("mp3") << QStringLiteral("tune.mp3") << QStringList{} << false;
+        QTest::newRow("square voice") << QStringLiteral("square.wav")
+                                      << QStringList{QStringLiteral("--voice"), QStringLiteral("square")} << false;
         QTest::newRow("--format overrides the extension")
             << QStringLiteral("tune.sound") << QStringList{QStringLiteral("--format"), QStringLiteral("flac")}
             << true;
@@ -112,6 +114,9 @@ private slots:
         QTest::newRow("unknown mode") << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
                                                      QStringLiteral("--mode"), QStringLiteral("jazz")}
                                       << "unknown mode";
+        QTest::newRow("unknown voice") << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
+                                                      QStringLiteral("--voice"), QStringLiteral("kazoo")}
+                                       << "unknown voice";
         QTest::newRow("unwritable output")
             << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt") + QStringLiteral("/out.wav")}
             << "cannot write";

@@ -96,6 +96,7 @@ private slots:
               {"mnuminor", "Minor", ""},
               {"mnuhar", "Harmonic minor", ""},
               {"mnuwordbased", "Word Based", ""}}},
+            {{"mnuvoice", "Voice", ""}, {{"mnusine", "Sine", ""}, {"mnusquare", "Square", ""}}},
             {{"mnuplay", "Play!", ""},
              {{"mnugo", "Go!", "Ctrl+G"},
               {"mnustop", "Stop!", "Ctrl+T"},
@@ -114,7 +115,8 @@ private slots:
                 QCOMPARE(items[j]->objectName(), QString::fromLatin1(row.name));
                 QCOMPARE(caption(items[j]), QString::fromUtf8(row.caption));
                 QCOMPARE(items[j]->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
-                QCOMPARE(items[j]->isChecked(), items[j] == act("mnuchromatic"));
+                // At start: Chromatic and Sine.
+                QCOMPARE(items[j]->isChecked(), items[j] == act("mnuchromatic") || items[j] == act("mnusine"));
             }
         }
     }

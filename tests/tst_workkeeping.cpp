@@ -257,6 +257,24 @@ private slots:
         QCOMPARE(w().recent().files(), QStringList());
     }
 
+    // The voice is remembered; the mode is not (it starts as Chromatic).
+    void voiceisremembered() {
+        QCOMPARE(w().voice(), Voice::Sine);
+        act("mnusquare")->trigger();
+        act("mnumajor")->trigger();
+        QCOMPARE(tones_.voice, Voice::Square);
+        QVERIFY(act("mnusquare")->isChecked() && !act("mnusine")->isChecked());
+        tones_.voice = Voice::Sine;
+        startwindow();
+        QCOMPARE(w().voice(), Voice::Square);
+        QCOMPARE(tones_.voice, Voice::Square);
+        QVERIFY(act("mnusquare")->isChecked() && !act("mnusine")->isChecked());
+        QCOMPARE(w().mode(), Mode::Chromatic);
+        act("mnusine")->trigger();
+        startwindow();
+        QCOMPARE(w().voice(), Voice::Sine);
+    }
+
     void windowplaceisremembered() {
         w().move(123, 77);
         const QPoint place = w().pos();

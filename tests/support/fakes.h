@@ -16,6 +16,7 @@ public:
     std::function<void()> afterBeep;
     std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
     int starts = 0, retunes = 0, stops = 0;
+    Voice voice = Voice::Sine;  // the voice last set
     bool placing = false;           // what tuneplacing() says
     Clock::time_point heardat{};    // what tuneheardat() says
     bool tuneplacing() const override { return placing; }
@@ -29,6 +30,7 @@ public:
         tune = std::move(t);
         ++retunes;
     }
+    void setvoice(Voice v) override { voice = v; }
     void stoptune() override {
         tune.reset();
         ++stops;
