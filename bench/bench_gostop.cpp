@@ -257,8 +257,10 @@ int main(int argc, char* argv[]) {
         const std::size_t msFrames = rate / 1000;
         const float before = peak(last + 1 - 21 * msFrames, last + 1 - msFrames);
         endRatio.push_back(peak(last + 1 - msFrames, last + 1) / std::max(before, 1e-6f));
+        // The steady level is the voice's own: the peak of the 20 ms before Stop! was asked.
+        const float steady = peak(stopClick - 20 * msFrames, stopClick);
         std::size_t fadeStart = last;
-        while (fadeStart > stopClick && peak(fadeStart - msFrames, fadeStart) < 0.45f) --fadeStart;
+        while (fadeStart > stopClick && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
         fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
     }
     auto line = [](const char* what, const std::vector<double>& v, const char* goal) {

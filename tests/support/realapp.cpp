@@ -70,6 +70,14 @@ bool RealApp::start(const QString& workdir, const QStringList& arguments, const 
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QString::fromLatin1(name), folder);
     }
+    // Benchmarks may run the program in another voice, as a user who chose it last time.
+    const QString voice = qEnvironmentVariable("ZIRPEL_BENCH_VOICE");
+    if (!voice.isEmpty()) {
+        const QString folder = home_.filePath(QStringLiteral("xdg_config_home/zirpeleditor"));
+        QDir().mkpath(folder);
+        QFile settings(folder + QStringLiteral("/zirpeleditor.conf"));
+        if (settings.open(QIODevice::WriteOnly)) settings.write("[General]\nvoice=" + voice.toUtf8() + "\n");
+    }
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) env.insert(it.key(), it.value());
     process_.setProcessEnvironment(env);
     if (!workdir.isEmpty()) process_.setWorkingDirectory(workdir);
