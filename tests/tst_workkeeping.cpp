@@ -8,6 +8,8 @@
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/machineguards.h"
+#include "support/required.h"
 #include "ui/workkeeper.h"
 #include "ui/zirpel.h"
 
@@ -57,6 +59,11 @@ class TestWorkKeeping : public QObject {
         s.linebreaks = LineBreaks::Lf;
         s.mode = 2;  // Major
         s.taken = QDateTime::currentDateTimeUtc();
+        return s;
+    }
+    static Snapshot readback(const QString& path) {
+        Snapshot s;
+        decodesnapshot(bytesof(path), s);
         return s;
     }
     // This instance's own snapshot, once it is there.
@@ -139,6 +146,29 @@ private slots:
         startwindow();
         w().offerrecovery();
         QCOMPARE(dialogs_.recoverasked.size(), answer == Dialogs::RecoverAnswer::Later ? 1 : 0);
+    }
+
+    // Recovered work whose new copy cannot be written (the disk is full) keeps its old copy.
+    void recoveredworkkeepsitscopyuntilanotherisdown() {
+        const QString mountpoint = dir_->filePath(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(mountpoint));
+        const TmpfsMount small(QFile::encodeName(mountpoint), "size=16k");
+        ZIRPEL_REQUIRE(small.mounted(), QStringLiteral("mounting a tmpfs (needs root)"));
+        const QString orphan = leftbehind(work(QString(3000, u'q')));
+        QFile filler(mountpoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {
+        }
+        filler.close();
+        startwindow();
+        dialogs_.recoveranswers = {Dialogs::RecoverAnswer::Recover};
+        w().offerrecovery();
+        QCOMPARE(text(), QString(3000, u'q'));
+        QVERIFY(w().modified());
+        QCOMPARE(readback(orphan).text, QString(3000, u'q'));
+        QTRY_COMPARE(dialogs_.messages.size(), 1);  // and the user is told, once
+        window_.reset();
+        store_.reset();
     }
 
     void oneofseveralatatime() {

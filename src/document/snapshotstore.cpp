@@ -135,9 +135,12 @@ std::vector<SnapshotStore::Orphan> SnapshotStore::orphans() const {
         Orphan orphan;
         orphan.path = file.absoluteFilePath();
         std::shared_ptr<QLockFile> lock = lockfor(orphan.path);
-        // Held by an instance that still runs: its work is its own.
-        if (!lock->tryLock(0)) continue;
-        orphan.lock = std::move(lock);
+        // Held by an instance that still runs: its work is its own. A lock that cannot even be
+        // made (a full disk) is no sign of an owner: that work is offered all the same.
+        if (lock->tryLock(0))
+            orphan.lock = std::move(lock);
+        else if (lock->error() == QLockFile::LockFailedError)
+            continue;
         QFile in(orphan.path);
         if (!in.open(QIODevice::ReadOnly)) {
             orphan.readerror = in.errorString();

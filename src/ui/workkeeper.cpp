@@ -28,11 +28,12 @@ void WorkKeeper::settle() {
     hand(Job{});
 }
 
-void WorkKeeper::keepnow() {
+bool WorkKeeper::keepnow() {
     timer_.stop();
     hand(Job{unsaved_()});
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return !pending_ && !busy_; });
+    return lastwritten_;
 }
 
 void WorkKeeper::take() { hand(Job{unsaved_()}); }
@@ -63,6 +64,7 @@ void WorkKeeper::writeloop() {
             store_.remove();
         lock.lock();
         busy_ = false;
+        lastwritten_ = written;
         done_.notify_all();
         if (!written)
             QMetaObject::invokeMethod(this, [this, error] {

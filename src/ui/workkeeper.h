@@ -33,8 +33,8 @@ public:
     // The work was saved, or given up by the user: its snapshot goes now.
     void settle();
     // Keeps the work as it is now and returns once it is on disk (a session or the program
-    // is ending).
-    void keepnow();
+    // is ending, or recovered work is taken over): false when it could not be written.
+    bool keepnow();
 
 signals:
     // A snapshot could not be written (said once per run; later failures are silent).
@@ -58,6 +58,7 @@ private:
     std::condition_variable done_;
     std::optional<Job> pending_;
     bool busy_ = false;
+    bool lastwritten_ = true;  // whether the last job done succeeded
     bool stopping_ = false;
     std::thread writer_;
 };

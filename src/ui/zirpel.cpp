@@ -243,9 +243,11 @@ void Zirpel::offerrecovery() {
                     if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
                     Text1->moveCursor(QTextCursor::Start);
                     // Kept as this instance's own before the old copy goes, so that there is
-                    // always one on disk.
-                    if (keeper_) keeper_->keepnow();
-                    SnapshotStore::discard(orphan);
+                    // always one on disk; if it cannot be, the old copy stays.
+                    if (keeper_ && keeper_->keepnow())
+                        SnapshotStore::discard(orphan);
+                    else
+                        SnapshotStore::release(orphan);
                     recovered = true;
                     break;
                 }
