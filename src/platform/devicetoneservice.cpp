@@ -140,8 +140,11 @@ bool DeviceToneService::isplaying(StreamKind kind) const { return stream(kind).i
 std::string DeviceToneService::outputname(StreamKind kind) const { return stream(kind).outputname(); }
 
 void DeviceToneService::setvoice(Voice voice) {
-    // Its tables are built here, on the caller's thread, never in the audio callback.
-    if (voice == Voice::Square) SquareTables::get();
+    // The square's tables take a few milliseconds to build (most of it the first touch of
+    // their memory): on a thread of their own, so that neither the caller nor, unless a tone
+    // comes within those milliseconds, the audio thread waits for them.
+    if (voice == Voice::Square && !squareTables_.valid())
+        squareTables_ = std::async(std::launch::async, [] { SquareTables::get(); });
     live_->voice.store(voice);
     tune_->voice.store(voice);
 }

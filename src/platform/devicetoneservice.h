@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,7 @@ private:
     // The UI thread's timeline of the tones it asked for.
     Clock::time_point lastEnd_{};
     Clock::time_point lastReturn_{};  // when the last call returned to its caller
+    std::future<void> squareTables_;
     std::uint64_t nextId_ = 1;
     Clock::time_point tickDue_{};
     std::uint64_t lastTune_ = 0;  // the id of the last tune started

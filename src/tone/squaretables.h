@@ -12,7 +12,8 @@ public:
     static constexpr int size = 4096;          // samples a period
     static constexpr int maxHarmonics = 91;    // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
 
-    // Built once, about 5 ms, on first use: make that happen off the audio thread.
+    // Built once on first use, in a few milliseconds (most of it the first touch of its
+    // memory): before the audio thread needs it.
     static const SquareTables& get();
 
     // size + 1 values (the first repeated at the end), for 1..maxHarmonics odd harmonics.
