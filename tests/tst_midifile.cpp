@@ -153,19 +153,16 @@ for m in f.tracks[0]:
         QCOMPARE(got, want);
     }
 
-    // Played by two other synthesizers (TiMidity++ and FluidSynth, on Debian's General MIDI
-    // piano): every note starts where the program's own render starts it and sounds the same
-    // note. The piano's samples begin their attacks up to several milliseconds apart from key
+    // Played by another synthesizer (FluidSynth, on Debian's General MIDI piano): every note
+    // starts where the program's own render starts it and sounds the same note. The piano's samples begin their attacks up to several milliseconds apart from key
     // to key, so onsets are held to 10 ms (a step is 50); its tuning is slightly stretched, so
     // pitches to within 3 % (half a semitone: the next note is 6 % away). The ticks themselves
     // are checked exactly above. A rest after each note lets the piano's release fade.
     void playedbyanothersynthesizer_data() {
         QTest::addColumn<QString>("player");
         QTest::addColumn<QStringList>("arguments");  // OUT and IN stand for the files
-        const QStringList timidity = {QStringLiteral("-Ow"), QStringLiteral("-s"), QStringLiteral("48000"),
-                                      QStringLiteral("--output-mono"), QStringLiteral("-o"), QStringLiteral("OUT"),
-                                      QStringLiteral("IN")};
-        QTest::newRow("TiMidity++, piano") << QStringLiteral("timidity") << timidity;
+        // FluidSynth renders the same file to the same samples every time. TiMidity++ does
+        // not (two renders of one file differ from about a second in), so it is not used.
         QTest::newRow("FluidSynth, piano")
             << QStringLiteral("fluidsynth")
             << QStringList{QStringLiteral("-ni"), QStringLiteral("-r"), QStringLiteral("48000"),
