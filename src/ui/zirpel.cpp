@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
@@ -12,13 +10,10 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "document/snapshotstore.h"
 #include "workkeeper.h"
 
 namespace {
 constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
-const QString geometrykey = QStringLiteral("window/geometry");
-const QString voicekey = QStringLiteral("voice");
 }  // namespace
 
 Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent)
@@ -156,118 +151,7 @@ void Zirpel::buildmenus() {
 
 Zirpel::~Zirpel() = default;
 
-void Zirpel::fillrecentmenu() {
-    recentmenu_->clear();
-    int number = 0;
-    for (const QString& path : recent_.files()) {
-        ++number;
-        QAction* item = recentmenu_->addAction(
-            QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
-        item->setObjectName(QStringLiteral("mnurecent%1").arg(number));
-        item->setEnabled(QFileInfo(path).isFile());
-        connect(item, &QAction::triggered, this, [this, path] { openfile(path); });
-    }
-    recentmenu_->addSeparator();
-    QAction* clear = recentmenu_->addAction(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("mnurecentclear"));
-    clear->setEnabled(number > 0);
-    connect(clear, &QAction::triggered, this, [this] {
-        recent_.clear();
-        fillrecentmenu();
-    });
-}
-
-void Zirpel::remember(QSettings& settings) {
-    settings_ = &settings;
-    recent_ = RecentFiles(&settings);
-    fillrecentmenu();
-    restoreGeometry(settings.value(geometrykey).toByteArray());
-    // The voice is remembered; the Mode starts as Chromatic every time.
-    choosevoice(voicenamed(settings.value(voicekey).toString().toStdString()).value_or(Voice::Sine));
-}
-
-void Zirpel::keepwork(SnapshotStore& store) {
-    store_ = &store;
-    keeper_ = std::make_unique<WorkKeeper>(store, [this] { return unsavedwork(); });
-    connect(keeper_.get(), &WorkKeeper::failed, this, [this](const QString& why) {
-        dialogs_.showmessage(QStringLiteral("Unsaved work cannot be kept for recovery in %1: %2.")
-                                 .arg(QDir::toNativeSeparators(store_->folder()), why));
-    });
-}
-
-std::optional<Snapshot> Zirpel::unsavedwork() const {
-    // The text is taken once: at the largest size that is most of the UI thread's share.
-    const std::u16string text = textbox_.text();
-    if (!files_.differs(text)) return std::nullopt;
-    Snapshot work;
-    work.filename = CommonDialog1.FileName;
-    work.text = QString::fromStdU16String(text);
-    work.linebreaks = files_.linebreaks();
-    work.mode = static_cast<int>(mode_);
-    work.taken = QDateTime::currentDateTimeUtc();
-    return work;
-}
-
-void Zirpel::settled(bool ondisk) {
-    if (ondisk) recent_.add(CommonDialog1.FileName);
-    if (keeper_) keeper_->settle();
-}
-
-void Zirpel::offerrecovery() {
-    if (!store_) return;
-    QStringList problems;
-    bool recovered = false;
-    for (SnapshotStore::Orphan& orphan : store_->orphans()) {
-        const QString where = QDir::toNativeSeparators(orphan.path);
-        if (!orphan.readerror.isEmpty()) {
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be read: %2.").arg(where, orphan.readerror);
-            SnapshotStore::release(orphan);
-        } else if (orphan.problem == SnapshotProblem::Newer) {
-            // Left where it is for the version that kept it.
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2.")
-                            .arg(where, describe(orphan.problem));
-            SnapshotStore::release(orphan);
-        } else if (orphan.problem != SnapshotProblem::None) {
-            SnapshotStore::setaside(orphan);
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.")
-                            .arg(where, describe(orphan.problem));
-        } else if (recovered) {
-            // One text at a time: the others are offered at the next start.
-            SnapshotStore::release(orphan);
-        } else {
-            switch (dialogs_.askrecover(orphan.snapshot.filename, orphan.snapshot.taken)) {
-                case Dialogs::RecoverAnswer::Recover: {
-                    performer_.endrecording();
-                    files_.recover(orphan.snapshot);
-                    const std::size_t item = std::size_t(orphan.snapshot.mode);
-                    if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
-                    Text1->moveCursor(QTextCursor::Start);
-                    // Kept as this instance's own before the old copy goes, so that there is
-                    // always one on disk; if it cannot be, the old copy stays.
-                    if (keeper_ && keeper_->keepnow())
-                        SnapshotStore::discard(orphan);
-                    else
-                        SnapshotStore::release(orphan);
-                    recovered = true;
-                    break;
-                }
-                case Dialogs::RecoverAnswer::Discard: SnapshotStore::discard(orphan); break;
-                case Dialogs::RecoverAnswer::Later: SnapshotStore::release(orphan); break;
-            }
-        }
-    }
-    if (!problems.isEmpty()) dialogs_.showmessage(problems.join(u'\n'));
-}
-
-void Zirpel::endsession() {
-    sessionending_ = true;
-    performer_.endrecording();
-    if (keeper_) keeper_->keepnow();
-    if (settings_) {
-        settings_->setValue(geometrykey, saveGeometry());
-        settings_->sync();
-    }
-}
+// The recent files, the snapshots of unsaved work and the end of a session: zirpelmemory.cpp.
 
 void Zirpel::choosevoice(Voice voice) {
     voice_ = voice;

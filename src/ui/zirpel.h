@@ -73,6 +73,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Where the window keeps what it remembers in the settings.
+    inline static const QString geometrykey = QStringLiteral("window/geometry");
+    inline static const QString voicekey = QStringLiteral("voice");
+
     void buildmenus();
     void fillrecentmenu();
     void settled(bool ondisk);
