@@ -14,8 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#else
-#include <QSaveFile>
 #endif
 
 namespace {
@@ -72,14 +70,7 @@ bool replacefile(const QString& path, const QByteArray& bytes, QString& error) {
 }
 #else
 bool replacefile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writetextfile(path, bytes, &error);
 }
 #endif
 }  // namespace

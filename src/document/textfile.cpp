@@ -64,18 +64,24 @@ QByteArray encodetextfile(const QString& text, LineBreaks linebreaks) {
     return encodetext(lf);
 }
 
-bool writetextfile(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty()) return false;
+bool writetextfile(const QString& path, const QByteArray& bytes, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.isEmpty()) return fail(QStringLiteral("no file name"));
     const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0)) return false;
+    if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0))
+        return fail(QStringLiteral("not a writable file"));
     QSaveFile file(path);
     // Unbuffered, so that a write that fails (a full disk) is seen here: a buffered write
     // fails only when commit() flushes, and that failure does not stop the commit from
     // replacing the old file with the truncated new one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    return file.commit() || fail(file.errorString());
 }

@@ -26,9 +26,10 @@ ReadResult readtextfile(const QString& path);
 // The bytes of a file holding `text` (CR LF line breaks), with the given line-break style.
 QByteArray encodetextfile(const QString& text, LineBreaks linebreaks);
 
-// Replaces the file atomically: on any failure the previous file stays as it was.
-// A file without any write permission is refused, even for a user who could override it.
-bool writetextfile(const QString& path, const QByteArray& bytes);
+// Replaces the file atomically: on any failure the previous file stays as it was, and
+// `error` (when given) says why. A file without any write permission is refused, even for a
+// user who could override it.
+bool writetextfile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 inline bool writetextfile(const QString& path, const QString& text) {
     return writetextfile(path, encodetextfile(text, LineBreaks::CrLf));
 }

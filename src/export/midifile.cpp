@@ -1,11 +1,11 @@
 #include "midifile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "document/textfile.h"
 #include "perform/tune.h"
 #include "tone/services.h"
 
@@ -109,13 +109,5 @@ bool writemidifile(const std::u16string& text, Mode mode, const QString& path, c
         }
         return true;
     }
-    QSaveFile file(path);
-    // Unbuffered: a failing write (a full disk) is seen here, before anything is committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writetextfile(path, bytes, &error);
 }
