@@ -50,6 +50,30 @@ void report(const char* what, const Capture& capture, int notes) {
                 notes > 0 ? qPrintable(QStringLiteral(" in %1 notes").arg(notes)) : "");
 }
 
+// Dips in a held chord: a join the audio did not wait for is released and attacked again, a
+// dip in level that need not reach zero. Counted as runs of 1 ms windows whose peak falls
+// below half the chord's median peak, between its first and last sound.
+void reportdips(const Capture& capture) {
+    const std::size_t window = std::size_t(capture.sampleRate / 1000);
+    std::vector<float> peaks;
+    for (std::size_t at = 0; at + window <= capture.samples.size(); at += window) {
+        float peak = 0;
+        for (std::size_t i = at; i < at + window; ++i) peak = std::max(peak, std::fabs(capture.samples[i]));
+        peaks.push_back(peak);
+    }
+    const auto first = std::find_if(peaks.begin(), peaks.end(), [](float p) { return p > 0.01f; });
+    const auto last = std::find_if(peaks.rbegin(), peaks.rend(), [](float p) { return p > 0.01f; }).base();
+    if (first >= last) return;
+    std::vector<float> sounding(first, last);
+    std::vector<float> sorted = sounding;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    const float half = sorted[sorted.size() / 2] / 2;
+    int dips = 0;
+    for (std::size_t i = 0; i < sounding.size(); ++i)
+        if (sounding[i] < half && (i == 0 || sounding[i - 1] >= half)) ++dips;
+    std::printf("  dips below half level in the chord: %d in %zu ms\n", dips, sounding.size());
+}
+
 void peer(int latencyMs, int seconds, const QString& folder) {
     const Capture capture = peerplay(latencyMs, seconds, folder);
     const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1, %2 s").arg(latencyMs).arg(seconds).toLatin1();
@@ -116,7 +140,9 @@ int main(int argc, char* argv[]) {
         program.keyup(QStringLiteral("q"));
         RealApp::autorepeat(false);
         QThread::msleep(300);
-        report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordSeconds)), capture.stop(), 0);
+        const Capture chord = capture.stop();
+        report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordSeconds)), chord, 0);
+        reportdips(chord);
     }
     QTemporaryDir folder;
     for (int latencyMs : {5, 20}) peer(latencyMs, 30, folder.path());

@@ -25,6 +25,10 @@ public:
 
     // UI thread: the producer side of the queue.
     void push(const QueuedTone& tone) { queue_.push(tone); }
+    // UI thread: the call that asked for a tone has returned to its caller, at `moment`.
+    void returned(Clock::time_point moment) {
+        lastReturn_.store(moment.time_since_epoch().count(), std::memory_order_release);
+    }
 
     void discardqueued() override { queue_.clear(); }
     void discardendedbefore(Clock::time_point moment) override {
@@ -33,12 +37,17 @@ public:
     bool hasqueued() const override { return queue_.front() != nullptr; }
 
 private:
-    // A tone after a long silence is placed this far past the sample being heard, so that
-    // the audio thread has it in hand before it renders that spot.
-    static constexpr auto delay = std::chrono::milliseconds(4);
+    static constexpr auto delay = liveDelay;
     // The audio keeps a tone sounding past its end only while the next call can still come
-    // in time to join it; shorter than the delay, so a lone note is never stretched.
+    // in time to join it, counted from the moment the call returned. After a lone tone,
+    // shorter than the delay, so that a typed note is hardly stretched; after a joined one, as
+    // long as a call may come and still be joined: a held key or chord goes on joining, and
+    // the caller handles its input and paints between the calls (4 ms, at times 7 ms, on a
+    // busy machine).
     static constexpr auto holdOpen = std::chrono::milliseconds(3);
+    static constexpr auto holdOpenJoined = std::chrono::milliseconds(10);
+    // A call still asleep this long after its tone's end has lost its join anyway.
+    static constexpr auto lateReturn = std::chrono::milliseconds(50);
     // A tone after a silence shorter than this is placed at its distance from the previous
     // tone's end on the sample timeline: the tick that asked for it is precise, while the
     // times at which callbacks run are not. Over this span the two clocks do not drift apart.
@@ -94,6 +103,7 @@ private:
         // A joined tone is meant to begin where the one before it was meant to end.
         lastEndSample_ = (peeked_.chained ? lastEndSample_ : meantStart_) + peeked_.lengthSamples;
         lastEnd_ = tone.end;
+        lastJoined_ = peeked_.chained;
         haveLast_ = true;
         queue_.pop();
     }
@@ -105,7 +115,11 @@ private:
         // begin nothing after a silence: such a tone waits for samples that will be heard.
         holdingBack_ = ahead == AudioOutput::unknownAhead;
         if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
-        const bool hold = haveLast_ && callbackStart_ < lastEnd_ + holdOpen;
+        // The next call can only come once the last one has returned: a busy machine may wake
+        // it late, and a join that comes late by that much is still a join.
+        const Clock::time_point returned{Clock::duration(lastReturn_.load(std::memory_order_acquire))};
+        const bool hold = haveLast_ && (returned < lastEnd_ ? callbackStart_ < lastEnd_ + lateReturn
+                                                            : callbackStart_ < returned + (lastJoined_ ? holdOpenJoined : holdOpen));
         synth_->render(out, count, *this, hold);
         return !synth_->silent() || queue_.front();
     }
@@ -116,6 +130,7 @@ private:
     std::int64_t queueahead() override { return synth_->tonesleft(); }
 
     SpscQueue<QueuedTone, 64> queue_;
+    std::atomic<Clock::rep> lastReturn_{0};  // when the last call returned to its caller
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
@@ -123,6 +138,7 @@ private:
     std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
     bool holdingBack_ = false;
     bool haveLast_ = false;           // a tone was begun since the device opened
+    bool lastJoined_ = false;         // that tone joined the one before it
     std::int64_t meantStart_ = 0;     // where the tone placed last was meant to begin
     std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
     Clock::time_point lastEnd_{};     // the caller's end of the last tone begun

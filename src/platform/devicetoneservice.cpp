@@ -161,19 +161,30 @@ bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamK
     return wake_.wait_for(lock, timeout, [&] { return wanted.isopen(); });
 }
 
+bool DeviceToneService::joins(Clock::time_point now) const {
+    // Joined to the previous tone when it comes just as that one ends. The previous call may
+    // itself have been woken late by a busy machine: that lateness is ours, not the caller's,
+    // and is not let to push the timeline back.
+    return now >= lastEnd_ && now - lastReturn_ <= chainSlack && lastReturn_ - lastEnd_ <= tickSlack;
+}
+
+DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_point now) const {
+    if (joins(now)) return lastEnd_;
+    // A late tick's tone after a silence starts when the tick was due, but never before the
+    // previous tone's end.
+    const bool onTick = now >= tickDue_ && now - tickDue_ <= tickSlack && tickDue_ >= lastEnd_;
+    return onTick ? tickDue_ : now;
+}
+
+DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const { return startof(Clock::now()); }
+
 void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
     auto& stream = static_cast<BeepStream&>(*live_);
     const Clock::time_point now = Clock::now();
-    // Joined to the previous tone when it comes just as that one ends. The previous call may
-    // itself have been woken late by a busy machine: that lateness is ours, not the caller's,
-    // and is not let to push the timeline back.
-    const bool chained = now >= lastEnd_ && now - lastReturn_ <= chainSlack && lastReturn_ - lastEnd_ <= tickSlack;
-    // A late tick's tone after a silence starts when the tick was due, but never before the
-    // previous tone's end.
-    const Clock::time_point due = std::exchange(tickDue_, Clock::time_point{});
-    const bool onTick = now >= due && now - due <= tickSlack && due >= lastEnd_;
-    const Clock::time_point start = chained ? lastEnd_ : onTick ? due : now;
+    const bool chained = joins(now);
+    const Clock::time_point start = startof(now);
+    tickDue_ = {};
     const Nanoseconds duration = std::chrono::milliseconds(durationMs);
     const Clock::time_point end = start + duration;
     const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
@@ -182,6 +193,7 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     std::this_thread::sleep_until(end);
     lastEnd_ = end;
     lastReturn_ = Clock::now();
+    stream.returned(lastReturn_);
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr<const Tune> tune) {

@@ -39,6 +39,7 @@ public:
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     void settickdue(Clock::time_point due) override { tickDue_ = due; }
+    Clock::time_point nextbeepstart() const override;
     void setvoice(Voice voice) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;
@@ -68,6 +69,8 @@ public:
 
 private:
     OutputStream& stream(StreamKind kind) const;
+    bool joins(Clock::time_point now) const;              // a call now joins the last tone
+    Clock::time_point startof(Clock::time_point now) const;  // where a call now begins
     void tunecommand(TuneCommand command);
     bool open(OutputStream& stream);  // supervisor thread
     void supervise();

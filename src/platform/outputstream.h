@@ -16,6 +16,10 @@ struct Buffering {
     std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
 };
 
+// A key's tone after a silence is heard this long after its call: the live stream places it
+// there, so that the audio thread has it in hand before it renders that spot.
+inline constexpr std::chrono::milliseconds liveDelay{4};
+
 inline std::int64_t samplesin(std::chrono::nanoseconds span, int rate) {
     return span.count() * rate / 1'000'000'000;
 }

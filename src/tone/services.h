@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -51,8 +53,34 @@ public:
     // it is placed there rather than at the moment of the call, so that a late tick does
     // not put its note late.
     virtual void settickdue(std::chrono::steady_clock::time_point /*due*/) {}
+    // Where on the steady clock the tone of a Beep called now would begin: just after the
+    // last one when it joins it, else now. It is heard a fixed delay after that.
+    virtual Clock::time_point nextbeepstart() const { return Clock::now(); }
     // The voice of the tones that begin from now on, typed or played.
     virtual void setvoice(Voice /*voice*/) {}
+};
+
+// MIDI ports of the program's own: the notes it sounds go out on one, and notes that come in
+// on the other are played as letter keys.
+class MidiService {
+public:
+    // Called on the UI thread for each note begun (true) or ended on the input. Under a flood
+    // of notes, those that come while the UI thread is busy are merged: a note struck is
+    // never lost, a repeated one may sound once.
+    using NoteHandler = std::function<void(int note, bool on)>;
+
+    virtual ~MidiService() = default;
+    // Other programs' ports that the output can send to and the input can play from; empty,
+    // with the reason in `error`, when MIDI cannot be had.
+    virtual std::vector<std::string> destinations(std::string& error) = 0;
+    virtual std::vector<std::string> sources(std::string& error) = 0;
+    // Opens the output (connected to `destination` unless empty) with notes on `channel`
+    // 1..16; `midiOnly` silences the program's own sound. False with the reason in `error`.
+    virtual bool openoutput(const std::string& destination, int channel, bool midiOnly, std::string& error) = 0;
+    // Ends the notes sounding on it and closes it.
+    virtual void closeoutput() = 0;
+    virtual bool openinput(const std::string& source, NoteHandler handler, std::string& error) = 0;
+    virtual void closeinput() = 0;
 };
 
 class KeyStateService {
