@@ -10,14 +10,16 @@ fail() {
     exit 1
 }
 
-for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord; do
+for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
 done
 
 work=$(mktemp -d)
 xvfb_pid=""
+jack_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
     XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
     rm -rf "$work"
 }
@@ -35,5 +37,18 @@ for _ in $(seq 500); do [ -s "$work/displayfd" ] && break; sleep 0.01; done
 [ -s "$work/displayfd" ] || fail "the virtual display (Xvfb) did not start"
 export DISPLAY=":$(cat "$work/displayfd")"
 export ZIRPEL_TEST_SINK=ci
+
+# A private JACK server with the dummy driver (no sound hardware) for the MIDI ports: 64
+# frames a period at 48 kHz, so a MIDI event waits at most 1.3 ms for its period.
+export JACK_DEFAULT_SERVER="zirpeltest$$"
+export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+jack_pid=$!
+for _ in $(seq 500); do
+    jack_lsp >/dev/null 2>&1 && break
+    kill -0 "$jack_pid" 2>/dev/null || break
+    sleep 0.01
+done
+jack_lsp >/dev/null 2>&1 || fail "the private JACK server did not start (its log: $(tail -n 5 "$work/jackd.log"))"
 
 "$@"

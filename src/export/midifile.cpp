@@ -57,12 +57,6 @@ private:
 };
 }  // namespace
 
-int midinoteof(std::int32_t freqHz) {
-    if (freqHz <= 0) return 0;
-    const long note = std::lround(69.0 + 12.0 * std::log2(freqHz / 440.0));
-    return static_cast<int>(std::clamp(note, 0L, 127L));
-}
-
 QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname) {
     Tuning tuning;
     tuning.applymode(mode);

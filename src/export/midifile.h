@@ -4,6 +4,7 @@
 #include <QString>
 #include <string>
 
+#include "tone/midinote.h"
 #include "tone/tuning.h"
 
 // A tune as a Standard MIDI File (format 0, one track), on the same timeline as Go!: 480 ticks
@@ -13,9 +14,6 @@
 inline constexpr int midiDivision = 480;                // ticks a quarter note
 inline constexpr int midiTempoMicroseconds = 400000;    // a quarter note: 150 beats a minute
 inline constexpr int midiVelocity = 100;
-
-// The MIDI note nearest a frequency, within 0..127.
-int midinoteof(std::int32_t freqHz);
 
 // The file's bytes; the track is named `trackname`.
 QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname);

@@ -25,6 +25,13 @@ public:
 
     // UI thread: the producer side of the queue.
     void push(const QueuedTone& tone) { queue_.push(tone); }
+    // Any thread: how much later than its start on the caller's timeline the tone `id` is
+    // heard, once the audio thread has placed it (empty until then); the estimate may improve
+    // until the tone is heard.
+    std::optional<Nanoseconds> lagof(std::uint64_t id) const {
+        if (published_.load(std::memory_order_acquire) < id) return std::nullopt;
+        return Nanoseconds(lag_.load(std::memory_order_relaxed));
+    }
     // UI thread: the call that asked for a tone has returned to its caller, at `moment`.
     void returned(Clock::time_point moment) {
         lastReturn_.store(moment.time_since_epoch().count(), std::memory_order_release);
@@ -61,6 +68,7 @@ private:
         haveLast_ = false;
         placedId_ = 0;
         lastEnd_ = {};
+        lagSample_ = -1;
     }
     // Where an unchained tone begins on the sample timeline, worked out once per tone.
     std::int64_t place(const QueuedTone& tone) {
@@ -95,6 +103,14 @@ private:
             peeked_.lengthSamples = samplesin(tone->duration, rate);
             peeked_.chained = tone->chained && haveLast_;
             peeked_.startSample = peeked_.chained ? 0 : place(*tone);
+            // How much later than the caller's start the tone is heard; a joined tone keeps
+            // the lag of the one it joins.
+            if (!peeked_.chained) {
+                lagSample_ = meantStart_;
+                lagStart_ = tone->start;
+                estimatelag();
+            }
+            published_.store(tone->id, std::memory_order_release);
         }
         return &peeked_;
     }
@@ -115,6 +131,7 @@ private:
         // begin nothing after a silence: such a tone waits for samples that will be heard.
         holdingBack_ = ahead == AudioOutput::unknownAhead;
         if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
+        estimatelag();
         // The next call can only come once the last one has returned: a busy machine may wake
         // it late, and a join that comes late by that much is still a join.
         const Clock::time_point returned{Clock::duration(lastReturn_.load(std::memory_order_acquire))};
@@ -124,6 +141,16 @@ private:
         return !synth_->silent() || queue_.front();
     }
 
+    // When the last tone placed afresh is heard, from what is known of the output now: the
+    // first request of a stream knows little of the server's latency, the next ones more, so
+    // the estimate is made again until the tone is heard.
+    void estimatelag() {
+        if (holdingBack_ || lagSample_ < heardSample_) return;
+        const auto heard =
+            callbackStart_ + Nanoseconds((lagSample_ - heardSample_) * 1'000'000'000 / synth_->sampleRate());
+        lag_.store((heard - lagStart_).count(), std::memory_order_relaxed);
+    }
+
     // A tone's whole length is known once it begins: the rest of it is queued at once, so
     // that a stall of the machine cannot break it; the short queue decides only when it
     // begins. A tone joined to it is written when the server next asks, still in time.
@@ -131,6 +158,10 @@ private:
 
     SpscQueue<QueuedTone, 64> queue_;
     std::atomic<Clock::rep> lastReturn_{0};  // when the last call returned to its caller
+    std::atomic<std::uint64_t> published_{0};  // the last tone placed
+    std::int64_t lagSample_ = -1;              // where the last tone placed afresh begins
+    Clock::time_point lagStart_{};             // and where its caller has it begin
+    std::atomic<Nanoseconds::rep> lag_{std::chrono::nanoseconds(liveDelay).count()};
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;

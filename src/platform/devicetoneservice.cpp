@@ -178,6 +178,10 @@ DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_poin
 
 DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const { return startof(Clock::now()); }
 
+std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std::uint64_t ticket) const {
+    return static_cast<const BeepStream&>(*live_).lagof(ticket);
+}
+
 void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
     auto& stream = static_cast<BeepStream&>(*live_);

@@ -40,6 +40,8 @@ public:
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     void settickdue(Clock::time_point due) override { tickDue_ = due; }
     Clock::time_point nextbeepstart() const override;
+    std::uint64_t nextbeepticket() const override { return nextId_; }
+    std::optional<Clock::duration> beeplag(std::uint64_t ticket) const override;
     void setvoice(Voice voice) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "voice.h"
@@ -56,6 +57,10 @@ public:
     // Where on the steady clock the tone of a Beep called now would begin: just after the
     // last one when it joins it, else now. It is heard a fixed delay after that.
     virtual Clock::time_point nextbeepstart() const { return Clock::now(); }
+    // A ticket for the tone of the next Beep, and, from any thread, how much later than its
+    // start that tone is heard once the sound system has placed it (empty until then).
+    virtual std::uint64_t nextbeepticket() const { return 0; }
+    virtual std::optional<Clock::duration> beeplag(std::uint64_t /*ticket*/) const { return Clock::duration::zero(); }
     // The voice of the tones that begin from now on, typed or played.
     virtual void setvoice(Voice /*voice*/) {}
 };

@@ -4,11 +4,14 @@
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
+#include <optional>
 
 #include "document/snapshotstore.h"
 #include "platform/endsignals.h"
 #include "platform/qtkeystate.h"
 #include "platform/devicetoneservice.h"
+#include "platform/jackmidi.h"
+#include "platform/miditoneservice.h"
 #include "qtdialogs.h"
 #include "zirpel.h"
 
@@ -20,6 +23,20 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zirpeleditor.xpm")));
 
+    // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play!
+    // menu would; their value is optional, which the parser below cannot express.
+    std::optional<QString> midiOut, midiIn;
+    QStringList arguments;
+    for (const QString& argument : QApplication::arguments()) {
+        for (auto [name, value] : {std::pair{QStringLiteral("--midi-out"), &midiOut},
+                                   std::pair{QStringLiteral("--midi-in"), &midiIn}}) {
+            if (argument == name) *value = QString();
+            else if (argument.startsWith(name + QLatin1Char('='))) *value = argument.mid(name.size() + 1);
+        }
+        if (!argument.startsWith(QStringLiteral("--midi-out")) && !argument.startsWith(QStringLiteral("--midi-in")))
+            arguments << argument;
+    }
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A text box in which every letter is a note: typing plays the keys you type."));
@@ -27,12 +44,21 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."),
                                  QStringLiteral("[file]"));
-    parser.process(app);
+    parser.addOption({QStringLiteral("midi-out"),
+                      QStringLiteral("Sends every note played to a MIDI port, connected to DESTINATION when given "
+                                     "(--midi-out or --midi-out=DESTINATION).")});
+    parser.addOption({QStringLiteral("midi-in"),
+                      QStringLiteral("Plays the notes that come in on a MIDI port, connected from SOURCE when "
+                                     "given (--midi-in or --midi-in=SOURCE).")});
+    parser.process(arguments);
 
     // ~/.config/zirpeleditor/zirpeleditor.conf: recent files, the last folder, the window's place.
     QSettings settings;
     SnapshotStore snapshots;
-    DeviceToneService tones;
+    DeviceToneService device;
+    // Every tone also goes out as a MIDI note while a MIDI output is open.
+    MidiToneService tones(device);
+    JackMidi midi(tones);
     QtKeyState keys;
     QtDialogs dialogs;
     Zirpel window(tones, keys, dialogs);
@@ -40,6 +66,7 @@ int main(int argc, char* argv[]) {
     dialogs.remember(&settings);
     window.remember(settings);
     window.keepwork(snapshots);
+    window.usemidi(midi);
 
     // A logout or a signal: the work is kept and the program ends without asking.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
@@ -54,7 +81,12 @@ int main(int argc, char* argv[]) {
     const QStringList files = parser.positionalArguments();
     // Once the window is up, so that the questions and messages belong to it: work left
     // unsaved by an earlier run is offered before a file named on the command line opens.
-    QTimer::singleShot(0, &window, [&window, files] {
+    QTimer::singleShot(0, &window, [&window, files, midiOut, midiIn] {
+        // The ports the user had open last time, or those the command line asks for.
+        MidiChoice midi = window.midichoice();
+        if (midiOut) midi.output = true, midi.destination = *midiOut;
+        if (midiIn) midi.input = true, midi.source = *midiIn;
+        if (midi.output || midi.input) window.applymidi(midi);
         window.offerrecovery();
         if (!files.isEmpty()) window.openfile(files.first());
     });

@@ -120,6 +120,17 @@ void Zirpel::buildmenus() {
     mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
     mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
     mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
+    play->addSeparator();
+    mnumidiout = additem(play, "mnumidiout", QStringLiteral("MIDI Output\u2026"));
+    mnumidiin = additem(play, "mnumidiin", QStringLiteral("MIDI Input\u2026"));
+    // Enabled once the program has MIDI ports to offer.
+    for (QAction* item : {mnumidiout, mnumidiin}) {
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, &Zirpel::choosemidi);
+    }
+    // A held key repeats about this often on the desktop.
+    midiRepeat_.setInterval(40);
+    connect(&midiRepeat_, &QTimer::timeout, this, &Zirpel::repeatmidinotes);
 
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QEvent>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <memory>
 
@@ -8,6 +10,8 @@
 #include "dialogs.h"
 #include "filecommands.h"
 #include "gridtimer.h"
+#include "midichoice.h"
+#include "perform/midiletters.h"
 #include "perform/performer.h"
 #include "recentfiles.h"
 #include "textboxadapter.h"
@@ -41,6 +45,16 @@ public:
     // The session or the program is ending (a logout, a signal): unsaved work is kept for
     // the next start, and closing asks nothing.
     void endsession();
+
+    // MIDI ports of the program's own, opened as the user chooses in the Play! menu.
+    void usemidi(MidiService& midi);
+    // Opens and closes the ports as chosen and remembers the choice; says what could not be
+    // had. True when all could.
+    bool applymidi(const MidiChoice& choice);
+    const MidiChoice& midichoice() const { return midichoice_; }
+    // A note begun or ended on the MIDI input: the letter whose note it is in the current
+    // mode is pressed (with Shift for the semitone above) or let go, as on the keyboard.
+    void playmidinote(int note, bool on);
 
     // Open: ends a recording, asks about a changed text, then opens the named file or, with
     // no name, the one the user chooses. True when the text box received it.
@@ -83,6 +97,9 @@ private:
     std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
     void choosevoice(Voice voice);
+    void choosemidi();
+    void repeatmidinotes();
+    void sendletterkey(const LetterKey& key, QEvent::Type type, bool repeat);
     void playtick();
     void recordtick();
     void highlightplaying();
@@ -108,10 +125,14 @@ private:
     QAction *mnufile, *mnuopen, *mnurecent, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
     QAction *mnuvoice, *mnusine, *mnusquare;
-    QAction *mnuplay, *mnugo, *mnustop, *mnurecord;
+    QAction *mnuplay, *mnugo, *mnustop, *mnurecord, *mnumidiout, *mnumidiin;
     std::array<QAction*, 6> modeitems_{};
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
     Voice voice_ = Voice::Sine;
     ToneService& tones_;
+    MidiService* midi_ = nullptr;
+    MidiChoice midichoice_;
+    std::array<LetterKey, 128> midiHeld_{};  // the letter each held MIDI note pressed
+    QTimer midiRepeat_;
 };

@@ -1,0 +1,241 @@
+#include "miditoneservice.h"
+
+#include <algorithm>
+
+#include "outputstream.h"
+#include "tone/midinote.h"
+#include "tone/tuning.h"
+
+namespace {
+constexpr std::uint8_t noteOn = 0x90;
+constexpr std::uint8_t noteOff = 0x80;
+constexpr std::uint8_t controlChange = 0xB0;
+constexpr std::uint8_t allNotesOff = 123;
+constexpr std::uint8_t velocity = 100;
+
+bool audible(std::int32_t freqHz) { return freqHz >= lowestaudibleHz; }
+}  // namespace
+
+MidiToneService::MidiToneService(ToneService& tones) : tones_(tones) {}
+
+MidiToneService::~MidiToneService() {
+    closeoutput();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (sender_.joinable()) sender_.join();
+}
+
+bool MidiToneService::openoutput(const std::string& destination, std::string& error) {
+    closeoutput();
+    std::lock_guard lock(mutex_);
+    if (!port_.open(destination, error)) return false;
+    if (!sender_.joinable()) sender_ = std::thread([this] { run(); });
+    return true;
+}
+
+void MidiToneService::closeoutput() {
+    std::lock_guard lock(mutex_);
+    if (!port_.isopen()) return;
+    endall();
+    port_.close();
+}
+
+bool MidiToneService::outputopen() const {
+    std::lock_guard lock(mutex_);
+    return port_.isopen();
+}
+
+void MidiToneService::setchannel(int channel) {
+    std::lock_guard lock(mutex_);
+    channel_ = std::clamp(channel, 1, 16) - 1;
+}
+
+void MidiToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
+    if (durationMs > 0) {
+        std::unique_lock lock(mutex_);
+        const Clock::time_point start = tones_.nextbeepstart();
+        const bool joined = start == lastKeyEnd_;
+        lastKeyEnd_ = start + std::chrono::milliseconds(durationMs);
+        if (port_.isopen() && audible(freqHz)) {
+            // Sent when the tone is heard: where the sound system places it, which the sender
+            // learns once it has.
+            keyNotes_.push_back({start, tones_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
+                                 std::uint8_t(channel_), std::chrono::milliseconds(durationMs)});
+            lock.unlock();
+            wake_.notify_all();
+        }
+    }
+    tones_.Beep(midiOnly_ ? restfreqHz : freqHz, durationMs);
+}
+
+ToneService::Clock::time_point MidiToneService::keynotesdue() const {
+    if (keyNotes_.empty()) return Clock::time_point::max();
+    return std::max(keyNotes_.front().start, lastPoll_ + placePoll);
+}
+
+void MidiToneService::placekeynotes(Clock::time_point now) {
+    while (!keyNotes_.empty()) {
+        const KeyNote& key = keyNotes_.front();
+        // Asked until the note goes out: the sound system's estimate of when the tone is
+        // heard improves as its output learns its own latency.
+        if (const std::optional<Clock::duration> lag = tones_.beeplag(key.ticket)) {
+            keyLag_ = *lag;
+        } else if (now < key.start + liveDelay + placeWait) {
+            lastPoll_ = now;  // not placed yet
+            return;
+        } else if (!key.joined) {
+            keyLag_ = liveDelay;  // never placed (no sound device): sent as it would be heard
+        }
+        const Clock::time_point on = key.start + keyLag_;
+        if (now < on) {
+            lastPoll_ = now;
+            return;
+        }
+        keyEvents_.emplace(on, Message{{std::uint8_t(noteOn | key.channel), key.note, velocity}});
+        keyEvents_.emplace(on + key.duration, Message{{std::uint8_t(noteOff | key.channel), key.note, 0}});
+        keyNotes_.pop_front();
+    }
+}
+
+ToneService::Clock::time_point MidiToneService::playtune(std::shared_ptr<const Tune> tune) {
+    std::shared_ptr<const Tune> played = tune;
+    if (midiOnly_) {
+        // The same timeline, as rests: the ticks and the highlight go on as ever.
+        auto rests = std::make_shared<Tune>(*tune);
+        for (ToneStep& step : *rests) step.freqHz = restfreqHz;
+        played = std::move(rests);
+    }
+    const Clock::time_point first = tones_.playtune(played);
+    {
+        std::lock_guard lock(mutex_);
+        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | soundingChannel_[std::size_t(tune_.sounding)]),
+                                         std::uint8_t(tune_.sounding), 0);
+        tune_ = TuneState{std::move(tune), 0, first, -1, {}};
+        tunePromised_ = first;
+    }
+    wake_.notify_all();
+    return first;
+}
+
+ToneService::Clock::time_point MidiToneService::tuneheardat() const {
+    const Clock::time_point heard = tones_.tuneheardat();
+    // The stream may have placed the tune later than promised: the notes follow it.
+    std::lock_guard lock(mutex_);
+    if (tune_.steps && tune_.next == 0 && heard != tunePromised_) tune_.nextAt = heard;
+    return heard;
+}
+
+void MidiToneService::retune(std::shared_ptr<const Tune> tune) {
+    {
+        // The steps not yet begun take the new pitches; the one sounding ends as it is.
+        std::lock_guard lock(mutex_);
+        if (tune_.steps && tune && tune->size() == tune_.steps->size()) tune_.steps = tune;
+    }
+    if (midiOnly_) return;  // rests in any tuning
+    tones_.retune(std::move(tune));
+}
+
+void MidiToneService::stoptune() {
+    tones_.stoptune();
+    {
+        std::lock_guard lock(mutex_);
+        if (tune_.sounding >= 0)
+            sendnow(std::uint8_t(noteOff | soundingChannel_[std::size_t(tune_.sounding)]),
+                    std::uint8_t(tune_.sounding), 0);
+        tune_ = TuneState{};
+    }
+    wake_.notify_all();
+}
+
+void MidiToneService::sendnow(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    const std::uint8_t kind = status & 0xF0;
+    const std::size_t note = data1 & 0x7F;
+    if (kind == noteOn) {
+        ++sounding_[note];
+        soundingChannel_[note] = status & 0x0F;
+    } else if (kind == noteOff) {
+        if (sounding_[note] == 0) return;  // ended already (by a Stop! or a close)
+        --sounding_[note];
+        status = std::uint8_t(noteOff | soundingChannel_[note]);
+    }
+    const std::uint8_t bytes[3] = {status, data1, data2};
+    port_.send(bytes, 3);
+}
+
+void MidiToneService::endall() {
+    // Ends every note on, then all notes of the channels used, so nothing hangs on the synthesizer.
+    std::array<bool, 16> used{};
+    used[std::size_t(channel_)] = true;
+    for (std::size_t note = 0; note < sounding_.size(); ++note) {
+        used[soundingChannel_[note]] = true;
+        while (sounding_[note] > 0) sendnow(std::uint8_t(noteOff | soundingChannel_[note]), std::uint8_t(note), 0);
+    }
+    for (std::size_t channel = 0; channel < used.size(); ++channel) {
+        if (!used[channel]) continue;
+        const std::uint8_t bytes[3] = {std::uint8_t(controlChange | channel), allNotesOff, 0};
+        port_.send(bytes, 3);
+    }
+    keyEvents_.clear();
+    keyNotes_.clear();
+    tune_ = TuneState{};
+}
+
+ToneService::Clock::time_point MidiToneService::tunedue() const {
+    if (!tune_.steps) return Clock::time_point::max();
+    if (tune_.sounding >= 0) return std::min(tune_.soundingEnds, tune_.nextAt);
+    return tune_.nextAt;
+}
+
+void MidiToneService::advancetune(Clock::time_point now) {
+    if (tune_.sounding >= 0 && tune_.soundingEnds <= now) {
+        sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
+        tune_.sounding = -1;
+    }
+    while (tune_.steps && tune_.nextAt <= now) {
+        if (tune_.next >= tune_.steps->size()) {
+            if (tune_.sounding < 0) tune_ = TuneState{};
+            return;
+        }
+        const ToneStep& step = (*tune_.steps)[tune_.next++];
+        const Clock::time_point at = tune_.nextAt;
+        tune_.nextAt += std::chrono::milliseconds(step.durationMs);
+        if (!audible(step.freqHz) || step.durationMs <= 0) continue;
+        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
+        tune_.sounding = midinoteof(step.freqHz);
+        tune_.soundingEnds = at + std::chrono::milliseconds(step.durationMs);
+        sendnow(std::uint8_t(noteOn | channel_), std::uint8_t(tune_.sounding), velocity);
+        if (tune_.soundingEnds <= now) {  // a step that came due late and is over already
+            sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
+            tune_.sounding = -1;
+        }
+    }
+}
+
+void MidiToneService::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        const Clock::time_point keyDue =
+            keyEvents_.empty() ? Clock::time_point::max() : keyEvents_.begin()->first;
+        const Clock::time_point due = std::min({keyDue, tunedue(), keynotesdue()});
+        if (due == Clock::time_point::max()) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (Clock::now() < due) {
+            wake_.wait_until(lock, due);
+            continue;  // something may have come that is due sooner
+        }
+        const Clock::time_point now = Clock::now();
+        placekeynotes(now);
+        while (!keyEvents_.empty() && keyEvents_.begin()->first <= now) {
+            const Message message = keyEvents_.begin()->second;
+            keyEvents_.erase(keyEvents_.begin());
+            if (port_.isopen()) sendnow(message.bytes[0], message.bytes[1], message.bytes[2]);
+        }
+        if (port_.isopen()) advancetune(now);
+        else tune_ = TuneState{};
+    }
+}

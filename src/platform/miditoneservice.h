@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "midiports.h"
+#include "tone/services.h"
+
+// The tones of another tone service, also sent as MIDI notes through an output port of the
+// program's own: each note-on when its tone is heard and its note-off when the tone's time is
+// over, from a thread of its own that sleeps until each is due. The performance code knows
+// nothing of it: it sounds tones as ever, and this passes them on.
+//
+// "MIDI only" keeps the timeline of every tone (Beep still takes its duration, a tune its
+// steps) but sounds them as silence, so a synthesizer on the port is the only sound.
+class MidiToneService : public ToneService {
+public:
+    explicit MidiToneService(ToneService& tones);
+    ~MidiToneService() override;  // the notes still sounding are ended, then the port closes
+    MidiToneService(const MidiToneService&) = delete;
+    MidiToneService& operator=(const MidiToneService&) = delete;
+
+    // Opens the output port, connected to `destination` unless empty; false with the reason.
+    bool openoutput(const std::string& destination, std::string& error);
+    // Ends every note still sounding (and all notes on the channel), then closes the port.
+    void closeoutput();
+    bool outputopen() const;
+    // Channel 1..16 of the notes from now on; the notes sounding end on their own channel.
+    void setchannel(int channel);
+    void setmidionly(bool only) { midiOnly_ = only; }
+    bool midionly() const { return midiOnly_; }
+
+    void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
+    Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
+    bool tuneplacing() const override { return tones_.tuneplacing(); }
+    Clock::time_point tuneheardat() const override;
+    void retune(std::shared_ptr<const Tune> tune) override;
+    void stoptune() override;
+    void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
+    Clock::time_point nextbeepstart() const override { return tones_.nextbeepstart(); }
+    void setvoice(Voice voice) override { tones_.setvoice(voice); }
+
+private:
+    struct Message {
+        std::array<std::uint8_t, 3> bytes{};
+    };
+    // A key's tone whose note waits to learn when its sound is heard.
+    struct KeyNote {
+        Clock::time_point start;  // on the caller's timeline
+        std::uint64_t ticket;
+        bool joined;  // goes on from the tone before it, heard as late after its start
+        std::uint8_t note, channel;
+        std::chrono::milliseconds duration;
+    };
+    // A tone the sound system has not placed by this long after it was due is sent as due
+    // (no sound device: the note must still go out).
+    static constexpr std::chrono::milliseconds placeWait{30};
+    static constexpr std::chrono::milliseconds placePoll{1};
+    // The tune being sent: its steps are sent one at a time as they come due.
+    struct TuneState {
+        std::shared_ptr<const Tune> steps;
+        std::size_t next = 0;                 // the step sent next
+        Clock::time_point nextAt{};           // when that step is heard
+        int sounding = -1;                    // the note of the step sounding, or -1
+        Clock::time_point soundingEnds{};
+    };
+
+    void run();
+    // With the mutex held.
+    void sendnow(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+    void endall();
+    Clock::time_point tunedue() const;
+    void advancetune(Clock::time_point now);
+    Clock::time_point keynotesdue() const;
+    void placekeynotes(Clock::time_point now);
+
+    ToneService& tones_;
+    std::atomic<bool> midiOnly_{false};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    midiports::Output port_;
+    int channel_ = 0;                                 // 0..15
+    std::deque<KeyNote> keyNotes_;                         // placed by the sound system yet?
+    Clock::duration keyLag_{};                             // how late the last key note was heard
+    Clock::time_point lastKeyEnd_{};                       // where the last key's tone ends
+    Clock::time_point lastPoll_{};                         // when the sender last asked
+    std::multimap<Clock::time_point, Message> keyEvents_;  // key notes' ons and offs, due in order
+    mutable TuneState tune_;  // follows where the sound system placed the tune, when asked
+    Clock::time_point tunePromised_{};
+    std::array<int, 128> sounding_{};  // notes on (per channel sent) not yet ended
+    std::array<std::uint8_t, 128> soundingChannel_{};
+    bool stopping_ = false;
+    std::thread sender_;
+};

@@ -1,0 +1,185 @@
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/qtkeystate.h"
+#include "support/fakedialogs.h"
+#include "support/fakes.h"
+#include "ui/zirpel.h"
+
+// The window's MIDI on the offscreen platform: notes that come in played as letter keys, and
+// the ports opened, closed and remembered as the user chooses, against a fake MIDI service.
+namespace {
+class FakeMidi : public MidiService {
+public:
+    std::vector<std::string> ports{"synth:midi_in"};
+    std::string failwith;  // when set, opening fails with this reason
+    bool outputOpen = false, inputOpen = false;
+    std::string destination, source;
+    int channel = 0;
+    bool midiOnly = false;
+    NoteHandler handler;
+
+    std::vector<std::string> destinations(std::string& error) override {
+        error = failwith;
+        return failwith.empty() ? ports : std::vector<std::string>{};
+    }
+    std::vector<std::string> sources(std::string& error) override { return destinations(error); }
+    bool openoutput(const std::string& to, int ch, bool only, std::string& error) override {
+        if (!failwith.empty()) return error = failwith, false;
+        outputOpen = true, destination = to, channel = ch, midiOnly = only;
+        return true;
+    }
+    void closeoutput() override { outputOpen = false; }
+    bool openinput(const std::string& from, NoteHandler h, std::string& error) override {
+        if (!failwith.empty()) return error = failwith, false;
+        inputOpen = true, source = from, handler = std::move(h);
+        return true;
+    }
+    void closeinput() override { inputOpen = false; }
+};
+}  // namespace
+
+class TestMidiWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir home_;
+    FakeTones tones_;
+    FakeMidi midi_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QtKeyState> keys_;
+    FakeDialogs dialogs_;
+    std::unique_ptr<Zirpel> window_;
+
+    Zirpel& w() { return *window_; }
+    QString text() { return QString::fromStdU16String(w().textbox().text()); }
+    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
+    void open() {
+        settings_ = std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
+        keys_ = std::make_unique<QtKeyState>();
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(*settings_);
+        w().usemidi(midi_);
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    }
+
+private slots:
+    void init() {
+        tones_ = FakeTones();
+        midi_ = FakeMidi();
+        dialogs_ = FakeDialogs();
+        QFile::remove(home_.filePath(QStringLiteral("z.conf")));
+        open();
+    }
+    void cleanup() {
+        window_.reset();
+        keys_.reset();
+        settings_.reset();
+    }
+
+    void menuitemsareinplay() {
+        const QList<QAction*> items = act("mnuplay")->menu()->actions();
+        QVERIFY(items.contains(act("mnumidiout")));
+        QVERIFY(items.contains(act("mnumidiin")));
+        QVERIFY(act("mnumidiout")->isEnabled());
+        // Go!, Stop! and Record! keep their places.
+        QCOMPARE(items.indexOf(act("mnugo")), 0);
+        QCOMPARE(items.indexOf(act("mnurecord")), 2);
+    }
+
+    void notesplaytheirletters_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("note");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("heardHz");
+        QTest::newRow("q") << "mnuchromatic" << 45 << "q" << 110;
+        QTest::newRow("m") << "mnuchromatic" << 70 << "m" << 466;
+        QTest::newRow("shift in whole tone") << "mnuwholetone" << 46 << "Q" << 117;
+        QTest::newRow("no letter's note") << "mnuchromatic" << 30 << "" << 0;
+        QTest::newRow("major r") << "mnumajor" << 50 << "r" << 147;
+    }
+    void notesplaytheirletters() {
+        QFETCH(QString, mode);
+        QFETCH(int, note);
+        QFETCH(QString, typed);
+        QFETCH(int, heardHz);
+        act(mode.toLatin1().constData())->trigger();
+        w().playmidinote(note, true);
+        w().playmidinote(note, false);
+        QCOMPARE(text(), typed);
+        if (heardHz) QCOMPARE(tones_.freqs(), std::vector<int>{heardHz});
+        else QVERIFY(tones_.calls.empty());
+    }
+
+    void aheldnoterepeatsandrecords() {
+        act("mnurecord")->trigger();
+        w().playmidinote(45, true);
+        // Held, the note goes on sounding as a held key does, and the recording writes it.
+        QTest::qWait(400);
+        const auto sounded = std::count(tones_.freqs().begin(), tones_.freqs().end(), 110);
+        QVERIFY2(sounded >= 3, qPrintable(QString::number(sounded)));
+        w().playmidinote(45, false);
+        act("mnustop")->trigger();
+        QVERIFY(text().contains(QLatin1Char('q')));
+        // Let go, it neither sounds nor repeats any more.
+        tones_.calls.clear();
+        QTest::qWait(200);
+        QVERIFY(tones_.calls.empty());
+    }
+
+    void notelaterinanothermodeendsitsownletter() {
+        w().playmidinote(45, true);
+        act("mnuwholetone")->trigger();
+        w().playmidinote(45, false);
+        tones_.calls.clear();
+        QTest::qWait(150);
+        QVERIFY(tones_.calls.empty());  // released, no repeat left over
+    }
+
+    void choiceopensportsandisremembered() {
+        MidiChoice choice;
+        choice.output = true;
+        choice.destination = QStringLiteral("synth:midi_in");
+        choice.channel = 10;
+        choice.midiOnly = true;
+        choice.input = true;
+        QVERIFY(w().applymidi(choice));
+        QVERIFY(midi_.outputOpen && midi_.inputOpen);
+        QCOMPARE(midi_.destination, std::string("synth:midi_in"));
+        QCOMPARE(midi_.channel, 10);
+        QVERIFY(midi_.midiOnly);
+        // A note coming in is played through the window.
+        midi_.handler(45, true);
+        midi_.handler(45, false);
+        QCOMPARE(text(), QStringLiteral("q"));
+
+        // The next run has the same choice.
+        window_.reset();
+        settings_->sync();
+        open();
+        QCOMPARE(w().midichoice(), choice);
+
+        // Turned off, the ports close.
+        choice.output = choice.input = false;
+        QVERIFY(w().applymidi(choice));
+        QVERIFY(!midi_.outputOpen && !midi_.inputOpen);
+    }
+
+    void portsthatcannotbehadaresaid() {
+        midi_.failwith = "No JACK server is running";
+        MidiChoice choice;
+        choice.output = choice.input = true;
+        QVERIFY(!w().applymidi(choice));
+        QCOMPARE(dialogs_.messages.size(), 1);
+        QVERIFY(dialogs_.messages[0].contains(QStringLiteral("MIDI output: No JACK server")));
+        QVERIFY(dialogs_.messages[0].contains(QStringLiteral("MIDI input: No JACK server")));
+        // The typed keys still sound.
+        QTest::keyClick(w().findChild<QPlainTextEdit*>(QStringLiteral("Text1")), Qt::Key_Q);
+        QCOMPARE(tones_.freqs(), std::vector<int>{110});
+    }
+};
+
+QTEST_MAIN(TestMidiWindow)
+#include "tst_midiwindow.moc"
