@@ -3,6 +3,11 @@
 // In the recording of the sink, the note begins some time after the click; that offset plus
 // the click's own latency is the program's figure. Run with a private display and sound server
 // (scripts/with-test-services.sh).
+//
+// ZIRPEL_BENCH_MIDI=out: the program also sends its notes to a MIDI client of the benchmark's
+// own on the JACK server (--midi-out), and each note-on is set against the note's first
+// sample. ZIRPEL_BENCH_MIDI=in: the notes are sent to the program's MIDI input instead of
+// typed, and the figures are MIDI note to first sample.
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "support/jackmidiclient.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
 
@@ -36,8 +42,17 @@ int main(int argc, char* argv[]) {
     const char* sink = std::getenv("ZIRPEL_TEST_SINK");
     Display* display = sink && RealApp::available() ? XOpenDisplay(nullptr) : nullptr;
     if (!display) return needsservices();
+    const QByteArray midi = qgetenv("ZIRPEL_BENCH_MIDI");
+    JackMidiClient client;
+    if (!midi.isEmpty() && !client.open(QStringLiteral("zirpelbench"))) {
+        std::fprintf(stderr, "no JACK server for the MIDI figures\n");
+        return 1;
+    }
+    QStringList arguments;
+    if (midi == "out") arguments << QStringLiteral("--midi-out=") + client.inputname();
+    if (midi == "in") arguments << QStringLiteral("--midi-in=") + client.outputname();
     RealApp program;
-    if (!program.start()) {
+    if (!program.start(QString(), arguments)) {
         std::fprintf(stderr, "the program showed no window\n");
         return 1;
     }
@@ -74,16 +89,24 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < openTrials + idleTrials; ++i) {
         const bool afterIdle = i >= openTrials;
         QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : 250 + random() % 250);
-        XTestFakeKeyEvent(display, q, True, CurrentTime);
-        XFlush(display);
+        if (midi == "in") {
+            client.send({0x90, 45, 100});
+        } else {
+            XTestFakeKeyEvent(display, q, True, CurrentTime);
+            XFlush(display);
+        }
         if (pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error) < 0)
             std::fprintf(stderr, "click not written\n");
         // How long until the click's last sample plays; its first plays one click length sooner.
         const double clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
         trials.push_back({Clock::now(), clickLatencyMs, afterIdle});
         QThread::msleep(150);
-        XTestFakeKeyEvent(display, q, False, CurrentTime);
-        XFlush(display);
+        if (midi == "in") {
+            client.send({0x80, 45, 0});
+        } else {
+            XTestFakeKeyEvent(display, q, False, CurrentTime);
+            XFlush(display);
+        }
     }
     QThread::msleep(400);
     const Capture capture = recorder.stop();
@@ -91,9 +114,13 @@ int main(int argc, char* argv[]) {
 
     // Each click, then the first sound of the note near it.
     const std::vector<float>& s = capture.samples;
-    std::vector<double> open, idle, reference;
+    std::vector<double> open, idle, reference, midiOpen, midiIdle;
+    std::vector<JackMidiClient::Event> noteons;
+    for (const auto& event : client.received())
+        if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0) noteons.push_back(event);
     std::size_t at = 0;
-    for (const Trial& trial : trials) {
+    for (std::size_t t = 0; t < trials.size(); ++t) {
+        const Trial& trial = trials[t];
         while (at < s.size() && std::fabs(s[at]) < clickLevel * 0.8f) ++at;
         if (at >= s.size()) break;
         const std::size_t clickAt = at;
@@ -105,6 +132,12 @@ int main(int argc, char* argv[]) {
         const double ms =
             (static_cast<double>(note) - static_cast<double>(clickAt)) * 1000.0 / rate + trial.clickLatencyMs;
         (trial.afterIdle ? idle : open).push_back(ms);
+        // The note-on as the benchmark's client got it (within a period, 1.3 ms, of when it
+        // was sent), against the first sample of the same note.
+        if (midi == "out" && t < noteons.size()) {
+            const double midiMs = std::chrono::duration<double, std::milli>(noteons[t].at - trial.at).count();
+            (trial.afterIdle ? midiIdle : midiOpen).push_back(midiMs - ms);
+        }
         reference.push_back(trial.clickLatencyMs);
         at = note + rate / 10;
     }
@@ -117,16 +150,31 @@ int main(int argc, char* argv[]) {
     }
     const double ref = percentile(reference, 0.5);
     std::printf("reference click through a minimal-latency stream: median %.2f ms to its last sample\n", ref);
-    std::printf("key event to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
+    const char* what = midi == "in" ? "MIDI note-on" : "key event";
+    std::printf("%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
                 "(goal median <= 15, max <= 20)",
-                open.size(), percentile(open, 0.5), percentile(open, 1.0));
+                what, open.size(), percentile(open, 0.5), percentile(open, 1.0));
     // A click that plays at once (the sink was already running at a shorter latency) gives no ratio.
     if (ref >= 0.1)
         std::printf("; %.2f x the reference\n", percentile(open, 0.5) / ref);
     else
         std::printf("; the reference played at once, so no ratio\n");
-    std::printf("key event to first sample at the sink, after idle (%zu keys): median %.2f ms, max %.2f ms\n",
+    std::printf("%s to first sample at the sink, after idle (%zu keys): median %.2f ms, max %.2f ms\n", what,
                 idle.size(), percentile(idle, 0.5), percentile(idle, 1.0));
+    if (midi == "out") {
+        if (midiOpen.empty() || midiIdle.empty() || noteons.size() != trials.size()) {
+            std::fprintf(stderr, "%zu note-ons for %zu keys\n", noteons.size(), trials.size());
+            return 1;
+        }
+        auto magnitude = [](std::vector<double> v) {
+            for (double& x : v) x = std::fabs(x);
+            return v;
+        };
+        std::printf("MIDI note-on minus first sample, device open: median %+.2f ms, largest %.2f ms; after idle: "
+                    "median %+.2f ms, largest %.2f ms (goal within 5)\n",
+                    percentile(midiOpen, 0.5), percentile(magnitude(midiOpen), 1.0), percentile(midiIdle, 0.5),
+                    percentile(magnitude(midiIdle), 1.0));
+    }
     XCloseDisplay(display);
     return 0;
 }

@@ -100,7 +100,9 @@ private slots:
             {{"mnuplay", "Play!", ""},
              {{"mnugo", "Go!", "Ctrl+G"},
               {"mnustop", "Stop!", "Ctrl+T"},
-              {"mnurecord", "Record!", "Ctrl+R"}}},
+              {"mnurecord", "Record!", "Ctrl+R"},
+              {"mnumidiout", "MIDI Output\u2026", ""},
+              {"mnumidiin", "MIDI Input\u2026", ""}}},
         };
         const QList<QAction*> top = w().menuBar()->actions();
         QCOMPARE(top.size(), table.size());

@@ -179,7 +179,12 @@ DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_poin
 DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const { return startof(Clock::now()); }
 
 std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std::uint64_t ticket) const {
-    return static_cast<const BeepStream&>(*live_).lagof(ticket);
+    const auto& stream = static_cast<const BeepStream&>(*live_);
+    if (const auto lag = stream.lagof(ticket)) return lag;
+    // No stream plays it and none is being opened for it (no sound device): it would have
+    // been heard the usual delay after its start.
+    if (!stream.isopen() && !stream.hasqueued()) return liveDelay;
+    return std::nullopt;  // waits for the stream to place it
 }
 
 void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {

@@ -87,7 +87,7 @@ void MidiToneService::placekeynotes(Clock::time_point now) {
             lastPoll_ = now;  // not placed yet
             return;
         } else if (!key.joined) {
-            keyLag_ = liveDelay;  // never placed (no sound device): sent as it would be heard
+            keyLag_ = liveDelay;
         }
         const Clock::time_point on = key.start + keyLag_;
         if (now < on) {

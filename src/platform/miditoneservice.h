@@ -60,9 +60,9 @@ private:
         std::uint8_t note, channel;
         std::chrono::milliseconds duration;
     };
-    // A tone the sound system has not placed by this long after it was due is sent as due
-    // (no sound device: the note must still go out).
-    static constexpr std::chrono::milliseconds placeWait{30};
+    // A tone the sound system has not placed by this long after it was due is sent as it is:
+    // a stream opening for the first time loads its library and connects first.
+    static constexpr std::chrono::milliseconds placeWait{300};
     static constexpr std::chrono::milliseconds placePoll{1};
     // The tune being sent: its steps are sent one at a time as they come due.
     struct TuneState {

@@ -120,7 +120,6 @@ void Zirpel::buildmenus() {
     mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
     mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
     mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
-    play->addSeparator();
     mnumidiout = additem(play, "mnumidiout", QStringLiteral("MIDI Output\u2026"));
     mnumidiin = additem(play, "mnumidiin", QStringLiteral("MIDI Input\u2026"));
     // Enabled once the program has MIDI ports to offer.
