@@ -198,6 +198,21 @@ private slots:
             if (&n != &heard.back()) QVERIFY2(n.endMs < before - 600, qPrintable(QString::number(before - n.endMs)));
     }
 
+    // A program that is not asked for MIDI loads nothing of it: not RtMidi, not JACK, not
+    // even when it plays.
+    void nothingloadedunlessasked() {
+        RealApp app;
+        QVERIFY(app.start());
+        app.keys({QStringLiteral("q")});
+        QTest::qWait(300);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.pid()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        QVERIFY(loaded.contains("libpulse"));  // it did play
+        QVERIFY(!loaded.contains("librtmidi"));
+        QVERIFY(!loaded.contains("libjack"));
+    }
+
     // Asked for MIDI with no JACK server: the window comes up, says why, and plays on.
     void noserver() {
         RealApp app;

@@ -35,6 +35,7 @@ public:
     bool waitforexit(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
     // Sends the program a signal (SIGKILL: as a crash or a power cut ends it).
     void sendsignal(int signal);
+    qint64 pid() const { return process_.processId(); }
     // How it ended: normally (true) with this status, or by a signal (false).
     bool exitednormally() const { return process_.exitStatus() == QProcess::NormalExit; }
     int exitcode() const { return process_.exitCode(); }
