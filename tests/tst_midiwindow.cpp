@@ -118,7 +118,8 @@ private slots:
         w().playmidinote(45, true);
         // Held, the note goes on sounding as a held key does, and the recording writes it.
         QTest::qWait(400);
-        const auto sounded = std::count(tones_.freqs().begin(), tones_.freqs().end(), 110);
+        const std::vector<int> freqs = tones_.freqs();
+        const auto sounded = std::count(freqs.begin(), freqs.end(), 110);
         QVERIFY2(sounded >= 3, qPrintable(QString::number(sounded)));
         w().playmidinote(45, false);
         act("mnustop")->trigger();
