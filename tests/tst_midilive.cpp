@@ -15,30 +15,9 @@
 // out to a client of the test's own in step with what is heard, nothing is left hanging when
 // it ends, and notes sent to it are played as letters.
 namespace {
-using Event = JackMidiClient::Event;
+using namespace midievents;
 
-std::vector<Event> noteons(const std::vector<Event>& events) {
-    std::vector<Event> out;
-    for (const Event& e : events)
-        if (e.bytes.size() == 3 && (e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0) out.push_back(e);
-    return out;
-}
-
-QString unended(const std::vector<Event>& events) {
-    std::array<int, 128> on{};
-    for (const Event& e : events) {
-        const std::uint8_t type = e.bytes[0] & 0xF0;
-        if (type == 0x90 && e.bytes[2] > 0) ++on[e.bytes[1]];
-        if (type == 0x80 || (type == 0x90 && e.bytes[2] == 0)) on[e.bytes[1]] = std::max(0, on[e.bytes[1]] - 1);
-    }
-    for (std::size_t n = 0; n < on.size(); ++n)
-        if (on[n]) return QStringLiteral("note %1 left on").arg(n);
-    return {};
-}
-
-double msbetween(JackMidiClient::Clock::time_point from, JackMidiClient::Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+std::vector<Event> noteons(const std::vector<Event>& events) { return ofkind(events, 0x90); }
 
 std::vector<HeardNote> sounding(const Capture& capture) {
     std::vector<HeardNote> out;
@@ -54,8 +33,14 @@ class TestMidiLive : public QObject {
 
     // The program with its output open and connected to the test client.
     bool startwithoutput(RealApp& app, const QStringList& more = {}) {
+        if (!app.start(QString(), QStringList{QStringLiteral("--midi-out=") + client_.inputname()} + more)) return false;
+        // The program opens its port once its window is up; what came before that (the
+        // note-offs of a program that ended earlier) is not this program's.
+        QElapsedTimer waited;
+        waited.start();
+        while (!client_.inputconnected() && waited.elapsed() < 5000) QTest::qWait(10);
         client_.clearreceived();
-        return app.start(QString(), QStringList{QStringLiteral("--midi-out=") + client_.inputname()} + more);
+        return client_.inputconnected();
     }
 
 private slots:

@@ -17,32 +17,7 @@ using Clock = std::chrono::steady_clock;
 using Event = JackMidiClient::Event;
 using Bytes = std::vector<std::uint8_t>;
 
-double msbetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-std::vector<Event> kind(const std::vector<Event>& events, std::uint8_t status) {
-    std::vector<Event> out;
-    for (const Event& e : events)
-        if (!e.bytes.empty() && (e.bytes[0] & 0xF0) == status && (status != 0x90 || e.bytes[2] > 0)) out.push_back(e);
-    return out;
-}
-
-// Every note-on has its note-off, in order, and nothing is left sounding.
-QString unended(const std::vector<Event>& events) {
-    std::array<int, 128> on{};
-    for (const Event& e : events) {
-        const std::uint8_t type = e.bytes[0] & 0xF0;
-        if (type == 0x90 && e.bytes[2] > 0) ++on[e.bytes[1]];
-        if (type == 0x80 || (type == 0x90 && e.bytes[2] == 0)) {
-            if (on[e.bytes[1]] == 0) return QStringLiteral("a note-off of a note not on: %1").arg(e.bytes[1]);
-            --on[e.bytes[1]];
-        }
-    }
-    for (std::size_t n = 0; n < on.size(); ++n)
-        if (on[n]) return QStringLiteral("note %1 left on").arg(n);
-    return {};
-}
+using namespace midievents;
 
 bool waitfor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
@@ -109,9 +84,9 @@ private slots:
         const Clock::time_point start = Clock::now();
         tones.Beep(110, 100);
         tones.Beep(117, 100);  // joined: Shift's q
-        QVERIFY(waitfor([&] { return kind(client_.received(), 0x80).size() >= 2; }, 2000));
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 2; }, 2000));
         const auto events = client_.received();
-        const auto ons = kind(events, 0x90), offs = kind(events, 0x80);
+        const auto ons = ofkind(events, 0x90), offs = ofkind(events, 0x80);
         QCOMPARE(ons.size(), std::size_t(2));
         QCOMPARE(ons[0].bytes, (Bytes{0x92, 45, 100}));  // channel 3
         QCOMPARE(ons[1].bytes, (Bytes{0x92, 46, 100}));
@@ -140,9 +115,9 @@ private slots:
         // The timeline stays: the tones are rests of the same lengths.
         QCOMPARE(inner_.freqs(), std::vector<int>{20});
         QCOMPARE(*inner_.tune, (Tune{{20, 100}, {20, 100}, {20, 100}}));
-        QVERIFY(waitfor([&] { return kind(client_.received(), 0x80).size() >= 2; }, 2000));
-        QVERIFY(waitfor([&] { return kind(client_.received(), 0x80).size() >= 3; }, 2000));
-        const auto ons = kind(client_.received(), 0x90);
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 2; }, 2000));
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 3; }, 2000));
+        const auto ons = ofkind(client_.received(), 0x90);
         QCOMPARE(ons.size(), std::size_t(3));
         QCOMPARE(int(ons[2].bytes[1]), 47);  // 123 Hz
     }
@@ -151,9 +126,9 @@ private slots:
         openoutput();
         auto tune = std::make_shared<Tune>(Tune{{110, 100}, {110, 100}, {20, 100}, {131, 100}, {0, 50}, {147, 100}});
         const Clock::time_point first = tones_->playtune(tune);
-        QVERIFY(waitfor([&] { return kind(client_.received(), 0x80).size() >= 4; }, 3000));
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 4; }, 3000));
         const auto events = client_.received();
-        const auto ons = kind(events, 0x90);
+        const auto ons = ofkind(events, 0x90);
         QCOMPARE(ons.size(), std::size_t(4));
         const double expectedMs[] = {0, 100, 300, 450};
         const int notes[] = {45, 45, 48, 50};
@@ -175,10 +150,10 @@ private slots:
         QTest::qWait(150);
         auto events = client_.received();
         QCOMPARE(unended(events), QString());
-        const std::size_t ons = kind(events, 0x90).size();
+        const std::size_t ons = ofkind(events, 0x90).size();
         QVERIFY(ons >= 2 && ons <= 4);
         QTest::qWait(200);
-        QCOMPARE(kind(client_.received(), 0x90).size(), ons);  // nothing after Stop!
+        QCOMPARE(ofkind(client_.received(), 0x90).size(), ons);  // nothing after Stop!
 
         // A key's note still sounding when the port closes (Exit) is ended, with All Notes Off.
         client_.clearreceived();
@@ -186,10 +161,10 @@ private slots:
         QTest::qWait(100);
         tones_->closeoutput();
         beep.join();
-        QVERIFY(waitfor([&] { return kind(client_.received(), 0xB0).size() >= 1; }, 1000));
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0xB0).size() >= 1; }, 1000));
         events = client_.received();
         QCOMPARE(unended(events), QString());
-        QCOMPARE(kind(events, 0xB0).back().bytes, (Bytes{0xB0, 123, 0}));
+        QCOMPARE(ofkind(events, 0xB0).back().bytes, (Bytes{0xB0, 123, 0}));
     }
 
     void adestinationthatquitsleavesthetuneplaying() {

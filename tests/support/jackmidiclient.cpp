@@ -79,6 +79,10 @@ int JackMidiClient::process(std::uint32_t frames, void* user) {
     return 0;
 }
 
+bool JackMidiClient::inputconnected() const {
+    return in_ && jack_port_connected(static_cast<jack_port_t*>(in_)) > 0;
+}
+
 std::vector<JackMidiClient::Event> JackMidiClient::received() const {
     std::lock_guard lock(mutex_);
     return received_;

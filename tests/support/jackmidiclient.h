@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -27,6 +28,9 @@ public:
     // Connects two ports by their full names; waits (at most 5 s) for `from` to exist.
     bool connect(const QString& from, const QString& to);
 
+    // Whether another program's port is connected to this client's input.
+    bool inputconnected() const;
+
     std::vector<Event> received() const;
     void clearreceived();
     void send(std::vector<std::uint8_t> bytes);
@@ -44,3 +48,38 @@ private:
     std::vector<Event> received_;
     std::vector<std::vector<std::uint8_t>> outgoing_;
 };
+
+// What the tests read from the events the client received.
+namespace midievents {
+using Event = JackMidiClient::Event;
+
+inline double msbetween(JackMidiClient::Clock::time_point from, JackMidiClient::Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The events of one kind (0x80, 0x90, 0xB0, ...); of 0x90, the note-ons proper (velocity > 0).
+inline std::vector<Event> ofkind(const std::vector<Event>& events, std::uint8_t status) {
+    std::vector<Event> out;
+    for (const Event& e : events)
+        if (e.bytes.size() == 3 && (e.bytes[0] & 0xF0) == status && (status != 0x90 || e.bytes[2] > 0))
+            out.push_back(e);
+    return out;
+}
+
+// Every note-on has its note-off, in order, and nothing is left sounding; what is wrong, or
+// nothing.
+inline QString unended(const std::vector<Event>& events) {
+    std::array<int, 128> on{};
+    for (const Event& e : events) {
+        const std::uint8_t type = e.bytes[0] & 0xF0;
+        if (type == 0x90 && e.bytes[2] > 0) ++on[e.bytes[1]];
+        if (type == 0x80 || (type == 0x90 && e.bytes[2] == 0)) {
+            if (on[e.bytes[1]] == 0) return QStringLiteral("a note-off of a note not on: %1").arg(e.bytes[1]);
+            --on[e.bytes[1]];
+        }
+    }
+    for (std::size_t n = 0; n < on.size(); ++n)
+        if (on[n]) return QStringLiteral("note %1 left on").arg(n);
+    return {};
+}
+}  // namespace midievents
