@@ -1,6 +1,7 @@
 #include "miditoneservice.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "outputstream.h"
 #include "tone/midinote.h"
@@ -40,6 +41,9 @@ void MidiToneService::closeoutput() {
     std::lock_guard lock(mutex_);
     if (!port_.isopen()) return;
     endall();
+    // RtMidi hands messages to JACK's next period: the port stays open long enough for the
+    // note-offs and All Notes Off to leave before it goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     port_.close();
 }
 
