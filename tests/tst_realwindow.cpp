@@ -159,6 +159,60 @@ private slots:
             });
     }
 
+    // An instrument of the system's SoundFont, chosen from the Voice menu, plays typed letters
+    // at their pitches (within 0.5 %), as itself: its notes carry overtones a sine has not.
+    void instrumentsareheard_data() {
+        QTest::addColumn<int>("downs");  // from Sine to the instrument's item
+        QTest::newRow("Piano") << 2;
+        QTest::newRow("Church Organ") << 7;
+    }
+    void instrumentsareheard() {
+        QFETCH(int, downs);
+        const char* const keys[] = {"q", "m", "shift+a", "p"};
+        const double expected[] = {110, 466, 208, 185};
+        listento(
+            {},
+            [&](RealApp& app) {
+                app.keys({QStringLiteral("alt+v")});
+                QTest::qWait(200);
+                for (int i = 0; i < downs; ++i) app.keys({QStringLiteral("Down")});
+                app.keys({QStringLiteral("Return")});
+                // The font loads and the mode's notes are rendered, off the window's thread.
+                QTest::qWait(2500);
+                for (const char* key : keys) {
+                    app.keys({QString::fromLatin1(key)});
+                    QTest::qWait(700);
+                }
+            },
+            [&](const Capture& capture) -> QString {
+                // Each note begins where the sound grows threefold within 15 ms, over what still
+                // rings of the note before; the keys are 700 ms apart.
+                std::vector<double> onsets;
+                const double lengthMs = 1000.0 * double(capture.samples.size()) / capture.sampleRate;
+                for (double at = 15; at + 1 < lengthMs; at += 1) {
+                    const float now = peakof(capture, at, at + 1);
+                    const float before = peakof(capture, at - 15, at - 10);
+                    if (now > 0.05f && now > 3 * before && (onsets.empty() || at - onsets.back() > 400)) onsets.push_back(at);
+                }
+                if (onsets.size() != 4) return QStringLiteral("%1 notes heard, not 4").arg(onsets.size());
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const double heard = pitchnear(capture, onsets[i] + 25, onsets[i] + 95, expected[i]);
+                    if (!near(heard, expected[i], expected[i] * 0.005))
+                        return QStringLiteral("note %1 at %2 Hz, not %3").arg(i).arg(heard, 0, 'f', 2).arg(expected[i]);
+                    const std::vector<double> db = spectrumdb(capture, onsets[i] + 10, 4096);
+                    const double bin = double(capture.sampleRate) / 4096;
+                    auto level = [&](double hz) {
+                        const long k = std::lround(hz / bin);
+                        return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
+                    };
+                    const double overtones = std::max(level(2 * expected[i]), level(3 * expected[i])) - level(expected[i]);
+                    if (overtones < -40)
+                        return QStringLiteral("note %1 has no overtones (%2 dB): a sine").arg(i).arg(overtones, 0, 'f', 1);
+                }
+                return {};
+            });
+    }
+
     void typednotesarewhole() {
         listento(
             {},

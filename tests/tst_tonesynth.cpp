@@ -23,9 +23,10 @@ SynthTone at(int freq, int startMs, int ms = 100) {
     return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startMs) * rate / 1000, false};
 }
 
-Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512, Voice voice = Voice::Sine) {
+Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512, Voice voice = Voice::Sine,
+               const NoteBank* bank = nullptr) {
     ToneSynth synth(rate);
-    synth.setvoice(voice);
+    synth.setvoice(voice, bank);
     Capture capture;
     capture.sampleRate = rate;
     capture.samples.resize(std::size_t(totalMs) * rate / 1000);
@@ -34,6 +35,14 @@ Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block
         synth.render(capture.samples.data() + done, count, source, holdOpen);
     }
     return capture;
+}
+
+// An instrument's note as a bank holds it: a decaying tone that rings on well past its 100 ms.
+std::vector<float> ringingnote(double freq, int ms) {
+    std::vector<float> samples(std::size_t(ms) * rate / 1000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.3 * std::sin(2 * M_PI * freq * double(i) / rate) * std::exp(-double(i) / (0.1 * rate)));
+    return samples;
 }
 
 double rms(const Capture& c, double fromMs, double toMs) {
@@ -165,6 +174,34 @@ private slots:
     // The square voice: every spectral peak above -60 dB of the strongest is a harmonic of
     // the note (nothing folded back from above half the sample rate), for every letter of
     // every mode, plain and shifted.
+    // An instrument's notes begin on their tone's sample exactly, ring on over what follows
+    // (mixed, not cut), and a note the bank does not have yet still sounds, as a sine.
+    void instrumentnotesplayfromthebank() {
+        NoteBank bank(rate);
+        const std::vector<float> a = ringingnote(440, 150), b = ringingnote(220, 150);
+        bank.add(440, a);
+        bank.add(220, b);
+        ListSource source;
+        source.tones = {at(440, 10), chained(220), chained(330), chained(20)};
+        // An odd block size: notes begin and end inside blocks.
+        const Capture out = render(source, 600, false, 333, Voice::Instrument, &bank);
+        const std::size_t first = 480, second = 480 + 4800;
+        for (std::size_t i = 0; i < first; ++i) QCOMPARE(out.samples[i], 0.0f);
+        for (std::size_t i = first; i < second; ++i) QCOMPARE(out.samples[i], a[i - first]);
+        for (std::size_t i = second; i < first + a.size(); ++i)
+            QCOMPARE(out.samples[i], a[i - first] + b[i - second]);
+        // 330 Hz is not in the bank: a sine of it from 210 ms, under the 220's ring until 260.
+        QCOMPARE(std::lround(pitchnear(out, 265, 305, 330)), 330L);
+        QVERIFY(rms(out, 330, 600) == 0.0);
+        // A bank of another rate is not used: the notes sound as sines.
+        NoteBank otherRate(44100);
+        otherRate.add(440, a);
+        ListSource again;
+        again.tones = {at(440, 10)};
+        const Capture sine = render(again, 200, false, 512, Voice::Instrument, &otherRate);
+        QVERIFY(std::fabs(rms(sine, 20, 100) - ToneSynth::amplitude / std::sqrt(2.0)) < 0.01);
+    }
+
     void squareholdsonlyharmonics() {
         std::set<int> frequencies;
         for (Mode mode : {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {

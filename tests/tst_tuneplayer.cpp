@@ -155,6 +155,48 @@ private slots:
         QVERIFY(player.silent());
     }
 
+    // With an instrument, whose notes ring on over the next ones, going back and rendering
+    // again still gives the same samples, and Stop! fades the ringing out with the rest.
+    void instrumentrendersagainandstops() {
+        NoteBank bank(rate);
+        Tune steps;
+        for (int i = 0; i < 12; ++i) {
+            const int freq = 110 + 37 * i;
+            std::vector<float> note(std::size_t(rate) * 3 / 10);
+            for (std::size_t k = 0; k < note.size(); ++k)
+                note[k] = float(0.3 * std::sin(2 * M_PI * freq * double(k) / rate) * std::exp(-double(k) / (0.1 * rate)));
+            bank.add(freq, std::move(note));
+            steps.push_back({freq, 100});
+        }
+        const auto tune = tuneof(steps);
+        TunePlayer straight(rate, 600);
+        straight.setvoice(Voice::Instrument, &bank);
+        straight.start(tune, 1000);
+        std::vector<float> expected;
+        renderinto(straight, expected, 70000);
+        QVERIFY(peak(expected, 60000, 70000) > 0.0f);  // the last note rings past the tune's end
+
+        std::mt19937 random(11);
+        TunePlayer player(rate, 600);
+        player.setvoice(Voice::Instrument, &bank);
+        player.start(tune, 1000);
+        std::vector<float> written;
+        while (player.position() < 70000) {
+            renderinto(player, written, std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
+            if (random() % 3 == 0) QVERIFY(player.rewind(player.position() - random() % (player.position() - player.earliest() + 1)));
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(written[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+
+        const std::int64_t stopAt = 52000;  // in the last steps, with earlier notes ringing
+        QVERIFY(player.rewind(stopAt));
+        player.stop(stopAt);
+        std::vector<float> stopped(written.begin(), written.begin() + stopAt);
+        renderinto(player, stopped, 70000);
+        QCOMPARE(peak(stopped, stopAt + player.fadesamples(), 70000), 0.0f);
+        QVERIFY(player.silent());
+    }
+
     // A new tuning takes effect at the first step that begins at or after the sample asked
     // for; the sounding step finishes in its old pitch, and nothing before changes.
     void retunefromthenextstep() {

@@ -96,7 +96,22 @@ private slots:
               {"mnuminor", "Minor", ""},
               {"mnuhar", "Harmonic minor", ""},
               {"mnuwordbased", "Word Based", ""}}},
-            {{"mnuvoice", "Voice", ""}, {{"mnusine", "Sine", ""}, {"mnusquare", "Square", ""}}},
+            {{"mnuvoice", "Voice", ""},
+             {{"mnusine", "Sine", ""},
+              {"mnusquare", "Square", ""},
+              {"mnuinstrument_piano", "Piano", ""},
+              {"mnuinstrument_harpsichord", "Harpsichord", ""},
+              {"mnuinstrument_musicbox", "Music Box", ""},
+              {"mnuinstrument_vibraphone", "Vibraphone", ""},
+              {"mnuinstrument_marimba", "Marimba", ""},
+              {"mnuinstrument_organ", "Church Organ", ""},
+              {"mnuinstrument_guitar", "Nylon Guitar", ""},
+              {"mnuinstrument_violin", "Violin", ""},
+              {"mnuinstrument_trumpet", "Trumpet", ""},
+              {"mnuinstrument_flute", "Flute", ""},
+              {"mnumoreinstruments", "More Instruments…", ""},
+              {"mnusoundfont", "SoundFont…", ""},
+              {"mnunoinstruments", "Instruments need FluidSynth", ""}}},
             {{"mnuplay", "Play!", ""},
              {{"mnugo", "Go!", "Ctrl+G"},
               {"mnustop", "Stop!", "Ctrl+T"},
@@ -110,8 +125,12 @@ private slots:
         for (int i = 0; i < table.size(); ++i) {
             QCOMPARE(top[i]->objectName(), QString::fromLatin1(table[i].first.name));
             QCOMPARE(caption(top[i]), QString::fromLatin1(table[i].first.caption));
-            const QList<QAction*> items = top[i]->menu()->actions();
-            QCOMPARE(items.size(), table[i].second.size());  // no separators either
+            QList<QAction*> items = top[i]->menu()->actions();
+            // Separators only in the Voice menu: its own voices, the instruments, the fonts.
+            const auto separators = std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
+            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : 0);
+            items.removeIf([](QAction* a) { return a->isSeparator(); });
+            QCOMPARE(items.size(), table[i].second.size());
             for (int j = 0; j < items.size(); ++j) {
                 const Row& row = table[i].second[j];
                 QCOMPARE(items[j]->objectName(), QString::fromLatin1(row.name));

@@ -7,7 +7,7 @@
 
 #include "document/audiofile.h"
 #include "tone/tuning.h"
-#include "tone/voice.h"
+#include "tone/sound.h"
 
 // What File ▸ Export… and zirpelrender write a tune into: a sound file, or a Standard MIDI
 // File of the same timeline.
@@ -23,7 +23,8 @@ std::optional<ExportFormat> exportformatofpath(const QString& path);  // by the 
 // File dialog filters: the sound formats', then "MIDI file (*.mid)".
 QStringList exportformatfilters();
 
-// Writes `text` as Go! plays it in `mode` and `voice`; a MIDI file's track is named `title`. The file is
-// in place only when whole; "-" is standard output. On failure returns false with the reason.
-bool writeexport(const std::u16string& text, Mode mode, Voice voice, const QString& path, ExportFormat format,
+// Writes `text` as Go! plays it in `mode` and `sound`; a MIDI file's track is named `title` and
+// names the instrument, if one is chosen. The file is in place only when whole; "-" is standard
+// output. On failure returns false with the reason.
+bool writeexport(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, ExportFormat format,
                  const QString& title, QString& error);

@@ -44,6 +44,12 @@ public:
         out_ += static_cast<char>(key);
         out_ += static_cast<char>(velocity);
     }
+    // A channel message other than a note (bank select, program change).
+    void channel(std::int64_t tick, std::uint8_t status, std::initializer_list<std::uint8_t> data) {
+        delta(tick);
+        out_ += static_cast<char>(status_ = status);
+        for (const std::uint8_t byte : data) out_ += static_cast<char>(byte);
+    }
     const QByteArray& bytes() const { return out_; }
 
 private:
@@ -57,7 +63,8 @@ private:
 };
 }  // namespace
 
-QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname) {
+QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname,
+                          const std::optional<Preset>& instrument) {
     Tuning tuning;
     tuning.applymode(mode);
     const Tune tune = tunesteps(text, tuning);
@@ -69,6 +76,14 @@ QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& 
     track.meta(0, 0x51, tempo);
     // 4/4; a metronome click every quarter (24 MIDI clocks); 8 thirty-seconds a quarter.
     track.meta(0, 0x58, QByteArray("\x04\x02\x18\x08", 4));
+    if (instrument) {
+        // General MIDI's bank 0 needs no bank select; another bank is selected first.
+        if (instrument->bank != 0) {
+            track.channel(0, 0xB0, {0x00, std::uint8_t((instrument->bank >> 7) & 0x7f)});
+            track.channel(0, 0xB0, {0x20, std::uint8_t(instrument->bank & 0x7f)});
+        }
+        track.channel(0, 0xC0, {std::uint8_t(instrument->program & 0x7f)});
+    }
     std::int64_t ms = 0;
     for (const ToneStep& step : tune) {
         const std::int64_t start = ticksof(ms);
@@ -93,8 +108,8 @@ QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& 
 }
 
 bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
-                   QString& error) {
-    const QByteArray bytes = encodemidifile(text, mode, trackname);
+                   QString& error, const std::optional<Preset>& instrument) {
+    const QByteArray bytes = encodemidifile(text, mode, trackname, instrument);
     if (path == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <string>
 
+#include <optional>
+
+#include "tone/instruments.h"
 #include "tone/midinote.h"
 #include "tone/tuning.h"
 
@@ -15,10 +18,12 @@ inline constexpr int midiDivision = 480;                // ticks a quarter note
 inline constexpr int midiTempoMicroseconds = 400000;    // a quarter note: 150 beats a minute
 inline constexpr int midiVelocity = 100;
 
-// The file's bytes; the track is named `trackname`.
-QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname);
+// The file's bytes; the track is named `trackname`. An instrument is chosen at its start
+// (bank select where its bank is not 0, then program change); without one, none is named.
+QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname,
+                          const std::optional<Preset>& instrument = std::nullopt);
 
 // Writes the file, in place only when whole; "-" is standard output. On failure returns
 // false with the reason in `error`.
 bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
-                   QString& error);
+                   QString& error, const std::optional<Preset>& instrument = std::nullopt);

@@ -2,14 +2,25 @@
 
 #include "perform/offlineplayback.h"
 
-bool writetunefile(const std::u16string& text, Mode mode, Voice voice, const QString& path, AudioFormat format,
+bool writetunefile(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, AudioFormat format,
                    QString& error) {
+    // An instrument's notes are rendered first, at the file's rate; the file is not begun
+    // when they cannot be.
+    std::shared_ptr<const NoteBank> bank;
+    if (sound.voice == Voice::Instrument) {
+        std::string why = "No instrument is chosen.";
+        if (sound.notes) bank = sound.notes(tunefileRate, tunefrequencies(text, mode), why);
+        if (!bank) {
+            error = QString::fromStdString(why);
+            return false;
+        }
+    }
     AudioWriter writer(path, format, tunefileRate);
     const bool written = writer.isopen() &&
-                         renderoffline(text, mode, voice, tunefileRate,
-                                       [&](const float* samples, std::size_t count) {
-                                           return writer.write(samples, count);
-                                       }) &&
+                         renderoffline(
+                             text, mode, sound.voice, tunefileRate,
+                             [&](const float* samples, std::size_t count) { return writer.write(samples, count); },
+                             bank.get()) &&
                          writer.commit();
     if (!written) error = writer.error();
     return written;

@@ -5,12 +5,12 @@
 
 #include "document/audiofile.h"
 #include "tone/tuning.h"
-#include "tone/voice.h"
+#include "tone/sound.h"
 
 // Sound files are written at this rate.
 inline constexpr int tunefileRate = 48000;
 
 // Writes `text` as Go! plays it in `mode` into a sound file; the file is in place only when
 // whole. On failure returns false with the reason in `error`.
-bool writetunefile(const std::u16string& text, Mode mode, Voice voice, const QString& path, AudioFormat format,
+bool writetunefile(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, AudioFormat format,
                    QString& error);

@@ -1,23 +1,33 @@
 #include "offlineplayback.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "tone/tuneplayer.h"
 #include "tune.h"
 
 bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampleRate,
-                   const std::function<bool(const float*, std::size_t)>& sink) {
+                   const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank) {
     Tuning tuning;
     tuning.applymode(mode);
     auto tune = std::make_shared<const Tune>(tunesteps(text, tuning));
     // The player Go! uses, started at the first sample and never taken back.
     TunePlayer player(sampleRate, 0);
-    player.setvoice(voice);
+    player.setvoice(voice, bank);
     player.start(tune, 0);
     std::int64_t length = 0;
     for (const ToneStep& step : *tune) length += std::int64_t(step.durationMs) * sampleRate / 1000;
-    // The last note's release follows its end.
-    length += std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1;
+    // The last note's release follows its end: a sine's ramp, or an instrument's own.
+    std::int64_t release = std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1;
+    if (voice == Voice::Instrument && bank) {
+        std::int64_t onset = 0;
+        for (const ToneStep& step : *tune) {
+            if (const NoteBank::Note note = bank->find(step.freqHz); note.samples)
+                release = std::max(release, onset + note.length - length);
+            onset += std::int64_t(step.durationMs) * sampleRate / 1000;
+        }
+    }
+    length += release;
     std::vector<float> block(4096);
     for (std::int64_t done = 0; done < length;) {
         const int n = static_cast<int>(std::min<std::int64_t>(length - done, std::int64_t(block.size())));
@@ -26,4 +36,15 @@ bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampl
         done += n;
     }
     return true;
+}
+
+std::vector<std::int32_t> tunefrequencies(const std::u16string& text, Mode mode) {
+    Tuning tuning;
+    tuning.applymode(mode);
+    std::vector<std::int32_t> freqs;
+    for (const ToneStep& step : tunesteps(text, tuning)) {
+        if (step.freqHz >= lowestaudibleHz && std::find(freqs.begin(), freqs.end(), step.freqHz) == freqs.end())
+            freqs.push_back(step.freqHz);
+    }
+    return freqs;
 }

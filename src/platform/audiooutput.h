@@ -24,6 +24,7 @@ public:
 
     struct Format {
         int rate = 0;
+        bool reportsHeard = false;  // calls `heard` (below) once it plays
     };
 
     virtual ~AudioOutput() = default;
@@ -32,13 +33,20 @@ public:
     // a request: how many samples more to render and queue at once.
     using Ahead = std::int64_t (*)(void* user);
 
-    // What the stream's user is called with, on the audio library's thread. `rewind` and
-    // `ahead` may be null; outputs that cannot write over queued audio or queue more than
+    // An output that learns its timing between requests tells it as it comes, once the stream
+    // plays: `heard` is the sample being heard now, counted like `written` above. A stream's
+    // first requests come before it plays, when `ahead` is a guess (the server's own latency
+    // is not known yet); the first report tells what it really was.
+    using Heard = void (*)(void* user, std::int64_t heard);
+
+    // What the stream's user is called with, on the audio library's thread. `rewind`, `ahead`
+    // and `heard` may be null; outputs that cannot write over queued audio or queue more than
     // they are asked for never call them.
     struct Callbacks {
         Render render = nullptr;
         Rewind rewind = nullptr;
         Ahead ahead = nullptr;
+        Heard heard = nullptr;
         void* user = nullptr;
     };
 

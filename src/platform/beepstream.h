@@ -62,6 +62,8 @@ private:
     // A tone placed further ahead of the audio than this (the clocks parted during a stall of
     // the sound server) starts afresh instead.
     static constexpr auto farAhead = std::chrono::milliseconds(60);
+    // How long after a tone is heard a report may still tell when that was.
+    static constexpr auto lagRefinedAfter = std::chrono::milliseconds(20);
 
     void prepare(const AudioOutput::Format& format) override {
         synth_.emplace(format.rate);
@@ -69,6 +71,8 @@ private:
         placedId_ = 0;
         lastEnd_ = {};
         lagSample_ = -1;
+        awaitingReport_ = format.reportsHeard;
+        unpublished_ = 0;
     }
     // Where an unchained tone begins on the sample timeline, worked out once per tone.
     std::int64_t place(const QueuedTone& tone) {
@@ -110,7 +114,11 @@ private:
                 lagStart_ = tone->start;
                 estimatelag();
             }
-            published_.store(tone->id, std::memory_order_release);
+            // Until the output has told when it plays, the lag is a guess: it is kept back.
+            if (awaitingReport_)
+                unpublished_ = tone->id;
+            else
+                published_.store(tone->id, std::memory_order_release);
         }
         return &peeked_;
     }
@@ -126,7 +134,7 @@ private:
 
     bool render(float* out, int count, std::int64_t ahead) override {
         callbackStart_ = Clock::now();
-        synth_->setvoice(voice.load(std::memory_order_relaxed));
+        synth_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
         // Samples that may never be heard carry on what sounds and the tones joined to it, but
         // begin nothing after a silence: such a tone waits for samples that will be heard.
         holdingBack_ = ahead == AudioOutput::unknownAhead;
@@ -141,11 +149,25 @@ private:
         return !synth_->silent() || queue_.front();
     }
 
+    // The output's timing report: more exact than what the last request knew, and the first
+    // one often comes before the next request does.
+    void heardnow(std::int64_t heard) override {
+        callbackStart_ = Clock::now();
+        heardSample_ = heard;
+        holdingBack_ = false;
+        estimatelag();
+        awaitingReport_ = false;
+        if (unpublished_ != 0) published_.store(unpublished_, std::memory_order_release);
+        unpublished_ = 0;
+    }
+
     // When the last tone placed afresh is heard, from what is known of the output now: the
     // first request of a stream knows little of the server's latency, the next ones more, so
-    // the estimate is made again until the tone is heard.
+    // the estimate is made again until shortly after the tone is heard (a report of a moment
+    // later still tells when it began, the stream having played on since).
     void estimatelag() {
-        if (holdingBack_ || lagSample_ < heardSample_) return;
+        if (holdingBack_ || lagSample_ < 0 || lagSample_ < heardSample_ - samplesin(lagRefinedAfter, synth_->sampleRate()))
+            return;
         const auto heard =
             callbackStart_ + Nanoseconds((lagSample_ - heardSample_) * 1'000'000'000 / synth_->sampleRate());
         lag_.store((heard - lagStart_).count(), std::memory_order_relaxed);
@@ -174,5 +196,7 @@ private:
     std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
     Clock::time_point lastEnd_{};     // the caller's end of the last tone begun
     std::uint64_t placedId_ = 0;
+    bool awaitingReport_ = false;    // the output reports when it plays and has not yet
+    std::uint64_t unpublished_ = 0;  // the last tone placed while awaiting that
     SynthTone peeked_;
 };

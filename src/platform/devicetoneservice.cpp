@@ -76,8 +76,12 @@ void DeviceToneService::supervise() {
                 stream.startDelay = startDelay_;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
-                const bool opened = open(stream);
-                if (!opened) stream.discardqueued();
+                bool opened = false;
+                {
+                    const OutputStream::Opening opening(stream);
+                    opened = open(stream);
+                    if (!opened) stream.discardqueued();
+                }
                 lock.lock();
                 failed = !opened;
                 lastAttempt = Clock::now();
@@ -139,12 +143,21 @@ bool DeviceToneService::isplaying(StreamKind kind) const { return stream(kind).i
 
 std::string DeviceToneService::outputname(StreamKind kind) const { return stream(kind).outputname(); }
 
-void DeviceToneService::setvoice(Voice voice) {
+void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) {
     // The square's tables take a few milliseconds to build (most of it the first touch of
     // their memory): on a thread of their own, so that neither the caller nor, unless a tone
     // comes within those milliseconds, the audio thread waits for them.
     if (voice == Voice::Square && !squareTables_.valid())
         squareTables_ = std::async(std::launch::async, [] { SquareTables::get(); });
+    // The audio threads read the bank without taking a share of it: every bank handed here
+    // is kept for the service's life (a few megabytes each, one per instrument chosen).
+    const NoteBank* notes = bank.get();
+    if (bank) {
+        std::lock_guard lock(mutex_);
+        banks_.push_back(std::move(bank));
+    }
+    live_->bank.store(notes);
+    tune_->bank.store(notes);
     live_->voice.store(voice);
     tune_->voice.store(voice);
 }
@@ -183,7 +196,7 @@ std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std
     if (const auto lag = stream.lagof(ticket)) return lag;
     // No stream plays it and none is being opened for it (no sound device): it would have
     // been heard the usual delay after its start.
-    if (!stream.isopen() && !stream.hasqueued()) return liveDelay;
+    if (!stream.isopen() && !stream.isopening() && !stream.hasqueued()) return liveDelay;
     return std::nullopt;  // waits for the stream to place it
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tone/services.h"
 
@@ -31,6 +32,8 @@ struct TuneCommand;
 class DeviceToneService : public ToneService {
 public:
     using Clock = std::chrono::steady_clock;
+    // The rate both kinds of output ask the device for (SDL may get another).
+    static constexpr int requestedRate = 48000;
 
     DeviceToneService();  // returns at once; nothing of the audio library is loaded yet
     ~DeviceToneService() override;
@@ -42,7 +45,7 @@ public:
     Clock::time_point nextbeepstart() const override;
     std::uint64_t nextbeepticket() const override { return nextId_; }
     std::optional<Clock::duration> beeplag(std::uint64_t ticket) const override;
-    void setvoice(Voice voice) override;
+    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;
     Clock::time_point tuneheardat() const override;
@@ -94,6 +97,7 @@ private:
 
     std::thread supervisor_;
     mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const NoteBank>> banks_;  // every bank handed to the streams
     mutable std::condition_variable wake_;
     bool stopping_ = false;
     std::uint64_t wants_ = 0;  // counts requests for a stream, to wake the supervisor

@@ -46,7 +46,7 @@ public:
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
     Clock::time_point nextbeepstart() const override { return tones_.nextbeepstart(); }
-    void setvoice(Voice voice) override { tones_.setvoice(voice); }
+    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override { tones_.setvoice(voice, std::move(bank)); }
 
 private:
     struct Message {

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "audiooutput.h"
+#include "tone/notebank.h"
+#include "tone/voice.h"
 
 // How a stream buffers on each kind of output.
 struct Buffering {
@@ -39,20 +41,31 @@ public:
     const Buffering& buffering;
 
     bool isopen() const { return open_.load(); }
+    // The supervisor is opening it: its first render calls may already have run.
+    bool isopening() const { return opening_.load(); }
     const char* outputname() const { return name_.load(); }
 
     // The voice of tones that begin from now on: set by the UI thread, read by the audio.
     std::atomic<Voice> voice{Voice::Sine};
+    std::atomic<const NoteBank*> bank{nullptr};  // an instrument's notes
 
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
     Nanoseconds startDelay{0};
 
+    // Supervisor thread: marks the stream as being opened, on one device or another, for the
+    // time it is alive.
+    struct Opening {
+        explicit Opening(OutputStream& stream) : stream(stream) { stream.opening_.store(true); }
+        ~Opening() { stream.opening_.store(false); }
+        OutputStream& stream;
+    };
+
     bool opendevice(std::unique_ptr<AudioOutput> output) {
         if (!output) return false;
         const std::optional<AudioOutput::Format> format =
             output->open({&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr,
-                          &OutputStream::aheadcallback, this});
+                          &OutputStream::aheadcallback, &OutputStream::heardcallback, this});
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
@@ -103,6 +116,8 @@ protected:
     }
     // Audio thread, after the render calls of a request: samples more to queue at once.
     virtual std::int64_t queueahead() { return 0; }
+    // Audio thread, between render calls: the output's fresh report of the sample heard now.
+    virtual void heardnow(std::int64_t /*heard*/) {}
 
 private:
     static void callback(void* user, float* out, int count, std::int64_t ahead) {
@@ -113,6 +128,7 @@ private:
         self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     }
     static std::int64_t aheadcallback(void* user) { return static_cast<OutputStream*>(user)->queueahead(); }
+    static void heardcallback(void* user, std::int64_t heard) { static_cast<OutputStream*>(user)->heardnow(heard); }
     static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
                                        std::int64_t written) {
         return static_cast<OutputStream*>(user)->rewind(heard, changeable, written);
@@ -120,6 +136,7 @@ private:
 
     std::unique_ptr<AudioOutput> output_;
     std::atomic<bool> open_{false};
+    std::atomic<bool> opening_{false};
     std::atomic<const char*> name_{""};
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<Clock::rep> lastSound_{0};

@@ -51,13 +51,15 @@ public:
     X(stream_get_state)           \
     X(stream_set_state_callback)  \
     X(stream_set_write_callback)  \
+    X(stream_set_latency_update_callback) \
     X(stream_begin_write)         \
     X(stream_write)               \
     X(stream_get_latency)         \
     X(stream_get_buffer_attr)     \
     X(stream_update_timing_info)  \
     X(context_get_server_info)    \
-    X(operation_unref)
+    X(operation_unref)            \
+    X(stream_get_timing_info)
 #define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
     ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
 #undef ZIRPEL_PULSE_MEMBER
@@ -102,6 +104,7 @@ public:
         render_ = callbacks.render;
         rewind_ = callbacks.rewind;
         more_ = callbacks.ahead;
+        heard_ = callbacks.heard;
         user_ = callbacks.user;
         loop_ = pa_.threaded_mainloop_new();
         if (!loop_) return std::nullopt;
@@ -126,7 +129,7 @@ public:
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedRate};
+        return Format{requestedRate, true};
     }
 
     bool start() override {
@@ -145,6 +148,7 @@ public:
         if (stream_) {
             pa_.stream_set_state_callback(stream_, &PulseOutput::streamstate, this);
             pa_.stream_set_write_callback(stream_, &PulseOutput::write, this);
+            pa_.stream_set_latency_update_callback(stream_, &PulseOutput::timingupdate, this);
             ready = pa_.stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
                     waitfor([&] {
                         const pa_stream_state_t state = pa_.stream_get_state(stream_);
@@ -165,6 +169,7 @@ public:
         pa_.threaded_mainloop_lock(loop_);
         if (stream_) {
             pa_.stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_.stream_set_latency_update_callback(stream_, nullptr, nullptr);
             pa_.stream_set_state_callback(stream_, nullptr, nullptr);
             pa_.stream_disconnect(stream_);
             pa_.stream_unref(stream_);
@@ -292,6 +297,20 @@ private:
         return true;
     }
 
+    // A timing report came (the first soon after the stream is ready, then every so often):
+    // the sample heard now, once the stream plays, unless the server may have played past
+    // what it had. Before it plays, the report only guesses when it will.
+    static void timingupdate(pa_stream* stream, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        const pa_timing_info* timing = self->pa_.stream_get_timing_info(stream);
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (!self->heard_ || self->doubting_ || !timing || !timing->playing ||
+            self->pa_.stream_get_latency(stream, &latency, &negative) != 0 || negative)
+            return;
+        self->heard_(self->user_, self->written_ - std::int64_t(latency) * requestedRate / 1'000'000);
+    }
+
     void askfortiming(pa_stream* stream) {
         if (pa_operation* asked = pa_.stream_update_timing_info(stream, &PulseOutput::timingreport, this))
             pa_.operation_unref(asked);
@@ -316,6 +335,7 @@ private:
     Render render_ = nullptr;
     Rewind rewind_ = nullptr;
     Ahead more_ = nullptr;
+    Heard heard_ = nullptr;
     bool takesBack_ = true;  // the server takes back what its sink has mixed, when written over
     bool serverAnswered_ = false;  // event loop locked
     void* user_ = nullptr;

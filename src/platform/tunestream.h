@@ -74,13 +74,13 @@ private:
 
     std::int64_t rewind(std::int64_t heard, std::int64_t changeable, std::int64_t written) override {
         if (!commands_.front()) return written;
-        player_->setvoice(voice.load(std::memory_order_relaxed));
+        player_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
         apply(heard, Clock::now(), changeable + samplesin(rewriteMargin, player_->sampleRate()));
         return player_->position();
     }
 
     bool render(float* out, int count, std::int64_t ahead) override {
-        player_->setvoice(voice.load(std::memory_order_relaxed));
+        player_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
         // Commands not applied by writing over the queue take effect from here on.
         if (commands_.front()) {
             const std::int64_t position = player_->position();

@@ -9,6 +9,9 @@
 #include "document/audiofile.h"
 #include "document/textfile.h"
 #include "export/exportformat.h"
+#include "export/tunefile.h"
+#include "platform/instrumentbank.h"
+#include "platform/soundfontsynth.h"
 
 namespace {
 
@@ -53,6 +56,38 @@ int fail(const QString& message) {
     return 1;
 }
 
+// "piano, harpsichord, ... flute".
+QString shortlistkeys() {
+    QStringList keys;
+    for (const ShortlistEntry& entry : instrumentshortlist)
+        keys << QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size()));
+    return keys.join(QStringLiteral(", "));
+}
+
+// The program's voices, the short list, then every preset of the font as BANK:PROGRAM and its
+// name. A font named on the command line that cannot be loaded is an error; without one, the
+// instruments are left out with the reason.
+int listvoices(const std::string& fontPath, bool named) {
+    std::printf("sine\nsquare\n");
+    std::string error;
+    const std::unique_ptr<SoundFontSynth> synth = SoundFontSynth::open(fontPath, tunefileRate, error);
+    if (!synth) {
+        if (named) return fail(QString::fromStdString(error));
+        std::fprintf(stderr, "zirpelrender: no instruments: %s\n", error.c_str());
+        return 0;
+    }
+    for (const ShortlistEntry& entry : instrumentshortlist) {
+        if (const std::optional<Preset> preset = findpreset(synth->presets(), entry.key))
+            std::printf("%-12s 0:%-4d %s\n", std::string(entry.key).c_str(), preset->program, preset->name.c_str());
+    }
+    std::printf("\n%s:\n", fontPath.c_str());
+    for (const Preset& preset : synth->presets()) {
+        const std::string place = std::to_string(preset.bank) + ":" + std::to_string(preset.program);
+        std::printf("%-8s %s\n", place.c_str(), preset.name.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,14 +112,30 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
                                   QStringLiteral("mode"), QStringLiteral("chromatic"));
-    const QCommandLineOption voice(QStringList{QStringLiteral("voice")},
-                                   QStringLiteral("sine or square; sine is the default."), QStringLiteral("voice"),
-                                   QStringLiteral("sine"));
+    const QCommandLineOption voice(
+        QStringList{QStringLiteral("voice")},
+        QStringLiteral("sine, square, or an instrument of the SoundFont: %1, a preset's name, or BANK:PROGRAM "
+                       "(see --list-voices); sine is the default.")
+            .arg(shortlistkeys()),
+        QStringLiteral("voice"), QStringLiteral("sine"));
+    const QCommandLineOption soundfont(
+        QStringList{QStringLiteral("soundfont")},
+        QStringLiteral("The SoundFont (.sf2, .sf3) of the instruments; by default the first of Debian's General "
+                       "MIDI fonts that is installed."),
+        QStringLiteral("file"));
+    const QCommandLineOption listVoices(QStringList{QStringLiteral("list-voices")},
+                                        QStringLiteral("Lists the voices and the SoundFont's instruments, and ends."));
     parser.addOption(output);
     parser.addOption(voice);
+    parser.addOption(soundfont);
+    parser.addOption(listVoices);
     parser.addOption(format);
     parser.addOption(mode);
     parser.process(app);
+
+    const std::string fontPath =
+        parser.isSet(soundfont) ? parser.value(soundfont).toStdString() : findsoundfont();
+    if (parser.isSet(listVoices)) return listvoices(fontPath, parser.isSet(soundfont));
 
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1) return fail(QStringLiteral("name one text file (see --help)"));
@@ -94,9 +145,31 @@ int main(int argc, char* argv[]) {
         return fail(
             QStringLiteral("unknown mode \"%1\"; the modes are %2").arg(parser.value(mode), modelist()));
     }
-    const std::optional<Voice> chosenVoice = voicenamed(parser.value(voice).toLower().toStdString());
-    if (!chosenVoice)
-        return fail(QStringLiteral("unknown voice \"%1\"; the voices are sine, square").arg(parser.value(voice)));
+    Sound sound;
+    std::unique_ptr<SoundFontSynth> instrument;
+    if (const std::optional<Voice> own = voicenamed(parser.value(voice).toLower().toStdString())) {
+        sound.voice = *own;
+    } else {
+        // An instrument: the font is loaded to find it, and plays its notes at the file's rate.
+        std::string error;
+        instrument = SoundFontSynth::open(fontPath, tunefileRate, error);
+        if (!instrument) return fail(QString::fromStdString(error));
+        const std::optional<Preset> preset = findpreset(instrument->presets(), parser.value(voice).toStdString());
+        if (!preset || !instrument->select(preset->bank, preset->program)) {
+            return fail(QStringLiteral("unknown voice \"%1\"; the voices are sine, square and the instruments "
+                                       "of %2 (see --list-voices)")
+                            .arg(parser.value(voice), QString::fromStdString(fontPath)));
+        }
+        sound.voice = Voice::Instrument;
+        sound.preset = preset;
+        sound.notes = [&instrument](int rate, const std::vector<std::int32_t>& freqs, std::string& why) {
+            if (rate != instrument->sampleRate()) {
+                why = "the instrument plays at another rate";
+                return std::shared_ptr<const NoteBank>();
+            }
+            return rendernotes(*instrument, freqs);
+        };
+    }
     const QString outputName = parser.value(output);
     const bool toStdout = outputName == QStringLiteral("-");
     if (!toStdout && sameFile(inputs.first(), outputName))
@@ -123,7 +196,7 @@ int main(int argc, char* argv[]) {
     if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
 
     QString error;
-    if (!writeexport(read.text.toStdU16String(), chosen->mode, *chosenVoice, outputName, *chosenFormat,
+    if (!writeexport(read.text.toStdU16String(), chosen->mode, sound, outputName, *chosenFormat,
                      QFileInfo(inputs.first()).completeBaseName(), error))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "instruments.h"
+#include "notebank.h"
 #include "voice.h"
 
 // The two platform services through which the program sounds tones and reads the keyboard.
@@ -61,8 +63,9 @@ public:
     // start that tone is heard once the sound system has placed it (empty until then).
     virtual std::uint64_t nextbeepticket() const { return 0; }
     virtual std::optional<Clock::duration> beeplag(std::uint64_t /*ticket*/) const { return Clock::duration::zero(); }
-    // The voice of the tones that begin from now on, typed or played.
-    virtual void setvoice(Voice /*voice*/) {}
+    // The voice of the tones that begin from now on, typed or played; an instrument's notes
+    // come from `bank`, which the service keeps as long as a tone may play from it.
+    virtual void setvoice(Voice /*voice*/, std::shared_ptr<const NoteBank> /*bank*/ = {}) {}
 };
 
 // MIDI ports of the program's own: the notes it sounds go out on one, and notes that come in
@@ -86,6 +89,31 @@ public:
     virtual void closeoutput() = 0;
     virtual bool openinput(const std::string& source, NoteHandler handler, std::string& error) = 0;
     virtual void closeinput() = 0;
+};
+
+// Instruments of SoundFonts, whose notes are rendered ahead on a thread of the service's own,
+// so that neither the window nor the audio waits for them.
+class InstrumentService {
+public:
+    // Told on the service's thread: a font's presets once it is loaded, or why it could not
+    // be loaded or has no such instrument.
+    using Loaded = std::function<void(const std::string& font, const std::vector<Preset>& presets)>;
+    using Failed = std::function<void(const std::string& font, const std::string& error)>;
+
+    virtual ~InstrumentService() = default;
+    // The SoundFont found where the system keeps them; empty when there is none.
+    virtual std::string defaultfont() const = 0;
+    virtual void setlisteners(Loaded loaded, Failed failed) = 0;
+    // The notes of an instrument, at once and empty; `freqs` are rendered first, and until a
+    // note is there, it sounds as a sine.
+    virtual std::shared_ptr<const NoteBank> choose(const std::string& font, const Preset& preset,
+                                                   const std::vector<std::int32_t>& freqs) = 0;
+    // Notes the instrument last chosen should have soon.
+    virtual void want(const std::vector<std::int32_t>& freqs) = 0;
+    // Loads a font to tell its presets.
+    virtual void load(const std::string& font) = 0;
+    // Returns once every note wanted is rendered.
+    virtual void waitidle() = 0;
 };
 
 class KeyStateService {

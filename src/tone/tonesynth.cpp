@@ -80,6 +80,7 @@ ToneSynth::ToneSynth(int sampleRate)
       maxSustain_(static_cast<std::int64_t>(maxSustainMs * sampleRate / 1000.0)) {}
 
 void ToneSynth::silence() {
+    sampledCount_ = 0;
     gain_ = targetGain_ = 0.0;
     crossfade_ = 0.0;
     timelineEnd_ = position_;
@@ -95,22 +96,49 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
         targetGain_ = 0.0;
         return;
     }
+    if (voice_ == Voice::Instrument && bank_) {
+        if (const NoteBank::Note note = bank_->find(tone.freqHz); note.samples) {
+            // The key goes down here: the note is played as rendered. A sine still sounding
+            // (the voice changed under it) ends with its ramp.
+            if (sampledCount_ == maxSampled) {
+                std::copy(sampled_.begin() + 1, sampled_.end(), sampled_.begin());
+                --sampledCount_;
+            }
+            sampled_[std::size_t(sampledCount_++)] = {note.samples, note.length, at};
+            targetGain_ = 0.0;
+            return;
+        }
+    }
+    const Voice voice = voice_ == Voice::Instrument ? Voice::Sine : voice_;
     const double freq = tone.freqHz;
     if (gain_ == 0.0) {
         freq_ = freq;
         osc_ = Oscillator{};
-        osc_.tune(freq, sampleRate_, voice_);
-        oscVoice_ = voice_;
+        osc_.tune(freq, sampleRate_, voice);
+        oscVoice_ = voice;
         crossfade_ = 0.0;
-    } else if (freq != freq_ || voice_ != oscVoice_) {
+    } else if (freq != freq_ || voice != oscVoice_) {
         // The new pitch starts in phase with the old one, which fades out over rampMs.
         old_ = osc_;
-        osc_.tune(freq, sampleRate_, voice_);
-        oscVoice_ = voice_;
+        osc_.tune(freq, sampleRate_, voice);
+        oscVoice_ = voice;
         crossfade_ = 1.0;
         freq_ = freq;
     }
     targetGain_ = 1.0;
+}
+
+void ToneSynth::mixsampled(float* out, int count) {
+    const std::int64_t blockStart = position_ - count;
+    int kept = 0;
+    for (int n = 0; n < sampledCount_; ++n) {
+        const Sampled& note = sampled_[std::size_t(n)];
+        const std::int64_t from = std::max(blockStart, note.start);
+        const std::int64_t to = std::min(position_, note.start + note.length);
+        for (std::int64_t k = from; k < to; ++k) out[k - blockStart] += note.samples[k - note.start];
+        if (note.start + note.length > position_) sampled_[std::size_t(kept++)] = note;
+    }
+    sampledCount_ = kept;
 }
 
 void ToneSynth::render(float* out, int count, SynthToneSource& source, bool holdOpen) {
@@ -176,4 +204,5 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
         }
         out[i] = static_cast<float>(value) * amplitude;
     }
+    if (sampledCount_ > 0) mixsampled(out, count);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "notebank.h"
 #include "voice.h"
 
 // One tone on the sample timeline, as the synthesiser consumes it.
@@ -43,20 +45,30 @@ public:
     // applied, where the output is already silent.
     void silence();
     // True while nothing sounds and nothing on the timeline is pending.
-    bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_; }
+    bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_ && sampledCount_ == 0; }
     // Samples left of the tone being played; 0 in a rest, in silence or past the timeline.
     std::int64_t tonesleft() const {
         return lastWasTone_ && position_ < timelineEnd_ ? timelineEnd_ - position_ : 0;
     }
     int sampleRate() const { return sampleRate_; }
-    // The voice of the tones that begin from now on; one that sounds keeps its own.
-    void setvoice(Voice voice) { voice_ = voice; }
+    // The voice of the tones that begin from now on; one that sounds keeps its own. An
+    // instrument plays its notes from `bank` (rendered at this rate); a note not in it yet
+    // sounds as a sine, so that none is lost.
+    void setvoice(Voice voice, const NoteBank* bank = nullptr) {
+        voice_ = voice;
+        bank_ = bank && bank->sampleRate() == sampleRate_ ? bank : nullptr;
+    }
     Voice voice() const { return voice_; }
+    // Notes of an instrument sounding at once, their releases included; a note beyond these
+    // takes the place of the one that began first.
+    static constexpr int maxSampled = 32;
     // A square's harmonics stop below this, well under half of any rate used (48 kHz).
     static constexpr double squareLimitHz = 20000.0;
 
 private:
     void begin(const SynthTone& tone, std::int64_t at);
+    // Adds the instrument notes that sound in the block of `count` samples ending at position_.
+    void mixsampled(float* out, int count);
 
     int sampleRate_;
     double rampStep_;  // gain change per sample
@@ -85,6 +97,15 @@ private:
     };
     Voice voice_ = Voice::Sine;
     Voice oscVoice_ = Voice::Sine;  // the voice osc_ was tuned for
+    const NoteBank* bank_ = nullptr;
+    // An instrument's note playing from the bank: begun at `start` on the timeline.
+    struct Sampled {
+        const float* samples = nullptr;
+        std::int64_t length = 0;
+        std::int64_t start = 0;
+    };
+    std::array<Sampled, maxSampled> sampled_{};
+    int sampledCount_ = 0;
     double freq_ = 0.0;
     Oscillator osc_;
     Oscillator old_;  // the fading-out pitch

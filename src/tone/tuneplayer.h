@@ -44,7 +44,7 @@ public:
 
     void render(float* out, int count);
     // The voice of the steps that begin from here on.
-    void setvoice(Voice voice) { state_.synth.setvoice(voice); }
+    void setvoice(Voice voice, const NoteBank* bank = nullptr) { state_.synth.setvoice(voice, bank); }
     // Nothing sounds and nothing is due.
     bool silent() const;
     // Sample at which the tune's current step began (or begins); -1 with no tune.

@@ -64,3 +64,12 @@ void Tuning::applymode(Mode mode) {
 }
 
 void Tuning::raisebase() { basefreq = roundhalfeven(static_cast<double>(basefreq) * semitoneratio()); }
+
+std::vector<std::int32_t> letterfrequencies(Tuning tuning) {
+    std::vector<std::int32_t> freqs;
+    for (int shifted = 0; shifted < 2; ++shifted) {
+        if (shifted) tuning.raisebase();
+        for (const char letter : degreeorder) freqs.push_back(tuning.notefreq(char16_t(letter)));
+    }
+    return freqs;
+}

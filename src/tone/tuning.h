@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The current scale and base frequency, and the mapping from letters to frequencies.
 // Letters are degrees of a scale laid along the QWERTY letter rows, lowest first.
@@ -38,3 +39,6 @@ struct Tuning {
     void raisebase();
     void resetbase() { basefreq = basefreqHz; }
 };
+
+// The frequencies the 26 letters sound in this tuning, plain and with Shift (52, some alike).
+std::vector<std::int32_t> letterfrequencies(Tuning tuning);

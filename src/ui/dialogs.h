@@ -23,6 +23,9 @@ public:
     // The file a tune is exported to, with an extension that names its format (wav, flac,
     // ogg, opus, mp3, or mid for a MIDI file); empty when cancelled.
     virtual QString askexportname(const QString& current) = 0;
+    // A SoundFont file (.sf2, .sf3) for the instruments, starting from `current`; empty when
+    // cancelled.
+    virtual QString asksoundfont(const QString& current) = 0;
     // Whether unsaved work kept when the program last ended is recovered: the file it
     // belongs to (empty for a text never saved) and when it was kept.
     virtual RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) = 0;

@@ -10,6 +10,7 @@
 #include "document/snapshot.h"
 #include "document/textfile.h"
 #include "perform/controls.h"
+#include "tone/sound.h"
 #include "tone/tuning.h"
 #include "tone/voice.h"
 
@@ -37,7 +38,7 @@ public:
     void clear();
     // Writes the text as Go! would play it in this mode and voice into a sound or MIDI file
     // of the user's choice.
-    bool exporttune(Mode mode, Voice voice);
+    bool exporttune(Mode mode, const Sound& sound);
 
     // Puts recovered work back: its text, the file it belongs to and that file's line-break
     // style. It stays changed until it is saved; nothing is written here.

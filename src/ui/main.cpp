@@ -8,6 +8,7 @@
 
 #include "document/snapshotstore.h"
 #include "platform/endsignals.h"
+#include "platform/instrumentbank.h"
 #include "platform/qtkeystate.h"
 #include "platform/devicetoneservice.h"
 #include "platform/jackmidi.h"
@@ -67,6 +68,10 @@ int main(int argc, char* argv[]) {
     window.remember(settings);
     window.keepwork(snapshots);
     window.usemidi(midi);
+    // SoundFont instruments, rendered at the live streams' rate; FluidSynth and the font are
+    // loaded only when an instrument is chosen.
+    InstrumentBanks instruments(DeviceToneService::requestedRate);
+    window.useinstruments(instruments);
 
     // A logout or a signal: the work is kept and the program ends without asking.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -63,6 +63,12 @@ QString QtDialogs::askexportname(const QString& current) {
     return name;
 }
 
+QString QtDialogs::asksoundfont(const QString& current) {
+    const QString start = current.isEmpty() ? QStringLiteral("/usr/share/sounds") : current;
+    return QFileDialog::getOpenFileName(parent_, QStringLiteral("SoundFont"), start,
+                                        QStringLiteral("SoundFonts (*.sf2 *.sf3);;All files (*)"));
+}
+
 bool QtDialogs::confirmsave(const QString& warning) {
     QMessageBox box(QMessageBox::Warning, applicationtitle, warning, QMessageBox::Save | QMessageBox::Cancel,
                     parent_);

@@ -19,6 +19,7 @@ public:
     UnsavedAnswer askunsaved() override;
     bool confirmsave(const QString& warning) override;
     QString askexportname(const QString& current) override;
+    QString asksoundfont(const QString& current) override;
     RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) override;
 
 private:

@@ -107,12 +107,7 @@ void Zirpel::buildmenus() {
     QMenu* voice = menuBar()->addMenu(QStringLiteral("&Voice"));
     mnuvoice = voice->menuAction();
     mnuvoice->setObjectName(QStringLiteral("mnuvoice"));
-    mnusine = additem(voice, "mnusine", QStringLiteral("Sine"));
-    mnusquare = additem(voice, "mnusquare", QStringLiteral("Square"));
-    for (QAction* item : {mnusine, mnusquare}) item->setCheckable(true);
-    mnusine->setChecked(true);
-    connect(mnusine, &QAction::triggered, this, [this] { choosevoice(Voice::Sine); });
-    connect(mnusquare, &QAction::triggered, this, [this] { choosevoice(Voice::Square); });
+    buildvoicemenu(voice);
 
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play!"));
     mnuplay = play->menuAction();
@@ -134,7 +129,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_, voice_); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_, sound()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -163,19 +158,15 @@ Zirpel::~Zirpel() = default;
 
 // The recent files, the snapshots of unsaved work and the end of a session: zirpelmemory.cpp.
 
-void Zirpel::choosevoice(Voice voice) {
-    voice_ = voice;
-    mnusine->setChecked(voice == Voice::Sine);
-    mnusquare->setChecked(voice == Voice::Square);
-    tones_.setvoice(voice);
-    if (settings_) settings_->setValue(voicekey, QString::fromLatin1(nameofvoice(voice).data(), qsizetype(nameofvoice(voice).size())));
-}
+// The Voice menu and the instruments: zirpelvoice.cpp.
 
 void Zirpel::choosemode(QAction* item, Mode mode) {
     for (QAction* each : modeitems_) each->setChecked(each == item);
     tuning_.applymode(mode);
     mode_ = mode;
     performer_.retune();
+    // An instrument renders the new mode's notes first.
+    if (voice_ == Voice::Instrument && instruments_) instruments_->want(letterfrequencies(tuning_));
 }
 
 void Zirpel::playtick() {

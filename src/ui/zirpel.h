@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "commondialog.h"
 #include "dialogs.h"
@@ -15,6 +17,7 @@
 #include "perform/performer.h"
 #include "recentfiles.h"
 #include "textboxadapter.h"
+#include "tone/sound.h"
 #include "tone/tuning.h"
 
 class QAction;
@@ -46,6 +49,17 @@ public:
     // the next start, and closing asks nothing.
     void endsession();
 
+    // SoundFont instruments for the Voice menu; the instrument remembered from the last run
+    // is chosen again once the window shows.
+    void useinstruments(InstrumentService& instruments);
+    // Plays every note on the preset of the current SoundFont; a failure to load it is said
+    // and the voice before it plays on.
+    void chooseinstrument(const Preset& preset);
+    const std::optional<Preset>& instrument() const { return instrument_; }
+    QString soundfont() const { return soundfont_; }
+    // Loads another SoundFont for the instruments (the current one is played on it).
+    void choosesoundfont(const QString& path);
+
     // MIDI ports of the program's own, opened as the user chooses in the Play! menu.
     void usemidi(MidiService& midi);
     // Opens and closes the ports as chosen and remembers the choice; says what could not be
@@ -76,6 +90,8 @@ public:
     const RecentFiles& recent() const { return recent_; }
 
 signals:
+    // A SoundFont's presets are known, or the font could not be loaded (an empty list).
+    void presetsready(const QString& font);
     // The character highlighted as the one being heard changed: its position in the text
     // box, or -1 when none is.
     void highlighted(int position);
@@ -90,6 +106,8 @@ private:
     // Where the window keeps what it remembers in the settings.
     inline static const QString geometrykey = QStringLiteral("window/geometry");
     inline static const QString voicekey = QStringLiteral("voice");
+    inline static const QString instrumentkey = QStringLiteral("instrument");
+    inline static const QString soundfontkey = QStringLiteral("soundfont");
 
     void buildmenus();
     void fillrecentmenu();
@@ -97,6 +115,14 @@ private:
     std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
     void choosevoice(Voice voice);
+    void buildvoicemenu(QMenu* menu);
+    void checkvoiceitems();
+    void instrumentfailed(const QString& font, const QString& error);
+    void presetsloaded(const QString& font, const std::vector<Preset>& presets);
+    void choosemoreinstruments();
+    void asksoundfont();
+    Sound sound();
+    QString currentfont() const;
     void choosemidi();
     void repeatmidinotes();
     void sendletterkey(const LetterKey& key, QEvent::Type type, bool repeat);
@@ -124,12 +150,30 @@ private:
     QMenu* recentmenu_;
     QAction *mnufile, *mnuopen, *mnurecent, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
     QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
-    QAction *mnuvoice, *mnusine, *mnusquare;
+    QAction *mnuvoice, *mnusine, *mnusquare, *mnumoreinstruments, *mnusoundfont, *mnunoinstruments;
+    std::vector<std::pair<QAction*, int>> instrumentitems_;  // the short list, by program
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord, *mnumidiout, *mnumidiin;
     std::array<QAction*, 6> modeitems_{};
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
     Voice voice_ = Voice::Sine;
+    // The instrument chosen, on the font chosen (empty: the one the system has), its notes,
+    // and what played before it, to go back to when it cannot be had.
+    InstrumentService* instruments_ = nullptr;
+    std::optional<Preset> instrument_;
+    QString soundfont_;
+    std::shared_ptr<const NoteBank> bank_;
+    struct Played {
+        Voice voice;
+        std::optional<Preset> instrument;
+        QString soundfont;
+        std::shared_ptr<const NoteBank> bank;
+    };
+    std::optional<Played> beforeInstrument_;
+    std::vector<Preset> presets_;  // of the current font, once loaded
+    QString presetsFont_;
+    QString pendingFont_, previousFont_;  // a font being loaded to be chosen, and the one before
+    QString lastInstrumentError_;
     ToneService& tones_;
     MidiService* midi_ = nullptr;
     MidiChoice midichoice_;

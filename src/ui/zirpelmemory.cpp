@@ -38,8 +38,11 @@ void Zirpel::remember(QSettings& settings) {
     recent_ = RecentFiles(&settings);
     fillrecentmenu();
     restoreGeometry(settings.value(geometrykey).toByteArray());
-    // The voice is remembered; the Mode starts as Chromatic every time.
-    choosevoice(voicenamed(settings.value(voicekey).toString().toStdString()).value_or(Voice::Sine));
+    // The voice is remembered (an instrument once the instruments are known); the Mode starts
+    // as Chromatic every time.
+    soundfont_ = settings.value(soundfontkey).toString();
+    if (const std::optional<Voice> own = voicenamed(settings.value(voicekey).toString().toStdString()))
+        choosevoice(*own);
 }
 
 void Zirpel::keepwork(SnapshotStore& store) {

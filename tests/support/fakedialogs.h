@@ -12,6 +12,7 @@ class FakeDialogs : public Dialogs {
 public:
     QStringList filenames;    // names the file dialog returns, in turn; "" cancels
     QStringList exportnames;  // names the export dialog returns, in turn
+    QStringList soundfonts;   // files the SoundFont dialog returns, in turn
     std::deque<UnsavedAnswer> unsavedanswers;
     std::deque<bool> confirmanswers;
     std::deque<RecoverAnswer> recoveranswers;
@@ -30,6 +31,9 @@ public:
     }
     QString askexportname(const QString&) override {
         return exportnames.isEmpty() ? QString() : exportnames.takeFirst();
+    }
+    QString asksoundfont(const QString&) override {
+        return soundfonts.isEmpty() ? QString() : soundfonts.takeFirst();
     }
     RecoverAnswer askrecover(const QString& filename, const QDateTime&) override {
         recoverasked << filename;

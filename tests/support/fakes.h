@@ -17,6 +17,7 @@ public:
     std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
     int starts = 0, retunes = 0, stops = 0;
     Voice voice = Voice::Sine;  // the voice last set
+    std::shared_ptr<const NoteBank> bank;  // and the notes of its instrument
     bool placing = false;           // what tuneplacing() says
     Clock::time_point heardat{};    // what tuneheardat() says
     bool tuneplacing() const override { return placing; }
@@ -30,7 +31,10 @@ public:
         tune = std::move(t);
         ++retunes;
     }
-    void setvoice(Voice v) override { voice = v; }
+    void setvoice(Voice v, std::shared_ptr<const NoteBank> b = {}) override {
+        voice = v;
+        bank = std::move(b);
+    }
     void stoptune() override {
         tune.reset();
         ++stops;

@@ -78,8 +78,16 @@ inline QString unended(const std::vector<Event>& events) {
             --on[e.bytes[1]];
         }
     }
-    for (std::size_t n = 0; n < on.size(); ++n)
-        if (on[n]) return QStringLiteral("note %1 left on").arg(n);
+    for (std::size_t n = 0; n < on.size(); ++n) {
+        if (!on[n]) continue;
+        // What came, with its time from the first event, shows how it was left on.
+        QString came;
+        for (const Event& e : events) {
+            came += QStringLiteral(" %1ms:").arg(msbetween(events.front().at, e.at), 0, 'f', 1);
+            for (const std::uint8_t byte : e.bytes) came += QStringLiteral(" %1").arg(byte, 2, 16, QLatin1Char('0'));
+        }
+        return QStringLiteral("note %1 left on; received%2").arg(n).arg(came);
+    }
     return {};
 }
 }  // namespace midievents
