@@ -23,6 +23,10 @@ start=$(date +%s%N)
 "$build/zirpelrender" "$work/worst.txt" -o "$work/worst-square.wav" --mode wholetone --voice square
 report "zirpelrender wav, square voice" "$start" "$work/worst-square.wav"
 rm -f "$work/worst-square.wav"
+start=$(date +%s%N)
+"$build/zirpelrender" "$work/worst.txt" -o "$work/worst-piano.wav" --mode wholetone --voice piano
+report "zirpelrender wav, piano voice (the system's SoundFont)" "$start" "$work/worst-piano.wav"
+rm -f "$work/worst-piano.wav"
 if command -v sox >/dev/null; then
     start=$(date +%s%N)
     sox -n -r 48000 -c 1 -b 16 "$work/sine.wav" synth $(( audio_ms / 1000 )).6 sine 110

@@ -5,6 +5,18 @@
 set -euo pipefail
 build=${1:-build}
 runs=${RUNS:-10}
+# Settings of the program's own, so that it starts as a user's would: in the voice of
+# ZIRPEL_BENCH_VOICE when set (sine, square, or an instrument as BANK:PROGRAM, loaded from the
+# system's SoundFont as the window comes up).
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+mkdir -p "$config/zirpeleditor"
+case "${ZIRPEL_BENCH_VOICE:-}" in
+    "") ;;
+    *:*) printf '[General]\nvoice=instrument\ninstrument=%s\n' "$ZIRPEL_BENCH_VOICE" >"$config/zirpeleditor/zirpeleditor.conf" ;;
+    *) printf '[General]\nvoice=%s\n' "$ZIRPEL_BENCH_VOICE" >"$config/zirpeleditor/zirpeleditor.conf" ;;
+esac
+export XDG_CONFIG_HOME=$config
 
 measure() {  # program title -> "ms rss_kib idle_cpu_ms"
     local program=$1 title=$2 start pid ticks_before ticks_after hz

@@ -110,6 +110,44 @@ private slots:
         QVERIFY2(QString::fromStdString(error).contains(expected), error.c_str());
     }
 
+    // A real font cut at every fortieth of its length, and with runs of its bytes scrambled
+    // at twenty places: each is refused with a reason or, where only sample data was hit,
+    // loads and plays; nothing crashes.
+    void damagedfontsnevercrash() {
+        QFile font(smallfont);
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QByteArray whole = font.readAll();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("damaged.sf2"));
+        auto tryfont = [&](const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            std::string error;
+            const auto synth = SoundFontSynth::open(path.toStdString(), rate, error);
+            if (!synth) {
+                QVERIFY(!error.empty());
+                return;
+            }
+            QVERIFY(!synth->presets().empty());
+            if (synth->select(synth->presets().front().bank, synth->presets().front().program)) synth->note(440);
+        };
+        for (int cut = 1; cut < 40; ++cut) tryfont(whole.left(whole.size() * cut / 40));
+        std::uint32_t seed = 12345;
+        for (int place = 0; place < 20; ++place) {
+            QByteArray scrambled = whole;
+            seed = seed * 1664525u + 1013904223u;
+            // The first places fall in the font's headers and lists, the rest anywhere.
+            const qsizetype at = place < 10 ? qsizetype(seed % 4096) : qsizetype(seed % std::uint32_t(whole.size() - 64));
+            for (int k = 0; k < 64; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                scrambled[at + k] = char(seed >> 24);
+            }
+            tryfont(scrambled);
+        }
+    }
+
     // The filling thread hands out a bank at once and fills it, the wanted notes first; a
     // font that cannot be loaded is said through the listener and leaves the bank empty.
     void banksfillinthebackground() {

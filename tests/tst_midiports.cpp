@@ -106,6 +106,23 @@ private slots:
         QCOMPARE(unended(events), QString());
     }
 
+    // An instrument voice names its program on the output's channel: when the output opens
+    // and when the voice is chosen (a bank other than 0 selected first); Sine names none.
+    void instrumentsnametheirprogram() {
+        tones_->setchannel(2);
+        tones_->setvoice(Voice::Instrument, std::make_shared<NoteBank>(48000, Preset{0, 19, "Church Organ"}));
+        std::string error;
+        QVERIFY2(tones_->openoutput(client_.inputname().toStdString(), error), error.c_str());
+        tones_->setvoice(Voice::Instrument, std::make_shared<NoteBank>(48000, Preset{8, 4, "Detuned EP"}));
+        tones_->setvoice(Voice::Sine);
+        QVERIFY(waitfor([&] { return client_.received().size() >= 4; }, 2000));
+        QTest::qWait(50);
+        std::vector<Bytes> got;
+        for (const auto& event : client_.received()) got.push_back(event.bytes);
+        QCOMPARE(got, (std::vector<Bytes>{{0xC1, 19}, {0xB1, 0x00, 0}, {0xB1, 0x20, 8}, {0xC1, 4}}));
+        QCOMPARE(inner_.voice, Voice::Sine);
+    }
+
     void midionlysilencestheprogram() {
         openoutput();
         tones_->setmidionly(true);

@@ -25,7 +25,7 @@ InstrumentBanks::~InstrumentBanks() {
 
 std::shared_ptr<const NoteBank> InstrumentBanks::choose(const std::string& path, const Preset& preset,
                                                         const std::vector<std::int32_t>& freqs) {
-    auto bank = std::make_shared<NoteBank>(sampleRate_);
+    auto bank = std::make_shared<NoteBank>(sampleRate_, preset);
     {
         std::lock_guard lock(mutex_);
         wantedFont_ = path;

@@ -161,6 +161,28 @@ std::vector<std::string> sources(std::string& error) {
     return names;
 }
 
+namespace {
+// RtMidi 5's JACK output frees its queues before it closes its JACK client, whose process
+// callback may read them until then: freeing a device whose client runs can crash. So a
+// device once made is never freed; closed, it waits here to be opened again.
+std::mutex parkedMutex;
+std::vector<RtMidiOutPtr> parked;
+
+RtMidiOutPtr takeparked() {
+    std::lock_guard lock(parkedMutex);
+    if (parked.empty()) return nullptr;
+    RtMidiOutPtr device = parked.back();
+    parked.pop_back();
+    device->ok = true;  // RtMidi's C interface only ever clears it
+    return device;
+}
+
+void park(RtMidiOutPtr device) {
+    std::lock_guard lock(parkedMutex);
+    parked.push_back(device);
+}
+}  // namespace
+
 Output::Output() = default;
 Output::~Output() { close(); }
 
@@ -168,9 +190,11 @@ bool Output::open(const std::string& destination, std::string& error) {
     close();
     Library* rt = Library::get(error);
     if (!rt) return false;
-    RtMidiOutPtr device = rt->out_create(RTMIDI_API_UNIX_JACK, outputClient);
+    RtMidiOutPtr device = takeparked();
+    if (!device) device = rt->out_create(RTMIDI_API_UNIX_JACK, outputClient);
     if (!device || !device->ok) {
         error = failure(device, "The MIDI output could not be made");
+        // One that could not be made has no client running: it can go.
         if (device) rt->out_free(device);
         return false;
     }
@@ -180,14 +204,15 @@ bool Output::open(const std::string& destination, std::string& error) {
         const int number = portnumber(*rt, device, destination);
         if (number < 0) {
             error = "There is no MIDI input \"" + destination + "\" to send to.";
-            rt->out_free(device);
+            park(device);
             return false;
         }
         rt->open_port(device, static_cast<unsigned>(number), "out");
     }
     if (!device->ok) {
         error = failure(device, "The MIDI output could not be opened");
-        rt->out_free(device);
+        rt->close_port(device);
+        park(device);
         return false;
     }
     library_ = rt;
@@ -203,7 +228,7 @@ void Output::close() {
     if (!device_) return;
     auto* device = static_cast<RtMidiOutPtr>(device_);
     library_->close_port(device);
-    library_->out_free(device);
+    park(device);
     device_ = nullptr;
 }
 

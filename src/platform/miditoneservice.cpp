@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t noteOn = 0x90;
 constexpr std::uint8_t noteOff = 0x80;
 constexpr std::uint8_t controlChange = 0xB0;
+constexpr std::uint8_t programChange = 0xC0;
 constexpr std::uint8_t allNotesOff = 123;
 constexpr std::uint8_t velocity = 100;
 
@@ -34,7 +35,31 @@ bool MidiToneService::openoutput(const std::string& destination, std::string& er
     std::lock_guard lock(mutex_);
     if (!port_.open(destination, error)) return false;
     if (!sender_.joinable()) sender_ = std::thread([this] { run(); });
+    sendprogram();
     return true;
+}
+
+void MidiToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) {
+    {
+        std::lock_guard lock(mutex_);
+        program_ = voice == Voice::Instrument && bank ? bank->instrument() : std::nullopt;
+        if (port_.isopen()) sendprogram();
+    }
+    tones_.setvoice(voice, std::move(bank));
+}
+
+void MidiToneService::sendprogram() {
+    // Sine and Square are the program's own: no program names them.
+    if (!program_) return;
+    const std::uint8_t channel = std::uint8_t(channel_);
+    if (program_->bank != 0) {
+        const std::uint8_t msb[3] = {std::uint8_t(controlChange | channel), 0x00, std::uint8_t((program_->bank >> 7) & 0x7f)};
+        const std::uint8_t lsb[3] = {std::uint8_t(controlChange | channel), 0x20, std::uint8_t(program_->bank & 0x7f)};
+        port_.send(msb, 3);
+        port_.send(lsb, 3);
+    }
+    const std::uint8_t change[2] = {std::uint8_t(programChange | channel), std::uint8_t(program_->program & 0x7f)};
+    port_.send(change, 2);
 }
 
 void MidiToneService::closeoutput() {

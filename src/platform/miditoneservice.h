@@ -46,7 +46,8 @@ public:
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
     Clock::time_point nextbeepstart() const override { return tones_.nextbeepstart(); }
-    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override { tones_.setvoice(voice, std::move(bank)); }
+    // An instrument's program (and bank) goes out when it is chosen and when the output opens.
+    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override;
 
 private:
     struct Message {
@@ -77,6 +78,7 @@ private:
     // With the mutex held.
     void sendnow(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void endall();
+    void sendprogram();  // with the mutex held
     Clock::time_point tunedue() const;
     void advancetune(Clock::time_point now);
     Clock::time_point keynotesdue() const;
@@ -96,6 +98,7 @@ private:
     std::multimap<Clock::time_point, Message> keyEvents_;  // key notes' ons and offs, due in order
     mutable TuneState tune_;  // follows where the sound system placed the tune, when asked
     Clock::time_point tunePromised_{};
+    std::optional<Preset> program_;  // the instrument voice's, to announce on the output
     std::array<int, 128> sounding_{};  // notes on (per channel sent) not yet ended
     std::array<std::uint8_t, 128> soundingChannel_{};
     bool stopping_ = false;

@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
+
+#include "instruments.h"
 
 // The notes of an instrument, rendered ahead: each as its key goes down, is held for a
 // letter's 100 ms and comes up, with the instrument's own release after it. Played back as
@@ -17,11 +20,14 @@ class NoteBank {
 public:
     static constexpr int capacity = 1024;  // distinct pitches; more fall back to the sine
 
-    explicit NoteBank(int sampleRate) : sampleRate_(sampleRate) {}
+    explicit NoteBank(int sampleRate, std::optional<Preset> instrument = std::nullopt)
+        : sampleRate_(sampleRate), instrument_(std::move(instrument)) {}
     NoteBank(const NoteBank&) = delete;
     NoteBank& operator=(const NoteBank&) = delete;
 
     int sampleRate() const { return sampleRate_; }
+    // The instrument whose notes these are, where known (for a MIDI program change).
+    const std::optional<Preset>& instrument() const { return instrument_; }
 
     struct Note {
         const float* samples = nullptr;
@@ -49,6 +55,7 @@ public:
 
 private:
     const int sampleRate_;
+    const std::optional<Preset> instrument_;
     std::array<std::int32_t, capacity> freqs_{};
     std::array<Note, capacity> notes_{};
     std::atomic<int> count_{0};

@@ -70,13 +70,16 @@ bool RealApp::start(const QString& workdir, const QStringList& arguments, const 
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QString::fromLatin1(name), folder);
     }
-    // Benchmarks may run the program in another voice, as a user who chose it last time.
+    // Benchmarks may run the program in another voice, as a user who chose it last time:
+    // sine, square, or an instrument of the system's SoundFont as BANK:PROGRAM.
     const QString voice = qEnvironmentVariable("ZIRPEL_BENCH_VOICE");
     if (!voice.isEmpty()) {
         const QString folder = home_.filePath(QStringLiteral("xdg_config_home/zirpeleditor"));
         QDir().mkpath(folder);
         QFile settings(folder + QStringLiteral("/zirpeleditor.conf"));
-        if (settings.open(QIODevice::WriteOnly)) settings.write("[General]\nvoice=" + voice.toUtf8() + "\n");
+        const QByteArray chosen = voice.contains(u':') ? "voice=instrument\ninstrument=" + voice.toUtf8()
+                                                       : "voice=" + voice.toUtf8();
+        if (settings.open(QIODevice::WriteOnly)) settings.write("[General]\n" + chosen + "\n");
     }
     for (auto it = environment.cbegin(); it != environment.cend(); ++it) env.insert(it.key(), it.value());
     process_.setProcessEnvironment(env);
