@@ -165,8 +165,9 @@ namespace {
 // RtMidi 5's JACK output frees its queues before it closes its JACK client, whose process
 // callback may read them until then: freeing a device whose client runs can crash. So a
 // device once made is never freed; closed, it waits here to be opened again.
+// The list outlives the program's static objects: its devices stay until the process ends.
 std::mutex parkedMutex;
-std::vector<RtMidiOutPtr> parked;
+std::vector<RtMidiOutPtr>& parked = *new std::vector<RtMidiOutPtr>;
 
 RtMidiOutPtr takeparked() {
     std::lock_guard lock(parkedMutex);
