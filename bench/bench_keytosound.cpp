@@ -116,6 +116,7 @@ int main(int argc, char* argv[]) {
     const std::vector<float>& s = capture.samples;
     std::vector<double> open, idle, reference, midiOpen, midiIdle;
     std::vector<JackMidiClient::Event> noteons;
+    double firstKey = std::nan("");  // the program's first key: its stream opens for it
     for (const auto& event : client.received())
         if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0) noteons.push_back(event);
     std::size_t at = 0;
@@ -137,6 +138,7 @@ int main(int argc, char* argv[]) {
         if (midi == "out" && t < noteons.size()) {
             const double midiMs = std::chrono::duration<double, std::milli>(noteons[t].at - trial.at).count();
             (trial.afterIdle ? midiIdle : midiOpen).push_back(midiMs - ms);
+            if (t == 0) firstKey = midiMs - ms;
         }
         reference.push_back(trial.clickLatencyMs);
         at = note + rate / 10;
@@ -174,6 +176,7 @@ int main(int argc, char* argv[]) {
                     "median %+.2f ms, largest %.2f ms (goal within 5)\n",
                     percentile(midiOpen, 0.5), percentile(magnitude(midiOpen), 1.0), percentile(midiIdle, 0.5),
                     percentile(magnitude(midiIdle), 1.0));
+        std::printf("MIDI note-on minus first sample, the program's first key: %+.2f ms\n", firstKey);
     }
     XCloseDisplay(display);
     return 0;

@@ -39,15 +39,23 @@ export DISPLAY=":$(cat "$work/displayfd")"
 export ZIRPEL_TEST_SINK=ci
 
 # A private JACK server with the dummy driver (no sound hardware) for the MIDI ports: 64
-# frames a period at 48 kHz, so a MIDI event waits at most 1.3 ms for its period.
+# frames a period at 48 kHz, so a MIDI event waits at most 1.3 ms for its period. Its cycles
+# run at real-time priority, as a studio's do, so that a busy machine does not delay or drop
+# them; where that is not allowed, at normal priority.
 export JACK_DEFAULT_SERVER="zirpeltest$$"
 export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-for _ in $(seq 500); do
+for scheduling in "-R -P 70" --no-realtime; do
+    # shellcheck disable=SC2086
+    jackd $scheduling -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    for _ in $(seq 500); do
+        jack_lsp >/dev/null 2>&1 && break
+        kill -0 "$jack_pid" 2>/dev/null || break
+        sleep 0.01
+    done
     jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$jack_pid" 2>/dev/null || break
-    sleep 0.01
+    kill "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
 done
 jack_lsp >/dev/null 2>&1 || fail "the private JACK server did not start (its log: $(tail -n 5 "$work/jackd.log"))"
 

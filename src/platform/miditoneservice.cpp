@@ -1,5 +1,8 @@
 #include "miditoneservice.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -14,6 +17,8 @@ constexpr std::uint8_t controlChange = 0xB0;
 constexpr std::uint8_t programChange = 0xC0;
 constexpr std::uint8_t allNotesOff = 123;
 constexpr std::uint8_t velocity = 100;
+// Under a JACK server's own threads (70 by default) and above everything not real-time.
+constexpr int senderPriority = 10;
 
 bool audible(std::int32_t freqHz) { return freqHz >= lowestaudibleHz; }
 }  // namespace
@@ -244,6 +249,12 @@ void MidiToneService::advancetune(Clock::time_point now) {
 }
 
 void MidiToneService::run() {
+    // A note is due to the millisecond: the sender asks for real-time scheduling, as MIDI
+    // and audio threads do, so that a busy machine does not wake it late. Where that is not
+    // allowed it runs as any thread.
+    sched_param priority{};
+    priority.sched_priority = senderPriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const Clock::time_point keyDue =
