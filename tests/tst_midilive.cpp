@@ -183,8 +183,8 @@ private slots:
             if (&n != &heard.back()) QVERIFY2(n.endMs < before - 600, qPrintable(QString::number(before - n.endMs)));
     }
 
-    // A program that is not asked for MIDI loads nothing of it: not RtMidi, not JACK, not
-    // even when it plays.
+    // A program that is not asked for MIDI or an instrument loads nothing of them: not RtMidi,
+    // not JACK, not FluidSynth, not even when it plays.
     void nothingloadedunlessasked() {
         RealApp app;
         QVERIFY(app.start());
@@ -196,6 +196,7 @@ private slots:
         QVERIFY(loaded.contains("libpulse"));  // it did play
         QVERIFY(!loaded.contains("librtmidi"));
         QVERIFY(!loaded.contains("libjack"));
+        QVERIFY(!loaded.contains("libfluidsynth"));  // no instrument was chosen
     }
 
     // Asked for MIDI with no JACK server: the window comes up, says why, and plays on.

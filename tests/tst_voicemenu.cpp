@@ -80,7 +80,10 @@ class TestVoiceMenu : public QObject {
         w().useinstruments(instruments_);
         w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w()));
-        QCoreApplication::processEvents();  // the remembered instrument is chosen once the window is up
+        // The remembered instrument is chosen once the window has been painted.
+        const std::size_t before = instruments_.chosen.size();
+        if (settings_->value(QStringLiteral("voice")).toString() == QStringLiteral("instrument"))
+            QTRY_COMPARE(instruments_.chosen.size(), before + 1);
     }
     // The voice items checked, by name.
     QStringList checked() {

@@ -118,6 +118,8 @@ std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, in
     fluid.fluid_settings_setint(settings, "synth.reverb.active", 0);
     fluid.fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+    // Only the samples of the instrument chosen are read: a 145 MB font is not held whole.
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth->synth_ = fluid.new_fluid_synth(settings);
     if (!synth->synth_) {
         error = "FluidSynth could not be started.";

@@ -272,6 +272,12 @@ void Zirpel::dropEvent(QDropEvent* event) {
 }
 
 bool Zirpel::eventFilter(QObject* watched, QEvent* event) {
+    // The instrument of the last run loads once the window has been painted the first time,
+    // so that loading it does not slow the window's coming up.
+    if (watched == Text1->viewport() && event->type() == QEvent::Paint && restoreInstrument_) {
+        QTimer::singleShot(0, this, [this, chosen = *restoreInstrument_] { chooseinstrument(chosen); });
+        restoreInstrument_.reset();
+    }
     // The text box would insert a dropped file's name as text; a file opens instead.
     if (watched == Text1->viewport()) {
         switch (event->type()) {

@@ -170,6 +170,7 @@ private:
         std::shared_ptr<const NoteBank> bank;
     };
     std::optional<Played> beforeInstrument_;
+    std::optional<Preset> restoreInstrument_;  // chosen again after the first paint
     std::vector<Preset> presets_;  // of the current font, once loaded
     QString presetsFont_;
     QString pendingFont_, previousFont_;  // a font being loaded to be chosen, and the one before

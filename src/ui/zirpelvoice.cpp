@@ -1,6 +1,7 @@
 // The window's Voice menu: the program's own voices, and the instruments of a SoundFont whose
 // notes the instrument service renders ahead.
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTimer>
 
@@ -93,12 +94,11 @@ void Zirpel::useinstruments(InstrumentService& instruments) {
             }, Qt::QueuedConnection);
         });
     checkvoiceitems();
-    // The instrument of the last run, once the window is up: its font loads meanwhile, off the
-    // UI thread, and its notes sound as sines until they are rendered.
+    // The instrument of the last run, once the window has been painted (see eventFilter): its
+    // font loads off the UI thread, and its notes sound as sines until they are rendered.
     if (settings_ && settings_->value(voicekey).toString() == nameof(Voice::Instrument)) {
-        if (std::optional<Preset> preset = parsepresetplace(settings_->value(instrumentkey).toString().toStdString())) {
-            QTimer::singleShot(0, this, [this, chosen = *preset] { chooseinstrument(chosen); });
-        }
+        restoreInstrument_ = parsepresetplace(settings_->value(instrumentkey).toString().toStdString());
+        if (restoreInstrument_ && Text1->viewport()->isVisible()) Text1->viewport()->update();
     }
 }
 
