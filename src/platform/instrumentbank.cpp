@@ -6,7 +6,11 @@
 
 InstrumentBanks::InstrumentBanks(int sampleRate) : sampleRate_(sampleRate), thread_([this] { run(); }) {}
 
-std::string InstrumentBanks::defaultfont() const { return findsoundfont(); }
+std::string InstrumentBanks::defaultfont() const {
+    // Looked for once: the window asks each time its Voice menu changes.
+    std::call_once(fontFound_, [this] { defaultFont_ = findsoundfont(); });
+    return defaultFont_;
+}
 
 void InstrumentBanks::setlisteners(Loaded loaded, Failed failed) {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,8 @@ private:
     void run();
 
     const int sampleRate_;
+    mutable std::once_flag fontFound_;
+    mutable std::string defaultFont_;
     Loaded loaded_;
     Failed failed_;
     std::mutex mutex_;
