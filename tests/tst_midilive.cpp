@@ -184,19 +184,25 @@ private slots:
     }
 
     // A program that is not asked for MIDI or an instrument loads nothing of them: not RtMidi,
-    // not JACK, not FluidSynth, not even when it plays.
+    // not JACK, not FluidSynth, not even when it plays. Nor does it start with libsndfile
+    // (loaded to export a sound file; the sound server's library brings it along once it plays).
     void nothingloadedunlessasked() {
         RealApp app;
         QVERIFY(app.start());
+        const auto loaded = [&app] {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(app.pid()));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        };
+        const QByteArray atStart = loaded();
+        QVERIFY(atStart.contains("libQt6Widgets"));
+        QVERIFY(!atStart.contains("libsndfile"));
         app.keys({QStringLiteral("q")});
         QTest::qWait(300);
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.pid()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray loaded = maps.readAll();
-        QVERIFY(loaded.contains("libpulse"));  // it did play
-        QVERIFY(!loaded.contains("librtmidi"));
-        QVERIFY(!loaded.contains("libjack"));
-        QVERIFY(!loaded.contains("libfluidsynth"));  // no instrument was chosen
+        const QByteArray afterPlaying = loaded();
+        QVERIFY(afterPlaying.contains("libpulse"));  // it did play
+        QVERIFY(!afterPlaying.contains("librtmidi"));
+        QVERIFY(!afterPlaying.contains("libjack"));
+        QVERIFY(!afterPlaying.contains("libfluidsynth"));  // no instrument was chosen
     }
 
     // Asked for MIDI with no JACK server: the window comes up, says why, and plays on.

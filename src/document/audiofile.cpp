@@ -1,5 +1,6 @@
 #include "audiofile.h"
 
+#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <QFile>
@@ -9,6 +10,41 @@
 #include <cstdio>
 
 namespace {
+// libsndfile and its encoders (FLAC, Vorbis, Opus, LAME, mpg123) are loaded when the first
+// file is written, not with the program: they would cost every start for an export that most
+// runs never make.
+class SndfileLibrary {
+public:
+#define ZIRPEL_SNDFILE_FUNCTIONS(X) \
+    X(open_virtual)                 \
+    X(strerror)                     \
+    X(command)                      \
+    X(close)                        \
+    X(writef_float)
+#define ZIRPEL_SNDFILE_MEMBER(name) decltype(&sf_##name) name = nullptr;
+    ZIRPEL_SNDFILE_FUNCTIONS(ZIRPEL_SNDFILE_MEMBER)
+#undef ZIRPEL_SNDFILE_MEMBER
+
+    // The library, or null when it cannot be loaded.
+    static const SndfileLibrary* get() {
+        static const SndfileLibrary library;
+        return library.loaded_ ? &library : nullptr;
+    }
+
+private:
+    SndfileLibrary() {
+        void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return;
+#define ZIRPEL_SNDFILE_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "sf_" #name));
+        ZIRPEL_SNDFILE_FUNCTIONS(ZIRPEL_SNDFILE_RESOLVE)
+#undef ZIRPEL_SNDFILE_RESOLVE
+#define ZIRPEL_SNDFILE_PRESENT(name) &&name != nullptr
+        loaded_ = true ZIRPEL_SNDFILE_FUNCTIONS(ZIRPEL_SNDFILE_PRESENT);
+#undef ZIRPEL_SNDFILE_PRESENT
+    }
+    bool loaded_ = false;
+};
+
 struct FormatInfo {
     AudioFormat format;
     const char* name;  // also the extension
@@ -73,6 +109,7 @@ QStringList audioformatfilters() {
 }
 
 struct AudioWriter::Target {
+    const SndfileLibrary* sf = nullptr;
     std::unique_ptr<QSaveFile> file;        // a named file, replaced atomically
     std::unique_ptr<QTemporaryFile> spool;  // standard output: copied there once complete
     SNDFILE* sound = nullptr;
@@ -86,6 +123,12 @@ struct AudioWriter::Target {
 AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate)
     : target_(std::make_unique<Target>()) {
     Target& t = *target_;
+    t.sf = SndfileLibrary::get();
+    if (!t.sf) {
+        t.error = QStringLiteral("sound files are written by libsndfile, which could not be loaded "
+                                 "(the package libsndfile1)");
+        return;
+    }
     bool opened;
     if (path == QLatin1String("-")) {
         t.spool = std::make_unique<QTemporaryFile>();
@@ -103,16 +146,16 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate
     info.samplerate = sampleRate;
     info.channels = 1;
     info.format = infoof(format).sndfileFormat;
-    t.sound = sf_open_virtual(&virtualio, SFM_WRITE, &info, t.device());
+    t.sound = t.sf->open_virtual(&virtualio, SFM_WRITE, &info, t.device());
     if (!t.sound) {
-        t.error = QString::fromUtf8(sf_strerror(nullptr));
+        t.error = QString::fromUtf8(t.sf->strerror(nullptr));
         return;
     }
-    sf_command(t.sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    t.sf->command(t.sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 AudioWriter::~AudioWriter() {
-    if (target_->sound) sf_close(target_->sound);
+    if (target_->sound) target_->sf->close(target_->sound);
     if (target_->file && target_->file->isOpen()) target_->file->cancelWriting();
 }
 
@@ -122,9 +165,9 @@ bool AudioWriter::write(const float* samples, std::size_t count) {
     Target& t = *target_;
     if (!t.sound) return false;
     const sf_count_t frames = static_cast<sf_count_t>(count);
-    if (sf_writef_float(t.sound, samples, frames) == frames) return true;
-    t.error = QString::fromUtf8(sf_strerror(t.sound));
-    sf_close(t.sound);
+    if (t.sf->writef_float(t.sound, samples, frames) == frames) return true;
+    t.error = QString::fromUtf8(t.sf->strerror(t.sound));
+    t.sf->close(t.sound);
     t.sound = nullptr;
     return false;
 }
@@ -132,7 +175,7 @@ bool AudioWriter::write(const float* samples, std::size_t count) {
 bool AudioWriter::commit() {
     Target& t = *target_;
     if (!t.sound) return false;
-    const int closed = sf_close(t.sound);
+    const int closed = t.sf->close(t.sound);
     t.sound = nullptr;
     if (closed != 0) {
         t.error = QStringLiteral("the encoder failed");

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QPixmap>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -16,13 +17,19 @@
 #include "qtdialogs.h"
 #include "zirpel.h"
 
+namespace icon {
+#include "../../data/icons/zirpeleditor.xpm"  // an XPM image is C source: `zirpeleditor`
+}
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zirpeleditor"));
     QApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
     QApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zirpeleditor.xpm")));
+    // Read from the program itself: a file or resource would be read through QImageReader,
+    // which first asks every image format plugin about it, a sizeable part of start-up.
+    QApplication::setWindowIcon(QIcon(QPixmap(icon::zirpeleditor)));
 
     // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play!
     // menu would; their value is optional, which the parser below cannot express.
