@@ -96,7 +96,9 @@ private slots:
                 return unended(events);
             }();
             if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
+            // Late periods of the server would explain an event gone missing between clients.
+            qWarning("attempt %d: %s (late periods of the JACK server so far: %d)", attempt + 1,
+                     qPrintable(failure), client_.xruns());
         }
         QFAIL(qPrintable(failure));
     }
@@ -149,7 +151,9 @@ private slots:
                 return {};
             }();
             if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
+            // Late periods of the server would explain an event gone missing between clients.
+            qWarning("attempt %d: %s (late periods of the JACK server so far: %d)", attempt + 1,
+                     qPrintable(failure), client_.xruns());
         }
         QFAIL(qPrintable(failure));
     }

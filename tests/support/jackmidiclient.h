@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -9,7 +10,9 @@
 
 // A MIDI client of the test's own on the JACK server: what the program sends comes in on its
 // input, with the time at which JACK delivered it, and what the test sends goes out on its
-// output in the next period.
+// output in the next period. Its process callback never waits for the test's thread (events
+// pass through lock-free ring buffers): a real-time thread blocked on a lock held by a
+// preempted test thread would miss its period, and JACK would drop what came in it.
 class JackMidiClient {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,18 +38,26 @@ public:
     void clearreceived();
     void send(std::vector<std::uint8_t> bytes);
 
+    // Periods the server reported late (xruns) since the client opened: what a test that
+    // missed an event should say.
+    int xruns() const { return xruns_.load(); }
+
     // Whether a JACK server of this environment runs.
     static bool serverup();
 
 private:
     static int process(std::uint32_t frames, void* user);
+    static int xrun(void* user);
+    void drain() const;  // the events the process callback passed on, into received_
     void* client_ = nullptr;
     void* in_ = nullptr;
     void* out_ = nullptr;
+    void* incoming_ = nullptr;  // jack_ringbuffer_t: process callback -> test
+    void* outgoing_ = nullptr;  // jack_ringbuffer_t: test -> process callback
     QString name_;
-    mutable std::mutex mutex_;
-    std::vector<Event> received_;
-    std::vector<std::vector<std::uint8_t>> outgoing_;
+    mutable std::mutex mutex_;  // the test's threads only
+    mutable std::vector<Event> received_;
+    std::atomic<int> xruns_{0};
 };
 
 // What the tests read from the events the client received.
