@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "referenceclick.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
 
@@ -32,8 +33,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 48000;
-constexpr int clickFrames = 48;     // 1 ms
-constexpr float clickLevel = 0.9f;  // the program's tones stay at 0.5
+constexpr int clickFrames = referenceclick::frames;
 constexpr int rounds = 6;
 constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
 constexpr auto playFor = std::chrono::milliseconds(2600);
@@ -99,8 +99,7 @@ public:
 
 private:
     void run() {
-        std::vector<float> silence(clickFrames, 0.0f), sound(clickFrames);
-        for (int i = 0; i < clickFrames; ++i) sound[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
+        const std::vector<float> silence(clickFrames, 0.0f), sound = referenceclick::samples();
         int error = 0;
         while (!stopping_) {
             const bool clicking = asked_;
@@ -198,11 +197,7 @@ int main(int argc, char* argv[]) {
 
     // The clicks in order: two per round.
     const std::vector<float>& s = capture.samples;
-    std::vector<std::size_t> clicks;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (std::fabs(s[i]) >= clickLevel * 0.8f && (clicks.empty() || i > clicks.back() + std::size_t(rate / 20)))
-            clicks.push_back(i);
-    }
+    const std::vector<std::size_t> clicks = referenceclick::find(s, rate);
     if (clicks.size() != 2 * played.size()) {
         std::fprintf(stderr, "found %zu clicks for %zu rounds\n", clicks.size(), played.size());
         return 1;

@@ -7,7 +7,8 @@
 // ZIRPEL_BENCH_MIDI=out: the program also sends its notes to a MIDI client of the benchmark's
 // own on the JACK server (--midi-out), and each note-on is set against the note's first
 // sample. ZIRPEL_BENCH_MIDI=in: the notes are sent to the program's MIDI input instead of
-// typed, and the figures are MIDI note to first sample.
+// typed, and the figures are MIDI note to first sample. ZIRPEL_BENCH_VOICE plays them in
+// another voice (see RealApp), an instrument as BANK:PROGRAM.
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "referenceclick.h"
 #include "support/jackmidiclient.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
@@ -31,8 +33,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 48000;
-constexpr int clickFrames = 48;                      // 1 ms
-constexpr float clickLevel = 0.9f;                   // the program's tones stay at 0.5
+constexpr int clickFrames = referenceclick::frames;
 constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
 
 }  // namespace
@@ -74,9 +75,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
-    std::vector<float> clickSamples(clickFrames);
-    for (int i = 0; i < clickFrames; ++i)
-        clickSamples[std::size_t(i)] = (i / 4) % 2 ? -clickLevel : clickLevel;
+    const std::vector<float> clickSamples = referenceclick::samples();
 
     struct Trial {
         Clock::time_point at;
@@ -85,10 +84,14 @@ int main(int argc, char* argv[]) {
     };
     std::vector<Trial> trials;
     std::mt19937 random(11);
+    const bool ringing = qEnvironmentVariable("ZIRPEL_BENCH_VOICE").contains(u':');
     const int openTrials = 20, idleTrials = 4;
     for (int i = 0; i < openTrials + idleTrials; ++i) {
         const bool afterIdle = i >= openTrials;
-        QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : 250 + random() % 250);
+        // An instrument's note rings on (up to 2 s): the next key waits for silence, so that its
+        // first sample is the first after it, but comes before the stream closes for idleness.
+        const int apart = ringing ? 2200 + int(random() % 300) : 250 + int(random() % 250);
+        QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : apart);
         if (midi == "in") {
             client.send({0x90, 45, 100});
         } else {
@@ -119,13 +122,10 @@ int main(int argc, char* argv[]) {
     double firstKey = std::nan("");  // the program's first key: its stream opens for it
     for (const auto& event : client.received())
         if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0) noteons.push_back(event);
-    std::size_t at = 0;
-    for (std::size_t t = 0; t < trials.size(); ++t) {
+    const std::vector<std::size_t> clicks = referenceclick::find(s, rate);
+    for (std::size_t t = 0; t < trials.size() && t < clicks.size(); ++t) {
         const Trial& trial = trials[t];
-        while (at < s.size() && std::fabs(s[at]) < clickLevel * 0.8f) ++at;
-        if (at >= s.size()) break;
-        const std::size_t clickAt = at;
-        at += clickFrames;
+        const std::size_t clickAt = clicks[t];
         std::size_t note = clickAt >= rate / 50 ? clickAt - rate / 50 : 0;
         while (note < s.size() && (s[note] == 0.0f || (note >= clickAt && note < clickAt + clickFrames)))
             ++note;
@@ -141,7 +141,6 @@ int main(int argc, char* argv[]) {
             if (t == 0) firstKey = midiMs - ms;
         }
         reference.push_back(trial.clickLatencyMs);
-        at = note + rate / 10;
     }
     if (open.empty() || idle.empty()) {
         float loudest = 0;

@@ -2,7 +2,10 @@
 // Go! into the sound server, recorded from its monitor and compared with the ideal timeline;
 // beside it, a peer client playing a plain sine at two latencies on the same server.
 // Run with a private sound server (scripts/with-test-services.sh); ZIRPEL_BENCH_REPEAT=N
-// plays the reference text N times over (36 make about ten minutes).
+// plays the reference text N times over (36 make about ten minutes); ZIRPEL_BENCH_VOICE plays
+// it in another voice (square, or an instrument of the system's SoundFont as BANK:PROGRAM).
+// Onsets and holes are also measured against the program's own render of the text in the
+// same voice, which holds for instruments whose notes ring on into the next.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,9 +17,12 @@
 #include <cstdio>
 #include <numbers>
 
+#include "againstrender.h"
 #include "peerplayer.h"
-#include "platform/qtkeystate.h"
+#include "perform/offlineplayback.h"
 #include "platform/devicetoneservice.h"
+#include "platform/instrumentbank.h"
+#include "platform/qtkeystate.h"
 #include "support/audioanalysis.h"
 #include "support/fakedialogs.h"
 #include "support/silences.h"
@@ -117,6 +123,27 @@ int serverunderruns() {
     return static_cast<int>(text.count("nderrun"));
 }
 
+// The instrument service of the program, keeping the bank it hands out: the render to compare
+// with plays the very notes the window played.
+class KeptBanks final : public InstrumentService {
+public:
+    explicit KeptBanks(InstrumentService& service) : service_(service) {}
+    std::string defaultfont() const override { return service_.defaultfont(); }
+    void setlisteners(Loaded loaded, Failed failed) override { service_.setlisteners(loaded, failed); }
+    std::shared_ptr<const NoteBank> choose(const std::string& font, const Preset& preset,
+                                           const std::vector<std::int32_t>& freqs) override {
+        bank = service_.choose(font, preset, freqs);
+        return bank;
+    }
+    void want(const std::vector<std::int32_t>& freqs) override { service_.want(freqs); }
+    void load(const std::string& font) override { service_.load(font); }
+    void waitidle() override { service_.waitidle(); }
+    std::shared_ptr<const NoteBank> bank;
+
+private:
+    InstrumentService& service_;
+};
+
 double loadaverage() {
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
@@ -163,7 +190,32 @@ int main(int argc, char* argv[]) {
     QtKeyState keys;
     FakeDialogs dialogs;
     Zirpel window(device, keys, dialogs);
+    InstrumentBanks banks(DeviceToneService::requestedRate);
+    KeptBanks instruments(banks);
+    window.useinstruments(instruments);
     window.show();
+    const QString voiceName = qEnvironmentVariable("ZIRPEL_BENCH_VOICE", QStringLiteral("sine"));
+    Voice voice = Voice::Sine;
+    if (voiceName == QStringLiteral("square")) {
+        voice = Voice::Square;
+        window.findChild<QAction*>(QStringLiteral("mnusquare"))->trigger();
+    } else if (const std::optional<Preset> preset = parsepresetplace(voiceName.toStdString())) {
+        voice = Voice::Instrument;
+        window.chooseinstrument(*preset);
+        banks.waitidle();  // every note of the mode rendered: none plays as a sine
+        const std::vector<std::int32_t> wanted = tunefrequencies(text.toStdU16String(), Mode::Chromatic);
+        if (!instruments.bank || !std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t f) {
+                return instruments.bank->has(f);
+            })) {
+            std::fprintf(stderr, "the instrument %s could not be had (%s)\n", qPrintable(voiceName),
+                         instruments.defaultfont().c_str());
+            return 1;
+        }
+    } else if (voiceName != QStringLiteral("sine")) {
+        std::fprintf(stderr, "ZIRPEL_BENCH_VOICE: sine, square or BANK:PROGRAM, not %s\n", qPrintable(voiceName));
+        return 1;
+    }
+    std::printf("voice: %s\n", qPrintable(voiceName));
     double idealMs = 0;
     const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealMs);
     for (std::size_t i = 0; i + 1 < ideal.size(); ++i) {
@@ -230,27 +282,69 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(text.size()), ideal.size(), idealMs / 1000);
     std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredMs,
                 idealMs, measuredMs / idealMs);
-    reportholes("the program", recorded, idealMs / 1000, underruns);
-    if (onsets.size() != idealOnsets.size()) {
-        std::printf(
-            "onsets after silence: %zu heard, %zu in the tune: a hole or a lost note broke the count\n",
-            onsets.size(), idealOnsets.size());
-    } else {
-        const OnsetFit fit = fitonsets(onsets, idealOnsets);
-        std::printf(
-            "onsets after silence (%zu, the first note included), off the ideal timeline fitted by its "
-            "median "
-            "offset: median %.2f ms, p95 %.2f ms, max %.2f ms (goal p95 <= 2, max <= 3)\n",
-            onsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs);
-        if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
-            for (std::size_t i = 0; i < onsets.size(); ++i)
-                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i], fit.deviationsMs[i]);
+    // Measured by the silence between notes: for voices whose notes end within their step.
+    if (voice != Voice::Instrument) {
+        reportholes("the program", recorded, idealMs / 1000, underruns);
+        if (onsets.size() != idealOnsets.size()) {
+            std::printf(
+                "onsets after silence: %zu heard, %zu in the tune: a hole or a lost note broke the count\n",
+                onsets.size(), idealOnsets.size());
+        } else {
+            const OnsetFit fit = fitonsets(onsets, idealOnsets);
+            std::printf(
+                "onsets after silence (%zu, the first note included), off the ideal timeline fitted by its "
+                "median "
+                "offset: median %.2f ms, p95 %.2f ms, max %.2f ms (goal p95 <= 2, max <= 3)\n",
+                onsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs);
+            if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+                for (std::size_t i = 0; i < onsets.size(); ++i)
+                    std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i], fit.deviationsMs[i]);
+            }
         }
+        std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
+        std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);
+        std::printf("click energy above 6 kHz at note onsets and joins: %.1f dBFS (goal below -60 dBFS)\n",
+                    clickdbfs(recorded, boundaries));
     }
-    std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
-    std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);
-    std::printf("click energy above 6 kHz at note onsets and joins: %.1f dBFS (goal below -60 dBFS)\n",
-                clickdbfs(recorded, boundaries));
+
+    // Measured against the render: every note's onset, and silences the render does not have.
+    std::vector<float> rendered;
+    renderoffline(text.toStdU16String(), Mode::Chromatic, voice, recorded.sampleRate,
+                  [&](const float* samples, std::size_t count) {
+                      rendered.insert(rendered.end(), samples, samples + count);
+                      return true;
+                  },
+                  instruments.bank.get());
+    std::vector<double> allOnsets;
+    for (const Expected& e : ideal) allOnsets.push_back(e.startMs);
+    const RenderMatch match = matchonsets(recorded, rendered, allOnsets);
+    const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, allOnsets, match);
+    std::vector<double> deviations;
+    for (const double d : match.deviationsMs) deviations.push_back(std::fabs(d));
+    std::sort(deviations.begin(), deviations.end());
+    if (deviations.size() != allOnsets.size()) {
+        std::printf("against the render: %zu of %zu onsets found\n", deviations.size(), allOnsets.size());
+    } else {
+        std::printf(
+            "against the render: all %zu onsets, off the timeline fitted by their median offset: median %.2f "
+            "ms, p95 %.2f ms, max %.2f ms (goal within 2); worst match %.4f (1: the same samples)\n",
+            deviations.size(), deviations[deviations.size() / 2],
+            deviations[std::min(deviations.size() - 1, std::size_t(std::ceil(0.95 * double(deviations.size()))) - 1)],
+            deviations.back(), match.worstCorrelation);
+    }
+    double longestDropped = 0;
+    for (const SilentRun& hole : dropped) longestDropped = std::max(longestDropped, hole.endMs - hole.startMs);
+    std::printf(
+        "against the render: %zu silences where the render sounds in %.0f s (longest %.1f ms); %d server "
+        "underruns\n",
+        dropped.size(), idealMs / 1000, longestDropped, underruns);
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+        for (const SilentRun& hole : dropped)
+            std::printf("  silence at %.1f ms of the capture: %.1f ms\n", hole.startMs, hole.endMs - hole.startMs);
+        for (std::size_t i = 0; i < match.deviationsMs.size(); ++i)
+            if (std::fabs(match.deviationsMs[i]) > 1.0)
+                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allOnsets[i], match.deviationsMs[i]);
+    }
     std::fflush(stdout);
 
     if (qEnvironmentVariable("ZIRPEL_BENCH_PEERS") == QStringLiteral("0")) return 0;

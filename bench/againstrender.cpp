@@ -1,0 +1,82 @@
+#include "againstrender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// One step of 16-bit sound: what the recording can still tell from silence.
+constexpr float quantum = 1.0f / 32768.0f;
+
+long firstsound(const std::vector<float>& samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::fabs(samples[i]) >= quantum) return long(i);
+    return -1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+}  // namespace
+
+RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
+                        const std::vector<double>& onsetsMs, double searchMs) {
+    RenderMatch match;
+    const int rate = recorded.sampleRate;
+    const std::vector<float>& rec = recorded.samples;
+    const long firstRecorded = firstsound(rec), firstRendered = firstsound(rendered);
+    if (firstRecorded < 0 || firstRendered < 0) return match;
+    // A window from just before the onset into its note: the note before it (still ringing,
+    // or ended) and the new one's attack make it unlike any other place.
+    const long before = rate / 1000, after = rate / 50, search = long(searchMs * rate / 1000);
+    long lag = firstRecorded - firstRendered;
+    for (const double onset : onsetsMs) {
+        const long at = std::lround(onset * rate / 1000.0);
+        const long from = std::max(at - before, 0L), to = at + after;
+        if (to > long(rendered.size())) break;
+        double renderedEnergy = 0;
+        for (long k = from; k < to; ++k) renderedEnergy += double(rendered[std::size_t(k)]) * rendered[std::size_t(k)];
+        double best = -2;
+        long bestLag = lag;
+        for (long candidate = lag - search; candidate <= lag + search; ++candidate) {
+            if (from + candidate < 0 || to + candidate > long(rec.size())) continue;
+            double product = 0, energy = 0;
+            for (long k = from; k < to; ++k) {
+                const double x = rec[std::size_t(k + candidate)];
+                product += x * rendered[std::size_t(k)];
+                energy += x * x;
+            }
+            const double correlation = energy > 0 && renderedEnergy > 0 ? product / std::sqrt(energy * renderedEnergy) : -1;
+            if (correlation > best) best = correlation, bestLag = candidate;
+        }
+        if (best < -1) break;  // the recording ended
+        lag = bestLag;
+        match.lagsMs.push_back(lag * 1000.0 / rate);
+        match.worstCorrelation = std::min(match.worstCorrelation, best);
+    }
+    match.offsetMs = median(match.lagsMs);
+    for (const double each : match.lagsMs) match.deviationsMs.push_back(each - match.offsetMs);
+    return match;
+}
+
+std::vector<SilentRun> holesagainst(const Capture& recorded, const std::vector<float>& rendered,
+                                    const std::vector<double>& onsetsMs, const RenderMatch& match) {
+    std::vector<SilentRun> holes;
+    if (match.lagsMs.empty()) return holes;
+    const int rate = recorded.sampleRate;
+    for (const SilentRun& run : silentruns(recorded, shortestHoleMs)) {
+        // The lag of the last onset heard before the run.
+        std::size_t n = 0;
+        while (n + 1 < match.lagsMs.size() && onsetsMs[n + 1] + match.lagsMs[n + 1] <= run.startMs) ++n;
+        const double lagMs = match.lagsMs[n];
+        // A millisecond in from each end: where the recording's silence is the render's too,
+        // a sound's first or last sample may fall either side of it.
+        const long from = std::lround((run.startMs - lagMs + 1.0) * rate / 1000.0);
+        const long to = std::lround((run.endMs - lagMs - 1.0) * rate / 1000.0);
+        float loudest = 0;
+        for (long i = std::max(from, 0L); i < std::min(to, long(rendered.size())); ++i)
+            loudest = std::max(loudest, std::fabs(rendered[std::size_t(i)]));
+        if (loudest >= 2 * quantum) holes.push_back(run);
+    }
+    return holes;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "support/audioanalysis.h"
+#include "support/silences.h"
+
+// A recording of Go! measured against the program's own render of the same text in the same
+// voice: the render holds every sample where the timeline puts it, so each note's onset is
+// found in the recording by where its rendered samples match best, and a stretch of silence
+// in the recording where the render sounds is audio that went missing. Unlike finding notes
+// by the silence between them, this holds for voices whose notes ring on into the next.
+
+struct RenderMatch {
+    std::vector<double> deviationsMs;  // per onset: its place against the median of all, in ms
+    double worstCorrelation = 1;       // of the matches; near 1 when they are the same samples
+    double offsetMs = 0;               // the recording's median lag behind the render
+    std::vector<double> lagsMs;        // per onset: the recording's lag behind the render
+};
+
+// `onsetsMs` are places on the render's timeline. Each onset is searched within searchMs of
+// where the one before it was found (so a timeline that slipped is followed, and counted).
+RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
+                        const std::vector<double>& onsetsMs, double searchMs = 5.0);
+
+// Runs of zeros in the recording (at least shortestHoleMs, with sound on both sides) where
+// the render, lagged by the onset found last before them, is not silent.
+std::vector<SilentRun> holesagainst(const Capture& recorded, const std::vector<float>& rendered,
+                                    const std::vector<double>& onsetsMs, const RenderMatch& match);
