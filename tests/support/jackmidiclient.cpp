@@ -112,6 +112,7 @@ int JackMidiClient::xrun(void* user) {
 }
 
 void JackMidiClient::drain() const {
+    if (!incoming_) return;  // never opened
     Header header{};
     while (jack_ringbuffer_peek(ring(incoming_), reinterpret_cast<char*>(&header), sizeof header) == sizeof header &&
            jack_ringbuffer_read_space(ring(incoming_)) >= sizeof header + header.size) {
@@ -141,7 +142,7 @@ void JackMidiClient::clearreceived() {
 void JackMidiClient::send(std::vector<std::uint8_t> bytes) {
     std::lock_guard lock(mutex_);  // one writer at a time
     const Header header{0, std::uint32_t(bytes.size())};
-    if (jack_ringbuffer_write_space(ring(outgoing_)) < sizeof header + bytes.size()) return;
+    if (!outgoing_ || jack_ringbuffer_write_space(ring(outgoing_)) < sizeof header + bytes.size()) return;
     // The callback takes an event only once all its bytes are there.
     jack_ringbuffer_write(ring(outgoing_), reinterpret_cast<const char*>(&header), sizeof header);
     jack_ringbuffer_write(ring(outgoing_), reinterpret_cast<const char*>(bytes.data()), bytes.size());
