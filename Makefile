@@ -56,10 +56,14 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_gostop
+	# The same with an instrument: the piano of the system's SoundFont.
+	ZIRPEL_BENCH_VOICE=0:0 scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	ZIRPEL_BENCH_VOICE=0:0 scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
 	ZIRPEL_BENCH_BUSY=2 ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 \
 	    scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
 	ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
+	ZIRPEL_BENCH_VOICE=0:0 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick

@@ -339,8 +339,19 @@ int main(int argc, char* argv[]) {
         "underruns\n",
         dropped.size(), idealMs / 1000, longestDropped, underruns);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
-        for (const SilentRun& hole : dropped)
-            std::printf("  silence at %.1f ms of the capture: %.1f ms\n", hole.startMs, hole.endMs - hole.startMs);
+        for (const SilentRun& hole : dropped) {
+            // Where it lies against the stream's requests (5 ms), and the sound at its edges.
+            const long first = std::lround(hole.startMs * recorded.sampleRate / 1000.0);
+            const long end = std::lround(hole.endMs * recorded.sampleRate / 1000.0);
+            const long renderedAt = first - std::lround(match.offsetMs * recorded.sampleRate / 1000.0);
+            std::printf("  silence at %.1f ms of the capture (%.1f ms of the tune): %.1f ms; before it %.4f %.4f, after "
+                        "it %.4f %.4f; the render there %.4f .. %.4f\n",
+                        hole.startMs, hole.startMs - match.offsetMs, hole.endMs - hole.startMs,
+                        recorded.samples[std::size_t(first - 2)], recorded.samples[std::size_t(first - 1)],
+                        recorded.samples[std::size_t(end)], recorded.samples[std::size_t(end + 1)],
+                        renderedAt >= 0 ? rendered[std::size_t(renderedAt)] : 0.0f,
+                        renderedAt + (end - first) < long(rendered.size()) ? rendered[std::size_t(renderedAt + (end - first))] : 0.0f);
+        }
         for (std::size_t i = 0; i < match.deviationsMs.size(); ++i)
             if (std::fabs(match.deviationsMs[i]) > 1.0)
                 std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allOnsets[i], match.deviationsMs[i]);
