@@ -12,11 +12,6 @@ long firstsound(const std::vector<float>& samples) {
         if (std::fabs(samples[i]) >= quantum) return long(i);
     return -1;
 }
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 }  // namespace
 
 RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
@@ -51,24 +46,22 @@ RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rende
         }
         if (best < -1) break;  // the recording ended
         lag = bestLag;
-        match.lagsMs.push_back(lag * 1000.0 / rate);
+        match.foundMs.push_back(onset + lag * 1000.0 / rate);
         match.worstCorrelation = std::min(match.worstCorrelation, best);
     }
-    match.offsetMs = median(match.lagsMs);
-    for (const double each : match.lagsMs) match.deviationsMs.push_back(each - match.offsetMs);
     return match;
 }
 
 std::vector<SilentRun> holesagainst(const Capture& recorded, const std::vector<float>& rendered,
                                     const std::vector<double>& onsetsMs, const RenderMatch& match) {
     std::vector<SilentRun> holes;
-    if (match.lagsMs.empty()) return holes;
+    if (match.foundMs.empty()) return holes;
     const int rate = recorded.sampleRate;
     for (const SilentRun& run : silentruns(recorded, shortestHoleMs)) {
         // The lag of the last onset heard before the run.
         std::size_t n = 0;
-        while (n + 1 < match.lagsMs.size() && onsetsMs[n + 1] + match.lagsMs[n + 1] <= run.startMs) ++n;
-        const double lagMs = match.lagsMs[n];
+        while (n + 1 < match.foundMs.size() && match.foundMs[n + 1] <= run.startMs) ++n;
+        const double lagMs = match.foundMs[n] - onsetsMs[n];
         // A millisecond in from each end: where the recording's silence is the render's too,
         // a sound's first or last sample may fall either side of it.
         const long from = std::lround((run.startMs - lagMs + 1.0) * rate / 1000.0);

@@ -12,14 +12,13 @@
 // by the silence between them, this holds for voices whose notes ring on into the next.
 
 struct RenderMatch {
-    std::vector<double> deviationsMs;  // per onset: its place against the median of all, in ms
-    double worstCorrelation = 1;       // of the matches; near 1 when they are the same samples
-    double offsetMs = 0;               // the recording's median lag behind the render
-    std::vector<double> lagsMs;        // per onset: the recording's lag behind the render
+    std::vector<double> foundMs;  // per onset, where it is in the recording (fitonsets takes them)
+    double worstCorrelation = 1;  // of the matches; near 1 when they are the same samples
 };
 
 // `onsetsMs` are places on the render's timeline. Each onset is searched within searchMs of
-// where the one before it was found (so a timeline that slipped is followed, and counted).
+// where the one before it was found (so a timeline that slipped is followed, and counted);
+// the search stops where the recording or the render ends.
 RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
                         const std::vector<double>& onsetsMs, double searchMs = 5.0);
 

@@ -319,18 +319,14 @@ int main(int argc, char* argv[]) {
     for (const Expected& e : ideal) allOnsets.push_back(e.startMs);
     const RenderMatch match = matchonsets(recorded, rendered, allOnsets);
     const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, allOnsets, match);
-    std::vector<double> deviations;
-    for (const double d : match.deviationsMs) deviations.push_back(std::fabs(d));
-    std::sort(deviations.begin(), deviations.end());
-    if (deviations.size() != allOnsets.size()) {
-        std::printf("against the render: %zu of %zu onsets found\n", deviations.size(), allOnsets.size());
+    const OnsetFit fit = fitonsets(match.foundMs, allOnsets);
+    if (match.foundMs.size() != allOnsets.size()) {
+        std::printf("against the render: %zu of %zu onsets found\n", match.foundMs.size(), allOnsets.size());
     } else {
         std::printf(
             "against the render: all %zu onsets, off the timeline fitted by their median offset: median %.2f "
             "ms, p95 %.2f ms, max %.2f ms (goal within 2); worst match %.4f (1: the same samples)\n",
-            deviations.size(), deviations[deviations.size() / 2],
-            deviations[std::min(deviations.size() - 1, std::size_t(std::ceil(0.95 * double(deviations.size()))) - 1)],
-            deviations.back(), match.worstCorrelation);
+            allOnsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
     }
     double longestDropped = 0;
     for (const SilentRun& hole : dropped) longestDropped = std::max(longestDropped, hole.endMs - hole.startMs);
@@ -339,22 +335,12 @@ int main(int argc, char* argv[]) {
         "underruns\n",
         dropped.size(), idealMs / 1000, longestDropped, underruns);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
-        for (const SilentRun& hole : dropped) {
-            // Where it lies against the stream's requests (5 ms), and the sound at its edges.
-            const long first = std::lround(hole.startMs * recorded.sampleRate / 1000.0);
-            const long end = std::lround(hole.endMs * recorded.sampleRate / 1000.0);
-            const long renderedAt = first - std::lround(match.offsetMs * recorded.sampleRate / 1000.0);
-            std::printf("  silence at %.1f ms of the capture (%.1f ms of the tune): %.1f ms; before it %.4f %.4f, after "
-                        "it %.4f %.4f; the render there %.4f .. %.4f\n",
-                        hole.startMs, hole.startMs - match.offsetMs, hole.endMs - hole.startMs,
-                        recorded.samples[std::size_t(first - 2)], recorded.samples[std::size_t(first - 1)],
-                        recorded.samples[std::size_t(end)], recorded.samples[std::size_t(end + 1)],
-                        renderedAt >= 0 ? rendered[std::size_t(renderedAt)] : 0.0f,
-                        renderedAt + (end - first) < long(rendered.size()) ? rendered[std::size_t(renderedAt + (end - first))] : 0.0f);
-        }
-        for (std::size_t i = 0; i < match.deviationsMs.size(); ++i)
-            if (std::fabs(match.deviationsMs[i]) > 1.0)
-                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allOnsets[i], match.deviationsMs[i]);
+        for (const SilentRun& hole : dropped)
+            std::printf("  silence at %.1f ms of the capture (%.1f ms of the tune): %.1f ms\n", hole.startMs,
+                        hole.startMs - fit.offsetMs, hole.endMs - hole.startMs);
+        for (std::size_t i = 0; i < fit.deviationsMs.size(); ++i)
+            if (std::fabs(fit.deviationsMs[i]) > 1.0)
+                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allOnsets[i], fit.deviationsMs[i]);
     }
     std::fflush(stdout);
 
