@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command with a private virtual display (Xvfb) and a private PulseAudio server
-# whose default sink "ci" is a null sink that tests can record from ("ci.monitor").
+# Runs a command with a private virtual display (Xvfb), a private PulseAudio server whose
+# default sink "ci" is a null sink that tests can record from ("ci.monitor"), a private
+# PipeWire daemon with a null sink "ci" of its own, and a private JACK server for MIDI.
 # Both are stopped afterwards, whatever the command's outcome. When a service or a helper
 # program the tests drive is missing, it says so and fails instead of running the command.
 set -uo pipefail
@@ -10,7 +11,8 @@ fail() {
     exit 1
 }
 
-for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd; do
+for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd pipewire wireplumber pw-cli pw-record pw-link \
+    wpctl dbus-daemon; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -21,15 +23,23 @@ cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
     XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
+    ZIRPEL_TEST_PIPEWIRE_DIR="$work/pipewire" "$scripts/test-pipewire.sh" stop-all
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
+scripts=$(cd "$(dirname "$0")" && pwd)
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 export ZIRPEL_TEST_SOUND_SERVER="$(cd "$(dirname "$0")" && pwd)/test-sound-server.sh"
 "$ZIRPEL_TEST_SOUND_SERVER" start ||
     fail "the private PulseAudio server did not start (its log: $(cat "$XDG_RUNTIME_DIR/pulse.log" 2>/dev/null | tail -n 5))"
+
+# A private PipeWire daemon beside it, with a null sink "ci" of its own, in its own runtime
+# folder: a program reaches it only when PIPEWIRE_RUNTIME_DIR names that folder.
+export ZIRPEL_TEST_PIPEWIRE_DIR="$work/pipewire" ZIRPEL_TEST_PIPEWIRE="$scripts/test-pipewire.sh"
+"$ZIRPEL_TEST_PIPEWIRE" start ||
+    fail "the private PipeWire daemon did not start (its log: $(tail -n 5 "$work/pipewire/pipewire.log" "$work/pipewire/wireplumber.log" 2>/dev/null))"
 
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/displayfd" 2>/dev/null &
 xvfb_pid=$!

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "platform/devicetoneservice.h"
@@ -80,14 +81,23 @@ private slots:
         const QByteArray sdlPulse("pulseaudio");
         const QString sdl = QStringLiteral("SDL");
         QTest::newRow("SDL, a tune, slow start") << true << 150 << sdlPulse << sdl;
+        const QString pipewire = QStringLiteral("PipeWire");
+        QTest::newRow("PipeWire, a tune") << true << 0 << direct << pipewire;
+        QTest::newRow("PipeWire, a tune, slow start") << true << 150 << direct << pipewire;
+        QTest::newRow("PipeWire, live keys") << false << 0 << direct << pipewire;
+        QTest::newRow("PipeWire, live keys, slow start") << false << 150 << direct << pipewire;
     }
     void heardatthesoundserver() {
         QFETCH(bool, tune);
         QFETCH(int, startDelayMs);
         QFETCH(QByteArray, sdlDriver);
         QFETCH(QString, output);
-        ZIRPEL_REQUIRE(SoundCapture::available(),
+        const auto server =
+            output == QStringLiteral("PipeWire") ? SoundCapture::Server::PipeWire : SoundCapture::Server::Pulse;
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        std::optional<UsingPipeWire> onPipeWire;
+        if (server == SoundCapture::Server::PipeWire) onPipeWire.emplace();
         const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
         const QByteArray driverBefore = qgetenv("SDL_AUDIODRIVER");
         const auto setdriver = [](bool set, const QByteArray& value) {
@@ -100,7 +110,7 @@ private slots:
             DeviceToneService tones;
             const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
             tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
-            SoundCapture capture;
+            SoundCapture capture(server);
             QVERIFY(capture.start());
             // Without a start delay the device is open before the first tone; with one, the
             // first tone opens it.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "beepstream.h"
+#include "pipewireoutput.h"
 #include "pulseoutput.h"
 #include "sdloutput.h"
 #include "tone/squaretables.h"
@@ -22,8 +23,10 @@ using Clock = DeviceToneService::Clock;
 // from a key to its sound. Tunes: enough queued at the server to ride out a stall of the
 // whole machine (this one stalls for up to 100 ms every two minutes); a tune starts, stops
 // and changes at once all the same, by writing over what is queued.
-constexpr Buffering liveBuffering{256, 10000us, 2500us};
-constexpr Buffering tuneBuffering{1024, 250000us, 5000us};
+// On PipeWire both ask for the same quantum, so that a key pressed during a tune does not
+// change the whole graph's; nothing is queued beyond it there (see pipewireoutput.cpp).
+constexpr Buffering liveBuffering{256, 10000us, 2500us, 256};
+constexpr Buffering tuneBuffering{1024, 250000us, 5000us, 256};
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
 constexpr auto tuneLead = 5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
@@ -34,7 +37,8 @@ constexpr auto retryPeriod = 500ms;
 }  // namespace
 
 DeviceToneService::DeviceToneService()
-    : pulse_(std::make_unique<PulseAudio>()),
+    : pipewire_(std::make_unique<PipeWire>()),
+      pulse_(std::make_unique<PulseAudio>()),
       sdl_(std::make_unique<SdlAudio>()),
       live_(std::make_unique<BeepStream>(liveBuffering)),
       tune_(std::make_unique<TuneStream>(tuneBuffering)) {
@@ -103,10 +107,13 @@ void DeviceToneService::supervise() {
             wake_.notify_all();
         }
         const bool anyOpen = live_->isopen() || tune_->isopen();
-        const bool anyWanted = live_->wanted || tune_->wanted;
-        const auto until = anyOpen               ? Clock::now() + healthCheckPeriod
-                           : anyWanted && failed ? lastAttempt + retryPeriod
-                                                 : Clock::time_point::max();
+        // A stream wanted while it was being closed (a Go! just as the tune stream fell
+        // silent for good) is opened at once, not at the next health check.
+        const bool wantedClosed = (live_->wanted && !live_->isopen()) || (tune_->wanted && !tune_->isopen());
+        const auto until = wantedClosed && !failed ? Clock::now()
+                           : anyOpen               ? Clock::now() + healthCheckPeriod
+                           : wantedClosed          ? lastAttempt + retryPeriod
+                                                   : Clock::time_point::max();
         const std::uint64_t seen = wants_;
         wake_.wait_until(lock, until, [&] { return stopping_ || wants_ != seen; });
     }
@@ -115,17 +122,32 @@ void DeviceToneService::supervise() {
 }
 
 bool DeviceToneService::open(OutputStream& stream) {
-    // A PulseAudio server (or PipeWire's PulseAudio service) gets a stream of its own, which
-    // keeps its timeline through a dropout. SDL covers every other sound system, and plays
-    // whenever a user names a driver for it.
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    const bool tryPulse = !driver || !*driver;
-    if (tryPulse &&
+    // A PipeWire daemon gets a stream of its own; else a PulseAudio server (or PipeWire's
+    // PulseAudio service) does, which keeps its timeline through a dropout. SDL covers every
+    // other sound system, and plays whenever a user names a driver for it.
+    const AudioSystem system = chosenaudiosystem();
+    const bool any = system == AudioSystem::Any;
+    if ((any || system == AudioSystem::PipeWire) &&
+        stream.opendevice(pipewire_->output(stream.buffering.pipewireQuantum)))
+        return true;
+    if ((any || system == AudioSystem::Pulse) &&
         stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
-    if (stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples))) return true;
+    if ((any || system == AudioSystem::Sdl) && stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
+        return true;
     sdl_->restart();
     return false;
+}
+
+DeviceToneService::AudioSystem DeviceToneService::chosenaudiosystem() {
+    const char* forced = std::getenv("ZIRPEL_AUDIO");
+    if (forced && std::strcmp(forced, "pipewire") == 0) return AudioSystem::PipeWire;
+    if (forced && std::strcmp(forced, "pulse") == 0) return AudioSystem::Pulse;
+    if (forced && std::strcmp(forced, "sdl") == 0) return AudioSystem::Sdl;
+    // A driver named for SDL means SDL.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (driver && *driver) return AudioSystem::Sdl;
+    return AudioSystem::Any;
 }
 
 OutputStream& DeviceToneService::stream(StreamKind kind) const {

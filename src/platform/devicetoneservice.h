@@ -13,12 +13,13 @@
 #include "tone/services.h"
 
 class OutputStream;
+class PipeWire;
 class PulseAudio;
 class SdlAudio;
 struct TuneCommand;
 
-// Tones through the sound system: a PulseAudio server (or PipeWire's PulseAudio service)
-// directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
+// Tones through the sound system: a PipeWire daemon or a PulseAudio server (or PipeWire's
+// PulseAudio service) directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
 // and waits on the steady clock; it never waits on the device. Without a device, or after
 // losing one, Beep is a silent wait of the same length.
 //
@@ -52,10 +53,15 @@ public:
     void retune(std::shared_ptr<const Tune> tune) override;
     void stoptune() override;
 
+    // The sound systems tried in turn, or the one ZIRPEL_AUDIO (pipewire, pulse, sdl) forces.
+    enum class AudioSystem { Any, PipeWire, Pulse, Sdl };
+    static AudioSystem chosenaudiosystem();
+
     enum class StreamKind { Live, Tune };
     // True while the stream is open and running.
     bool isplaying(StreamKind kind = StreamKind::Live) const;
-    // The sound system that plays the stream ("PulseAudio", "SDL"), empty while it is closed.
+    // The sound system that plays the stream ("PipeWire", "PulseAudio", "SDL"), empty while
+    // it is closed.
     std::string outputname(StreamKind kind = StreamKind::Live) const;
     // Asks for the stream and waits until it is open or the timeout passes.
     bool waitforDevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
@@ -81,6 +87,7 @@ private:
     void supervise();
     void want(OutputStream& stream);
 
+    std::unique_ptr<PipeWire> pipewire_;
     std::unique_ptr<PulseAudio> pulse_;
     std::unique_ptr<SdlAudio> sdl_;
     std::unique_ptr<OutputStream> live_;  // single tones

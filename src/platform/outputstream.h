@@ -16,6 +16,7 @@ struct Buffering {
     int sdlBufferSamples;                    // SDL: the device buffer
     std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
     std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
+    int pipewireQuantum;                     // PipeWire: the samples the graph asks for at a time
 };
 
 // A key's tone after a silence is heard this long after its call: the live stream places it

@@ -13,13 +13,56 @@ QString pactl(const QStringList& arguments) {
     process.waitForFinished(5000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+QString pipewiredir() { return qEnvironmentVariable("ZIRPEL_TEST_PIPEWIRE_DIR"); }
+
+QProcessEnvironment pipewireenvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), pipewiredir());
+    return environment;
+}
+
+// The links of the private PipeWire's graph, as pw-link lists them.
+QString pipewirelinks() {
+    QProcess process;
+    process.setProcessEnvironment(pipewireenvironment());
+    process.start(QStringLiteral("pw-link"), {QStringLiteral("--links")});
+    process.waitForFinished(5000);
+    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
 }  // namespace
 
-bool SoundCapture::available() {
-    return !sinkname().isEmpty() && pactl({QStringLiteral("info")}).contains(QStringLiteral("Server"));
+bool SoundCapture::available(Server server) {
+    if (sinkname().isEmpty()) return false;
+    if (server == Server::PipeWire) {
+        QProcess process;
+        process.setProcessEnvironment(pipewireenvironment());
+        process.start(QStringLiteral("pw-cli"), {QStringLiteral("info"), QStringLiteral("0")});
+        return !pipewiredir().isEmpty() && process.waitForFinished(5000) && process.exitCode() == 0;
+    }
+    return pactl({QStringLiteral("info")}).contains(QStringLiteral("Server"));
+}
+
+bool SoundCapture::startpipewire() {
+    recorder_.setProcessEnvironment(pipewireenvironment());
+    recorder_.start(QStringLiteral("pw-record"),
+                    {QStringLiteral("--target"), sinkname(), QStringLiteral("-P"),
+                     QStringLiteral("{ stream.capture.sink=true }"), QStringLiteral("--rate"), QStringLiteral("48000"),
+                     QStringLiteral("--channels"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("s16"),
+                     dir_.filePath(QStringLiteral("capture.wav"))});
+    if (!recorder_.waitForStarted(5000)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!pipewirelinks().contains(QStringLiteral("pw-record"))) {
+        if (waited.elapsed() > 5000) return false;
+        QThread::msleep(10);
+    }
+    QThread::msleep(200);
+    return true;
 }
 
 bool SoundCapture::start() {
+    if (server_ == Server::PipeWire) return startpipewire();
     recorder_.start(
         QStringLiteral("parecord"),
         {QStringLiteral("-d"), sinkname() + QStringLiteral(".monitor"), QStringLiteral("--latency-msec=10"),
@@ -44,8 +87,22 @@ bool SoundCapture::start() {
 
 Capture SoundCapture::stop() {
     QThread::msleep(300);
-    // SIGTERM lets the recorder finish the WAV header.
-    ::kill(static_cast<pid_t>(recorder_.processId()), SIGTERM);
+    // SIGTERM (pw-record: SIGINT) lets the recorder finish the WAV header.
+    ::kill(static_cast<pid_t>(recorder_.processId()), server_ == Server::PipeWire ? SIGINT : SIGTERM);
     recorder_.waitForFinished(5000);
     return readwav(dir_.filePath(QStringLiteral("capture.wav")));
+}
+
+UsingPipeWire::UsingPipeWire()
+    : runtimeBefore_(qgetenv("PIPEWIRE_RUNTIME_DIR")),
+      audioBefore_(qgetenv("ZIRPEL_AUDIO")),
+      hadRuntime_(qEnvironmentVariableIsSet("PIPEWIRE_RUNTIME_DIR")),
+      hadAudio_(qEnvironmentVariableIsSet("ZIRPEL_AUDIO")) {
+    qputenv("PIPEWIRE_RUNTIME_DIR", pipewiredir().toLocal8Bit());
+    qputenv("ZIRPEL_AUDIO", "pipewire");
+}
+
+UsingPipeWire::~UsingPipeWire() {
+    hadRuntime_ ? qputenv("PIPEWIRE_RUNTIME_DIR", runtimeBefore_) : qunsetenv("PIPEWIRE_RUNTIME_DIR");
+    hadAudio_ ? qputenv("ZIRPEL_AUDIO", audioBefore_) : qunsetenv("ZIRPEL_AUDIO");
 }

@@ -7,16 +7,22 @@
 #include "audioanalysis.h"
 
 // Records the private test sound server's null sink (named by ZIRPEL_TEST_SINK) into a WAV
-// file while a test plays into it.
+// file while a test plays into it: PulseAudio's, or the private PipeWire daemon's whose
+// runtime folder ZIRPEL_TEST_PIPEWIRE_DIR names (scripts/with-test-services.sh starts both).
 class SoundCapture {
 public:
+    enum class Server { Pulse, PipeWire };
+    explicit SoundCapture(Server server = Server::Pulse) : server_(server) {}
+
     // False when no test sound server runs here.
-    static bool available();
+    static bool available(Server server = Server::Pulse);
 
     bool start();    // returns once the recorder is attached and the sink is awake
     Capture stop();  // ends the recording and reads it
 
 private:
+    bool startpipewire();
+    Server server_;
     QTemporaryDir dir_;
     QProcess recorder_;
 };
@@ -24,3 +30,16 @@ private:
 // A listening test may try once more: the sound server of a loaded machine can still lose
 // a moment of audio.
 inline constexpr int listeningAttempts = 2;
+
+// While it lives, this process's tone services reach only the private PipeWire daemon.
+class UsingPipeWire {
+public:
+    UsingPipeWire();
+    ~UsingPipeWire();
+    UsingPipeWire(const UsingPipeWire&) = delete;
+    UsingPipeWire& operator=(const UsingPipeWire&) = delete;
+
+private:
+    QByteArray runtimeBefore_, audioBefore_;
+    bool hadRuntime_, hadAudio_;
+};

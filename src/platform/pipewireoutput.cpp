@@ -1,0 +1,274 @@
+#include "pipewireoutput.h"
+
+#ifdef ZIRPEL_PIPEWIRE
+#include <dlfcn.h>
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <spa/pod/builder.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+namespace {
+constexpr int requestedRate = 48000;
+// A daemon that does not answer, or a stream that is not linked to a sink, within this long
+// is taken as away.
+constexpr std::int64_t answerTimeoutNs = 1'500'000'000;
+}  // namespace
+
+// The functions of libpipewire in use, looked up when first wanted. The rest of its API that
+// this file uses (core methods, pod builders) is inline in its headers.
+class PipeWire::Library {
+public:
+#define ZIRPEL_PW_FUNCTIONS(X)     \
+    X(init)                        \
+    X(thread_loop_new)             \
+    X(thread_loop_destroy)         \
+    X(thread_loop_start)           \
+    X(thread_loop_stop)            \
+    X(thread_loop_lock)            \
+    X(thread_loop_unlock)          \
+    X(thread_loop_signal)          \
+    X(thread_loop_get_loop)        \
+    X(thread_loop_get_time)        \
+    X(thread_loop_timed_wait_full) \
+    X(context_new)                 \
+    X(context_destroy)             \
+    X(context_connect)             \
+    X(core_disconnect)             \
+    X(properties_new)              \
+    X(stream_new)                  \
+    X(stream_destroy)              \
+    X(stream_add_listener)         \
+    X(stream_connect)              \
+    X(stream_disconnect)           \
+    X(stream_get_state)            \
+    X(stream_dequeue_buffer)       \
+    X(stream_queue_buffer)         \
+    X(stream_get_time_n)
+#define ZIRPEL_PW_MEMBER(name) decltype(&pw_##name) name = nullptr;
+    ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_MEMBER)
+#undef ZIRPEL_PW_MEMBER
+
+    bool load() {
+        if (tried_) return loaded_;
+        tried_ = true;
+        // Stays loaded: its threads may outlive a stream by a moment.
+        void* handle = dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return false;
+#define ZIRPEL_PW_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "pw_" #name));
+        ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_RESOLVE)
+#undef ZIRPEL_PW_RESOLVE
+#define ZIRPEL_PW_PRESENT(name) &&name != nullptr
+        loaded_ = true ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_PRESENT);
+#undef ZIRPEL_PW_PRESENT
+        if (loaded_) init(nullptr, nullptr);
+        return loaded_;
+    }
+
+private:
+    bool tried_ = false;
+    bool loaded_ = false;
+};
+
+namespace {
+std::int64_t monotonicns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A playback stream with its own connection and event thread. The graph asks for one
+// quantum at a time on its real-time data thread, where the render function runs. What the
+// graph has taken cannot be taken back, so nothing is queued beyond what it asks for: a
+// command takes effect from the next quantum, and the stream knows at every request when
+// what it writes will be heard.
+class PipeWireOutput final : public AudioOutput {
+public:
+    PipeWireOutput(PipeWire::Library& pw, int quantum) : pw_(pw), quantum_(quantum) {}
+    ~PipeWireOutput() override { close(); }
+
+    std::optional<Format> open(const Callbacks& callbacks) override {
+        render_ = callbacks.render;
+        user_ = callbacks.user;
+        loop_ = pw_.thread_loop_new("zirpel-pipewire", nullptr);
+        if (!loop_) return std::nullopt;
+        // The client configuration that runs the data thread at real-time priority where
+        // that is allowed, as PipeWire's own players do.
+        context_ = pw_.context_new(pw_.thread_loop_get_loop(loop_),
+                                   pw_.properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+        if (!context_) context_ = pw_.context_new(pw_.thread_loop_get_loop(loop_), nullptr, 0);
+        if (!context_ || pw_.thread_loop_start(loop_) < 0) return std::nullopt;
+        pw_.thread_loop_lock(loop_);
+        // Without a daemon the connection fails at once; a daemon that hangs is found out by
+        // a round trip that does not come back.
+        core_ = pw_.context_connect(context_, nullptr, 0);
+        bool ready = false;
+        if (core_) {
+            coreEvents_.version = PW_VERSION_CORE_EVENTS;
+            coreEvents_.done = &PipeWireOutput::coredone;
+            coreEvents_.error = &PipeWireOutput::coreerror;
+            pw_core_add_listener(core_, &coreListener_, &coreEvents_, this);
+            syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+            ready = waitfor([&] { return synced_ || broken(); }) && synced_ && !broken();
+        }
+        pw_.thread_loop_unlock(loop_);
+        if (!ready) return std::nullopt;
+        return Format{requestedRate, false};
+    }
+
+    bool start() override {
+        const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
+        pw_.thread_loop_lock(loop_);
+        stream_ = pw_.stream_new(core_, "zirpeleditor",
+                                 pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                                    PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
+                                                    PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
+        bool ready = false;
+        if (stream_) {
+            streamEvents_.version = PW_VERSION_STREAM_EVENTS;
+            streamEvents_.state_changed = &PipeWireOutput::statechanged;
+            streamEvents_.process = &PipeWireOutput::process;
+            pw_.stream_add_listener(stream_, &streamListener_, &streamEvents_, this);
+            std::uint8_t podBuffer[512];
+            spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+            spa_audio_info_raw info{};
+            info.format = SPA_AUDIO_FORMAT_F32;
+            info.rate = requestedRate;
+            info.channels = 1;
+            info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+            const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+            const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                               PW_STREAM_FLAG_RT_PROCESS);
+            // Ready once the graph runs it: a stream that no sink takes is no output.
+            ready = pw_.stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0 &&
+                    waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() && !broken();
+        }
+        pw_.thread_loop_unlock(loop_);
+        return ready;
+    }
+
+    void close() override {
+        if (!loop_) return;
+        pw_.thread_loop_lock(loop_);
+        // Disconnecting takes the stream off the data thread, waiting for a render call
+        // that runs.
+        if (stream_) {
+            pw_.stream_disconnect(stream_);
+            pw_.stream_destroy(stream_);
+            stream_ = nullptr;
+        }
+        if (core_) {
+            spa_hook_remove(&coreListener_);
+            pw_.core_disconnect(core_);
+            core_ = nullptr;
+        }
+        pw_.thread_loop_unlock(loop_);
+        pw_.thread_loop_stop(loop_);  // returns once the event thread has ended
+        if (context_) pw_.context_destroy(context_);
+        context_ = nullptr;
+        pw_.thread_loop_destroy(loop_);
+        loop_ = nullptr;
+    }
+
+    bool broken() const override { return broken_.load(std::memory_order_relaxed); }
+    const char* name() const override { return "PipeWire"; }
+
+private:
+    // With the event loop locked: waits until `done` holds or nothing has answered for the
+    // timeout.
+    template <typename Done>
+    bool waitfor(Done done) {
+        timespec until{};
+        pw_.thread_loop_get_time(loop_, &until, answerTimeoutNs);
+        while (!done())
+            if (pw_.thread_loop_timed_wait_full(loop_, &until) == -ETIMEDOUT) return done();
+        return true;
+    }
+
+    static void coredone(void* user, std::uint32_t id, int seq) {
+        auto* self = static_cast<PipeWireOutput*>(user);
+        if (id == PW_ID_CORE && seq == self->syncSeq_) self->synced_ = true;
+        self->pw_.thread_loop_signal(self->loop_, false);
+    }
+    static void coreerror(void* user, std::uint32_t id, int, int res, const char*) {
+        auto* self = static_cast<PipeWireOutput*>(user);
+        // The connection is gone (the daemon died or dropped us).
+        if (id == PW_ID_CORE && res == -EPIPE) self->broken_.store(true);
+        self->pw_.thread_loop_signal(self->loop_, false);
+    }
+    static void statechanged(void* user, pw_stream_state, pw_stream_state state, const char*) {
+        auto* self = static_cast<PipeWireOutput*>(user);
+        if (state == PW_STREAM_STATE_STREAMING) self->streaming_.store(true);
+        // After it played, a stream that is no longer linked has lost its sink.
+        if (state == PW_STREAM_STATE_ERROR || (self->streaming_.load() && state == PW_STREAM_STATE_UNCONNECTED))
+            self->broken_.store(true);
+        self->pw_.thread_loop_signal(self->loop_, false);
+    }
+
+    // Data thread: the graph asks for the next quantum.
+    static void process(void* user) {
+        auto* self = static_cast<PipeWireOutput*>(user);
+        PipeWire::Library& pw = self->pw_;
+        pw_buffer* buffer = pw.stream_dequeue_buffer(self->stream_);
+        if (!buffer) return;
+        spa_data& data = buffer->buffer->datas[0];
+        if (!data.data) {
+            pw.stream_queue_buffer(self->stream_, buffer);
+            return;
+        }
+        const auto room = std::uint64_t(data.maxsize / sizeof(float));
+        const int count = int(std::min<std::uint64_t>(buffer->requested ? buffer->requested : room, room));
+        // When the first sample of this quantum is heard: after the graph's way to the device
+        // and what this stream still holds, counted from the moment of the report.
+        std::int64_t ahead = unknownAhead;
+        pw_time time{};
+        if (pw.stream_get_time_n(self->stream_, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
+            const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
+            const std::int64_t since = (monotonicns() - time.now) * requestedRate / 1'000'000'000;
+            ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.queued) + std::int64_t(time.buffered) - since);
+        }
+        self->render_(self->user_, static_cast<float*>(data.data), count, ahead);
+        data.chunk->offset = 0;
+        data.chunk->stride = sizeof(float);
+        data.chunk->size = std::uint32_t(count * sizeof(float));
+        buffer->size = std::uint64_t(count);
+        pw.stream_queue_buffer(self->stream_, buffer);
+    }
+
+    PipeWire::Library& pw_;
+    const int quantum_;
+    Render render_ = nullptr;
+    void* user_ = nullptr;
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+    pw_stream* stream_ = nullptr;
+    pw_core_events coreEvents_{};
+    pw_stream_events streamEvents_{};
+    spa_hook coreListener_{};
+    spa_hook streamListener_{};
+    int syncSeq_ = 0;      // event loop locked
+    bool synced_ = false;  // event loop locked
+    std::atomic<bool> streaming_{false};
+    std::atomic<bool> broken_{false};
+};
+}  // namespace
+
+PipeWire::PipeWire() : library_(std::make_unique<Library>()) {}
+PipeWire::~PipeWire() = default;
+
+std::unique_ptr<AudioOutput> PipeWire::output(int quantum) {
+    if (!library_->load()) return nullptr;
+    return std::make_unique<PipeWireOutput>(*library_, quantum);
+}
+#else
+// Elsewhere there is no PipeWire to reach.
+class PipeWire::Library {};
+PipeWire::PipeWire() = default;
+PipeWire::~PipeWire() = default;
+std::unique_ptr<AudioOutput> PipeWire::output(int) { return nullptr; }
+#endif
