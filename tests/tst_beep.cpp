@@ -10,6 +10,7 @@
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
+#include "tone/tuning.h"
 
 // The real tone service: heard through the private test sound server, and timed without one.
 namespace {
@@ -128,6 +129,32 @@ private slots:
             qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
         }
         QFAIL(qPrintable(failure));
+    }
+
+    // A Go! that comes while the tune stream is being closed for silence opens it again as
+    // soon as the close is done.
+    void atunewhileitsstreamclosesisontime() {
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        using Kind = DeviceToneService::StreamKind;
+        DeviceToneService tones;
+        constexpr auto closing = std::chrono::milliseconds(300);
+        tones.setclosedelay(closing);
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
+        const auto tune = std::make_shared<const Tune>(Tune{{220, 100}});
+        tones.playtune(tune);
+        const Clock::time_point played = Clock::now();
+        while (tones.isplaying(Kind::Tune) && Clock::now() - played < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QVERIFY2(!tones.isplaying(Kind::Tune), "the tune stream was not closed for silence");
+        const Clock::time_point go = Clock::now();
+        const Clock::time_point promised = tones.playtune(tune);
+        while (tones.tuneplacing() && Clock::now() - go < std::chrono::seconds(3))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QVERIFY2(!tones.tuneplacing(), "the tune was not placed within 3 s");
+        // The close's delay, the opening of a stream, and nothing more.
+        const double late = msbetween(promised, tones.tuneheardat());
+        QVERIFY2(late < std::chrono::duration<double, std::milli>(closing).count() + 120, qPrintable(QStringLiteral("heard %1 ms late").arg(late)));
     }
 
     // A tune stopped as soon as it is started, while its stream is still opening, is not

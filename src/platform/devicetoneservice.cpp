@@ -78,6 +78,7 @@ void DeviceToneService::supervise() {
             } else if (stream.wanted && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
                 stream.wanted = false;
                 stream.startDelay = startDelay_;
+                stream.closeDelay = closeDelay_;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
                 bool opened = false;
@@ -187,6 +188,11 @@ void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> ba
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
     startDelay_ = delay;
+}
+
+void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    closeDelay_ = delay;
 }
 
 bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamKind kind) {

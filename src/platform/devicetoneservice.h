@@ -68,6 +68,8 @@ public:
     // For tests: a stream that opens stays silent this long before it starts, as a slow
     // device or a loaded machine would keep it.
     void setstartdelay(std::chrono::milliseconds delay);
+    // For tests: closing a stream takes this long, as a busy sound server may make it.
+    void setclosedelay(std::chrono::milliseconds delay);
 
     // A call that comes this soon after the previous call returned continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.
@@ -109,4 +111,5 @@ private:
     bool stopping_ = false;
     std::uint64_t wants_ = 0;  // counts requests for a stream, to wake the supervisor
     std::chrono::milliseconds startDelay_{0};
+    std::chrono::milliseconds closeDelay_{0};
 };

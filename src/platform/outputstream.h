@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
     Nanoseconds startDelay{0};
+    Nanoseconds closeDelay{0};
 
     // Supervisor thread: marks the stream as being opened, on one device or another, for the
     // time it is alive.
@@ -70,6 +72,7 @@ public:
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
+        closing_.store(false);
         lastSound_.store(Clock::now().time_since_epoch().count());
         callbacks_.store(0);
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
@@ -81,8 +84,12 @@ public:
     }
 
     void close() {
+        // From here on the output plays silence: what is asked for now stays queued for the
+        // next stream, instead of being taken by one that will not be heard.
+        closing_.store(true);
         open_.store(false);
         name_.store("");
+        if (output_ && closeDelay > Nanoseconds::zero()) std::this_thread::sleep_for(closeDelay);
         if (output_) output_->close();  // returns once no render call runs
         output_.reset();
     }
@@ -123,6 +130,10 @@ protected:
 private:
     static void callback(void* user, float* out, int count, std::int64_t ahead) {
         auto* self = static_cast<OutputStream*>(user);
+        if (self->closing_.load(std::memory_order_acquire)) {
+            std::fill(out, out + count, 0.0f);
+            return;
+        }
         const Clock::time_point now = Clock::now();
         if (self->render(out, count, ahead))
             self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
@@ -132,12 +143,15 @@ private:
     static void heardcallback(void* user, std::int64_t heard) { static_cast<OutputStream*>(user)->heardnow(heard); }
     static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
                                        std::int64_t written) {
-        return static_cast<OutputStream*>(user)->rewind(heard, changeable, written);
+        auto* self = static_cast<OutputStream*>(user);
+        if (self->closing_.load(std::memory_order_acquire)) return written;
+        return self->rewind(heard, changeable, written);
     }
 
     std::unique_ptr<AudioOutput> output_;
     std::atomic<bool> open_{false};
     std::atomic<bool> opening_{false};
+    std::atomic<bool> closing_{false};
     std::atomic<const char*> name_{""};
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<Clock::rep> lastSound_{0};
