@@ -154,7 +154,8 @@ private slots:
         QVERIFY2(!tones.tuneplacing(), "the tune was not placed within 3 s");
         // The close's delay, the opening of a stream, and nothing more.
         const double late = msbetween(promised, tones.tuneheardat());
-        QVERIFY2(late < std::chrono::duration<double, std::milli>(closing).count() + 120, qPrintable(QStringLiteral("heard %1 ms late").arg(late)));
+        const double allowed = std::chrono::duration<double, std::milli>(closing).count() + 120;
+        QVERIFY2(late < allowed, qPrintable(QStringLiteral("heard %1 ms late").arg(late)));
     }
 
     // A tune stopped as soon as it is started, while its stream is still opening, is not
