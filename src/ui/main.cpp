@@ -47,7 +47,10 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("A text box in which every letter is a note: typing plays the keys you type."));
+        QStringLiteral("A text box in which every letter is a note: typing plays the keys you type.\n\n"
+                       "Sound goes to a PulseAudio server (or PipeWire's PulseAudio service) when one answers, "
+                       "else to a PipeWire daemon, else through SDL (SDL_AUDIODRIVER names its driver). "
+                       "ZIRPEL_AUDIO=pulse, pipewire or sdl uses that one alone."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."),

@@ -61,6 +61,10 @@ bool RealApp::start(const QString& workdir, const QStringList& arguments, const 
     if (!runtime.isEmpty() && !env.contains(QStringLiteral("PULSE_SERVER")))
         env.insert(QStringLiteral("PULSE_SERVER"),
                    QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
+    // A PipeWire daemon of this runtime folder stays reachable too (none runs in the test
+    // services' one, where the PulseAudio server plays).
+    if (!runtime.isEmpty() && !env.contains(QStringLiteral("PIPEWIRE_RUNTIME_DIR")))
+        env.insert(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("HOME"), home_.path());
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
