@@ -56,6 +56,8 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_gostop
+	# The same server, played through PipeWire natively.
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_gostop
 	# The same with an instrument: the piano of the system's SoundFont.
 	ZIRPEL_BENCH_VOICE=0:0 scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	ZIRPEL_BENCH_VOICE=0:0 scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
