@@ -233,15 +233,22 @@ int main(int argc, char* argv[]) {
             if (k == 0) firstMark.push_back(offset);
             if (k >= 20) laterMarks.push_back(offset);
         }
-        // The end: the last sample before 20 ms of silence after the Stop! click.
-        std::size_t end = stopClick + clickFrames;
+        // The end: the last sample of the program's before 20 ms of silence, from the moment
+        // Ctrl+T was pressed (the click's first sample less its latency: an output quicker
+        // than the reference stream falls silent before the click is heard), the click aside.
+        const std::size_t pressed =
+            stopClick - std::min(stopClick, std::size_t(std::max(0.0, round.stopClickMs) * rate / 1000));
+        const auto programquiet = [&](std::size_t i) {
+            return quiet(i) || (i >= stopClick && i < stopClick + clickFrames);
+        };
+        std::size_t end = pressed;
         std::size_t zeros = 0;
         while (end < s.size() && zeros < std::size_t(rate / 50)) {
-            zeros = quiet(end) ? zeros + 1 : 0;
+            zeros = programquiet(end) ? zeros + 1 : 0;
             ++end;
         }
         const std::size_t last = end - zeros - 1;
-        stopMs.push_back((double(last) - double(stopClick)) * 1000.0 / rate + round.stopClickMs);
+        stopMs.push_back((double(last) - double(pressed)) * 1000.0 / rate);
         // Peak of the last millisecond against the 20 ms before it, and the fade: back from
         // the end to where a 1 ms peak reaches 90 % of the steady level.
         auto peak = [&](std::size_t from, std::size_t to) {
@@ -253,9 +260,9 @@ int main(int argc, char* argv[]) {
         const float before = peak(last + 1 - 21 * msFrames, last + 1 - msFrames);
         endRatio.push_back(peak(last + 1 - msFrames, last + 1) / std::max(before, 1e-6f));
         // The steady level is the voice's own: the peak of the 20 ms before Stop! was asked.
-        const float steady = peak(stopClick - 20 * msFrames, stopClick);
+        const float steady = peak(pressed - 20 * msFrames, pressed);
         std::size_t fadeStart = last;
-        while (fadeStart > stopClick && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
+        while (fadeStart > pressed && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
         fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
     }
     auto line = [](const char* what, const std::vector<double>& v, const char* goal) {

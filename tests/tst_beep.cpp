@@ -60,6 +60,8 @@ QString checkrun(const std::vector<HeardNote>& notes) {
 }
 }  // namespace
 
+Q_DECLARE_METATYPE(SoundCapture::Server)
+
 class TestBeep : public QObject {
     Q_OBJECT
 private slots:
@@ -156,6 +158,47 @@ private slots:
         const double late = msbetween(promised, tones.tuneheardat());
         const double allowed = std::chrono::duration<double, std::milli>(closing).count() + 120;
         QVERIFY2(late < allowed, qPrintable(QStringLiteral("heard %1 ms late").arg(late)));
+    }
+
+    // A tune stopped in the middle of a note fades out: no click at its end. The fade is the
+    // tune player's 8 ms raised cosine, so the end's last millisecond is far quieter than the
+    // 20 ms before it, and the level falls over several milliseconds, not at once.
+    void astoppedtunefadesout_data() {
+        QTest::addColumn<SoundCapture::Server>("server");
+        QTest::newRow("PulseAudio") << SoundCapture::Server::Pulse;
+        QTest::newRow("PipeWire") << SoundCapture::Server::PipeWire;
+    }
+    void astoppedtunefadesout() {
+        QFETCH(SoundCapture::Server, server);
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        std::optional<UsingPipeWire> onPipeWire;
+        if (server == SoundCapture::Server::PipeWire) onPipeWire.emplace();
+        DeviceToneService tones;
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
+        SoundCapture capture(server);
+        QVERIFY(capture.start());
+        const auto first = tones.playtune(std::make_shared<const Tune>(Tune{{440, 100}, {440, 100}, {440, 100}, {440, 100}}));
+        std::this_thread::sleep_until(first + std::chrono::milliseconds(250));
+        tones.stoptune();
+        const Capture heard = capture.stop();
+        std::size_t end = heard.samples.size();
+        while (end > 0 && std::fabs(heard.samples[end - 1]) < 1e-3f) --end;
+        const auto ms = [&](double m) { return std::size_t(m * heard.sampleRate / 1000); };
+        QVERIFY2(end > ms(100), "nothing heard");
+        const auto peak = [&](std::size_t from, std::size_t to) {
+            float p = 0;
+            for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(heard.samples[i]));
+            return p;
+        };
+        const float last = peak(end - ms(1), end);
+        const float before = peak(end - ms(21), end - ms(1));
+        QVERIFY2(last < 0.4f * before, qPrintable(QStringLiteral("last ms %1, the 20 ms before %2").arg(last).arg(before)));
+        // From 90 % of the tone's level to silence takes most of the fade.
+        std::size_t loud = end;
+        while (loud > 0 && std::fabs(heard.samples[loud - 1]) < 0.9f * before) --loud;
+        const double fadeMs = double(end - loud) * 1000 / heard.sampleRate;
+        QVERIFY2(fadeMs > 4, qPrintable(QStringLiteral("the level fell to silence in %1 ms").arg(fadeMs)));
     }
 
     // A tune stopped as soon as it is started, while its stream is still opening, is not
