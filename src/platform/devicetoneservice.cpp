@@ -24,9 +24,10 @@ using Clock = DeviceToneService::Clock;
 // whole machine (this one stalls for up to 100 ms every two minutes); a tune starts, stops
 // and changes at once all the same, by writing over what is queued.
 // On PipeWire both ask for the same quantum, so that a key pressed during a tune does not
-// change the whole graph's; nothing is queued beyond it there (see pipewireoutput.cpp).
-constexpr Buffering liveBuffering{256, 10000us, 2500us, 256};
-constexpr Buffering tuneBuffering{1024, 250000us, 5000us, 256};
+// change the whole graph's; what is queued beyond it cannot be taken back there, so the tune
+// keeps one quantum more (Stop! waits for it) and the keys 10 ms, as on PulseAudio.
+constexpr Buffering liveBuffering{256, 10000us, 2500us, 256, 480};
+constexpr Buffering tuneBuffering{1024, 250000us, 5000us, 256, 256};
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
 constexpr auto tuneLead = 5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
@@ -134,7 +135,7 @@ bool DeviceToneService::open(OutputStream& stream) {
         stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
     if ((any || system == AudioSystem::PipeWire) &&
-        stream.opendevice(pipewire_->output(stream.buffering.pipewireQuantum)))
+        stream.opendevice(pipewire_->output(stream.buffering.pipewireQuantum, stream.buffering.pipewireExtra)))
         return true;
     if ((any || system == AudioSystem::Sdl) && stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
         return true;

@@ -18,6 +18,7 @@ struct Buffering {
     std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
     std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
     int pipewireQuantum;                     // PipeWire: the samples the graph asks for at a time
+    int pipewireExtra;                       // PipeWire: samples kept queued beyond that
 };
 
 // A key's tone after a silence is heard this long after its call: the live stream places it

@@ -53,6 +53,85 @@ public:
     ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_MEMBER)
 #undef ZIRPEL_PW_MEMBER
 
+    // Supervisor thread: a connection to the daemon, shared by every stream (a context
+    // takes tens of milliseconds to make, which a Go! after a silence would wait for), made
+    // again once the daemon has gone. True when the daemon answered.
+    bool connect() {
+        if (!loop_) {
+            loop_ = thread_loop_new("zirpel-pipewire", nullptr);
+            if (!loop_) return false;
+            // The client configuration that runs the data thread at real-time priority
+            // where that is allowed, as PipeWire's own players do.
+            context_ = context_new(thread_loop_get_loop(loop_),
+                                   properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
+            if (!context_) context_ = context_new(thread_loop_get_loop(loop_), nullptr, 0);
+            if (!context_ || thread_loop_start(loop_) < 0) {
+                disconnect();
+                return false;
+            }
+        }
+        thread_loop_lock(loop_);
+        if (core_ && coreBroken_.load()) {
+            spa_hook_remove(&coreListener_);
+            core_disconnect(core_);
+            core_ = nullptr;
+        }
+        if (!core_) {
+            // Without a daemon the connection fails at once; a daemon that hangs is found out
+            // by a round trip that does not come back.
+            core_ = context_connect(context_, nullptr, 0);
+            if (core_) {
+                coreBroken_.store(false);
+                synced_ = false;
+                coreEvents_.version = PW_VERSION_CORE_EVENTS;
+                coreEvents_.done = &Library::coredone;
+                coreEvents_.error = &Library::coreerror;
+                pw_core_add_listener(core_, &coreListener_, &coreEvents_, this);
+                syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+                if (!(waitfor([&] { return synced_ || coreBroken_.load(); }) && synced_ && !coreBroken_.load())) {
+                    spa_hook_remove(&coreListener_);
+                    core_disconnect(core_);
+                    core_ = nullptr;
+                }
+            }
+        }
+        const bool connected = core_ != nullptr;
+        thread_loop_unlock(loop_);
+        return connected;
+    }
+
+    // Once no stream is left.
+    void disconnect() {
+        if (!loop_) return;
+        thread_loop_lock(loop_);
+        if (core_) {
+            spa_hook_remove(&coreListener_);
+            core_disconnect(core_);
+            core_ = nullptr;
+        }
+        thread_loop_unlock(loop_);
+        thread_loop_stop(loop_);  // returns once the event thread has ended
+        if (context_) context_destroy(context_);
+        context_ = nullptr;
+        thread_loop_destroy(loop_);
+        loop_ = nullptr;
+    }
+
+    pw_thread_loop* loop() const { return loop_; }
+    pw_core* core() const { return core_; }
+    bool corebroken() const { return coreBroken_.load(std::memory_order_relaxed); }
+
+    // With the event loop locked: waits until `done` holds or nothing has answered for the
+    // timeout.
+    template <typename Done>
+    bool waitfor(Done done) {
+        timespec until{};
+        thread_loop_get_time(loop_, &until, answerTimeoutNs);
+        while (!done())
+            if (thread_loop_timed_wait_full(loop_, &until) == -ETIMEDOUT) return done();
+        return true;
+    }
+
     bool load() {
         if (tried_) return loaded_;
         tried_ = true;
@@ -70,8 +149,28 @@ public:
     }
 
 private:
+    static void coredone(void* user, std::uint32_t id, int seq) {
+        auto* self = static_cast<Library*>(user);
+        if (id == PW_ID_CORE && seq == self->syncSeq_) self->synced_ = true;
+        self->thread_loop_signal(self->loop_, false);
+    }
+    static void coreerror(void* user, std::uint32_t id, int, int res, const char*) {
+        auto* self = static_cast<Library*>(user);
+        // The connection is gone (the daemon died or dropped us).
+        if (id == PW_ID_CORE && res == -EPIPE) self->coreBroken_.store(true);
+        self->thread_loop_signal(self->loop_, false);
+    }
+
     bool tried_ = false;
     bool loaded_ = false;
+    pw_thread_loop* loop_ = nullptr;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+    pw_core_events coreEvents_{};
+    spa_hook coreListener_{};
+    int syncSeq_ = 0;      // event loop locked
+    bool synced_ = false;  // event loop locked
+    std::atomic<bool> coreBroken_{false};
 };
 
 namespace {
@@ -81,49 +180,28 @@ std::int64_t monotonicns() {
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// A playback stream with its own connection and event thread. The graph asks for one
-// quantum at a time on its real-time data thread, where the render function runs. What the
-// graph has taken cannot be taken back, so nothing is queued beyond what it asks for: a
-// command takes effect from the next quantum, and the stream knows at every request when
-// what it writes will be heard.
+// A playback stream on the shared connection. The graph asks for one quantum at a time on
+// its real-time data thread, where the render function runs; the stream keeps a little more
+// queued, so that a render call that comes late does not leave a hole. What is queued cannot
+// be taken back: a command takes effect after it, and the stream knows at every request
+// when what it writes will be heard.
 class PipeWireOutput final : public AudioOutput {
 public:
-    PipeWireOutput(PipeWire::Library& pw, int quantum) : pw_(pw), quantum_(quantum) {}
+    PipeWireOutput(PipeWire::Library& pw, int quantum, int extra) : pw_(pw), quantum_(quantum), extra_(extra) {}
     ~PipeWireOutput() override { close(); }
 
     std::optional<Format> open(const Callbacks& callbacks) override {
         render_ = callbacks.render;
         user_ = callbacks.user;
-        loop_ = pw_.thread_loop_new("zirpel-pipewire", nullptr);
-        if (!loop_) return std::nullopt;
-        // The client configuration that runs the data thread at real-time priority where
-        // that is allowed, as PipeWire's own players do.
-        context_ = pw_.context_new(pw_.thread_loop_get_loop(loop_),
-                                   pw_.properties_new(PW_KEY_CONFIG_NAME, "client-rt.conf", nullptr), 0);
-        if (!context_) context_ = pw_.context_new(pw_.thread_loop_get_loop(loop_), nullptr, 0);
-        if (!context_ || pw_.thread_loop_start(loop_) < 0) return std::nullopt;
-        pw_.thread_loop_lock(loop_);
-        // Without a daemon the connection fails at once; a daemon that hangs is found out by
-        // a round trip that does not come back.
-        core_ = pw_.context_connect(context_, nullptr, 0);
-        bool ready = false;
-        if (core_) {
-            coreEvents_.version = PW_VERSION_CORE_EVENTS;
-            coreEvents_.done = &PipeWireOutput::coredone;
-            coreEvents_.error = &PipeWireOutput::coreerror;
-            pw_core_add_listener(core_, &coreListener_, &coreEvents_, this);
-            syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
-            ready = waitfor([&] { return synced_ || broken(); }) && synced_ && !broken();
-        }
-        pw_.thread_loop_unlock(loop_);
-        if (!ready) return std::nullopt;
+        if (!pw_.connect()) return std::nullopt;
+        loop_ = pw_.loop();
         return Format{requestedRate, false};
     }
 
     bool start() override {
         const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
         pw_.thread_loop_lock(loop_);
-        stream_ = pw_.stream_new(core_, "zirpeleditor",
+        stream_ = pw_.stream_new(pw_.core(), "zirpeleditor",
                                  pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
                                                     PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
                                                     PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
@@ -145,7 +223,7 @@ public:
                                                PW_STREAM_FLAG_RT_PROCESS);
             // Ready once the graph runs it: a stream that no sink takes is no output.
             ready = pw_.stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0 &&
-                    waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() && !broken();
+                    pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() && !broken();
         }
         pw_.thread_loop_unlock(loop_);
         return ready;
@@ -161,45 +239,14 @@ public:
             pw_.stream_destroy(stream_);
             stream_ = nullptr;
         }
-        if (core_) {
-            spa_hook_remove(&coreListener_);
-            pw_.core_disconnect(core_);
-            core_ = nullptr;
-        }
         pw_.thread_loop_unlock(loop_);
-        pw_.thread_loop_stop(loop_);  // returns once the event thread has ended
-        if (context_) pw_.context_destroy(context_);
-        context_ = nullptr;
-        pw_.thread_loop_destroy(loop_);
         loop_ = nullptr;
     }
 
-    bool broken() const override { return broken_.load(std::memory_order_relaxed); }
+    bool broken() const override { return broken_.load(std::memory_order_relaxed) || pw_.corebroken(); }
     const char* name() const override { return "PipeWire"; }
 
 private:
-    // With the event loop locked: waits until `done` holds or nothing has answered for the
-    // timeout.
-    template <typename Done>
-    bool waitfor(Done done) {
-        timespec until{};
-        pw_.thread_loop_get_time(loop_, &until, answerTimeoutNs);
-        while (!done())
-            if (pw_.thread_loop_timed_wait_full(loop_, &until) == -ETIMEDOUT) return done();
-        return true;
-    }
-
-    static void coredone(void* user, std::uint32_t id, int seq) {
-        auto* self = static_cast<PipeWireOutput*>(user);
-        if (id == PW_ID_CORE && seq == self->syncSeq_) self->synced_ = true;
-        self->pw_.thread_loop_signal(self->loop_, false);
-    }
-    static void coreerror(void* user, std::uint32_t id, int, int res, const char*) {
-        auto* self = static_cast<PipeWireOutput*>(user);
-        // The connection is gone (the daemon died or dropped us).
-        if (id == PW_ID_CORE && res == -EPIPE) self->broken_.store(true);
-        self->pw_.thread_loop_signal(self->loop_, false);
-    }
     static void statechanged(void* user, pw_stream_state, pw_stream_state state, const char*) {
         auto* self = static_cast<PipeWireOutput*>(user);
         if (state == PW_STREAM_STATE_STREAMING) self->streaming_.store(true);
@@ -213,62 +260,69 @@ private:
     static void process(void* user) {
         auto* self = static_cast<PipeWireOutput*>(user);
         PipeWire::Library& pw = self->pw_;
-        pw_buffer* buffer = pw.stream_dequeue_buffer(self->stream_);
-        if (!buffer) return;
-        spa_data& data = buffer->buffer->datas[0];
-        if (!data.data) {
-            pw.stream_queue_buffer(self->stream_, buffer);
-            return;
-        }
-        const auto room = std::uint64_t(data.maxsize / sizeof(float));
-        const int count = int(std::min<std::uint64_t>(buffer->requested ? buffer->requested : room, room));
-        // When the first sample of this quantum is heard: after the graph's way to the device
-        // and what this stream still holds, counted from the moment of the report.
+        // When a sample written now is heard: after the graph's way to the device, what the
+        // resampler holds and what this stream has queued, counted from the moment of the
+        // report.
         std::int64_t ahead = unknownAhead;
+        std::int64_t queued = 0;
         pw_time time{};
         if (pw.stream_get_time_n(self->stream_, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
             const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
             const std::int64_t since = (monotonicns() - time.now) * requestedRate / 1'000'000'000;
-            ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.queued) + std::int64_t(time.buffered) - since);
+            queued = std::int64_t(time.queued);
+            ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
         }
-        self->render_(self->user_, static_cast<float*>(data.data), count, ahead);
-        data.chunk->offset = 0;
-        data.chunk->stride = sizeof(float);
-        data.chunk->size = std::uint32_t(count * sizeof(float));
-        buffer->size = std::uint64_t(count);
-        pw.stream_queue_buffer(self->stream_, buffer);
+        // The quantum the graph asks for, then as many more as keep `extra_` queued beyond
+        // it: a render call that comes late then finds its samples waiting, not a hole.
+        for (int buffers = 0; buffers < maxBuffersAtOnce; ++buffers) {
+            pw_buffer* buffer = pw.stream_dequeue_buffer(self->stream_);
+            if (!buffer) return;
+            spa_data& data = buffer->buffer->datas[0];
+            const auto room = std::int64_t(data.maxsize / sizeof(float));
+            const std::int64_t asked = buffer->requested ? std::int64_t(buffer->requested) : self->quantum_;
+            const int count = int(std::min(asked, room));
+            if (!data.data || count <= 0) {
+                pw.stream_queue_buffer(self->stream_, buffer);
+                return;
+            }
+            self->render_(self->user_, static_cast<float*>(data.data), count,
+                          ahead == unknownAhead ? unknownAhead : ahead + queued);
+            data.chunk->offset = 0;
+            data.chunk->stride = sizeof(float);
+            data.chunk->size = std::uint32_t(count * sizeof(float));
+            buffer->size = std::uint64_t(count);
+            pw.stream_queue_buffer(self->stream_, buffer);
+            queued += count;
+            if (queued >= count + self->extra_) return;
+        }
     }
 
+    static constexpr int maxBuffersAtOnce = 8;
     PipeWire::Library& pw_;
     const int quantum_;
+    const int extra_;
     Render render_ = nullptr;
     void* user_ = nullptr;
-    pw_thread_loop* loop_ = nullptr;
-    pw_context* context_ = nullptr;
-    pw_core* core_ = nullptr;
+    pw_thread_loop* loop_ = nullptr;  // the connection's, while the stream is open
     pw_stream* stream_ = nullptr;
-    pw_core_events coreEvents_{};
     pw_stream_events streamEvents_{};
-    spa_hook coreListener_{};
     spa_hook streamListener_{};
-    int syncSeq_ = 0;      // event loop locked
-    bool synced_ = false;  // event loop locked
     std::atomic<bool> streaming_{false};
     std::atomic<bool> broken_{false};
 };
 }  // namespace
 
 PipeWire::PipeWire() : library_(std::make_unique<Library>()) {}
-PipeWire::~PipeWire() = default;
+PipeWire::~PipeWire() { library_->disconnect(); }
 
-std::unique_ptr<AudioOutput> PipeWire::output(int quantum) {
+std::unique_ptr<AudioOutput> PipeWire::output(int quantum, int extra) {
     if (!library_->load()) return nullptr;
-    return std::make_unique<PipeWireOutput>(*library_, quantum);
+    return std::make_unique<PipeWireOutput>(*library_, quantum, extra);
 }
 #else
 // Elsewhere there is no PipeWire to reach.
 class PipeWire::Library {};
 PipeWire::PipeWire() = default;
 PipeWire::~PipeWire() = default;
-std::unique_ptr<AudioOutput> PipeWire::output(int) { return nullptr; }
+std::unique_ptr<AudioOutput> PipeWire::output(int, int) { return nullptr; }
 #endif

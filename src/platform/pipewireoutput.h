@@ -14,9 +14,9 @@ public:
     PipeWire& operator=(const PipeWire&) = delete;
 
     // A stream that the graph asks for `quantum` samples at a time (its node latency at
-    // 48 kHz). Null when the library cannot be loaded; the stream's open() fails when no
-    // PipeWire daemon answers.
-    std::unique_ptr<AudioOutput> output(int quantum);
+    // 48 kHz), keeping `extra` samples queued beyond that. Null when the library cannot be
+    // loaded; the stream's open() fails when no PipeWire daemon answers.
+    std::unique_ptr<AudioOutput> output(int quantum, int extra);
 
     class Library;
 
