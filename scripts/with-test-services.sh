@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private virtual display (Xvfb), a private PulseAudio server whose
 # default sink "ci" is a null sink that tests can record from ("ci.monitor"), a private
-# PipeWire daemon with a null sink "ci" of its own, and a private JACK server for MIDI.
+# PipeWire daemon with a null sink "ci" of its own, a headless Wayland compositor, and a
+# private JACK server for MIDI.
 # Both are stopped afterwards, whatever the command's outcome. When a service or a helper
 # program the tests drive is missing, it says so and fails instead of running the command.
 set -uo pipefail
@@ -12,15 +13,17 @@ fail() {
 }
 
 for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd pipewire wireplumber pw-cli pw-record pw-link \
-    wpctl dbus-daemon; do
+    wpctl dbus-daemon sway swaymsg wtype grim setpriv; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
 done
 
 work=$(mktemp -d)
 xvfb_pid=""
 jack_pid=""
+sway_pid=""
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null && wait "$sway_pid" 2>/dev/null
     [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null && wait "$jack_pid" 2>/dev/null
     XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null
     ZIRPEL_TEST_PIPEWIRE_DIR="$work/pipewire" "$scripts/test-pipewire.sh" stop-all
@@ -47,6 +50,31 @@ for _ in $(seq 500); do [ -s "$work/displayfd" ] && break; sleep 0.01; done
 [ -s "$work/displayfd" ] || fail "the virtual display (Xvfb) did not start"
 export DISPLAY=":$(cat "$work/displayfd")"
 export ZIRPEL_TEST_SINK=ci
+
+# A headless Wayland compositor (sway, drawing in memory, no input devices of its own: keys
+# come through the virtual-keyboard protocol, from wtype). sway refuses to run as root, so
+# root runs it as a system user made for it; the tests reach its socket by its full path.
+chmod 711 "$work"
+mkdir -m 700 "$work/wayland"
+# Key repeat as the X11 tests set it: 250 ms, then 30 a second.
+printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ninput type:keyboard repeat_delay 250\ninput type:keyboard repeat_rate 30\n' >"$work/sway.conf"
+chmod 644 "$work/sway.conf"
+as_compositor=()
+if [ "$(id -u)" -eq 0 ]; then
+    id zirpelwayland >/dev/null 2>&1 ||
+        useradd --system --no-create-home --shell /usr/sbin/nologin zirpelwayland ||
+        fail "could not make the user that runs the Wayland compositor"
+    chown zirpelwayland "$work/wayland"
+    as_compositor=(setpriv --reuid=zirpelwayland --regid=zirpelwayland --init-groups)
+fi
+"${as_compositor[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$work/wayland" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 500); do [ -S "$work/wayland/wayland-1" ] && compgen -G "$work/wayland/sway-ipc.*.sock" >/dev/null && break; sleep 0.01; done
+[ -S "$work/wayland/wayland-1" ] || fail "the Wayland compositor (sway) did not start (its log: $(tail -n 5 "$work/sway.log"))"
+export ZIRPEL_TEST_WAYLAND_DISPLAY="$work/wayland/wayland-1"
+ZIRPEL_TEST_SWAYSOCK=$(compgen -G "$work/wayland/sway-ipc.*.sock" | head -n 1)
+export ZIRPEL_TEST_SWAYSOCK
 
 # A private JACK server with the dummy driver (no sound hardware) for the MIDI ports: 64
 # frames a period at 48 kHz, so a MIDI event waits at most 1.3 ms for its period. Its cycles

@@ -1,0 +1,271 @@
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "document/snapshot.h"
+#include "support/audioanalysis.h"
+#include "support/required.h"
+#include "support/soundcapture.h"
+#include "tone/tuning.h"
+
+// The program as a native Wayland client of a headless compositor (sway, started by
+// scripts/with-test-services.sh), typed into through the virtual-keyboard protocol (wtype)
+// and heard at the private test sound server.
+namespace {
+QString display() { return qEnvironmentVariable("ZIRPEL_TEST_WAYLAND_DISPLAY"); }
+QString swaysocket() { return qEnvironmentVariable("ZIRPEL_TEST_SWAYSOCK"); }
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Keys through a new virtual keyboard. Its first key reaches the window only as part of the
+// keyboard's arrival (the protocol's enter event lists it as held, and no client takes a
+// held key for a press), so every run begins with a Shift that does nothing.
+void wtype(const QStringList& arguments) {
+    run(QStringLiteral("wtype"), QStringList{QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-s"),
+                                             QStringLiteral("300")} +
+                                     arguments);
+}
+
+std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
+    std::vector<HeardNote> out;
+    for (const HeardNote& n : notes) {
+        // A note split by a boundary the analysis saw inside it is one note.
+        if (n.freqHz <= 0) continue;
+        if (!out.empty() && std::fabs(out.back().freqHz - n.freqHz) < 1.5 && n.startMs - out.back().endMs < 2)
+            out.back().endMs = n.endMs;
+        else
+            out.push_back(n);
+    }
+    return out;
+}
+
+// The program, with folders of its own, on the compositor.
+class WaylandApp {
+public:
+    ~WaylandApp() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    bool start() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+        environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = home_.filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment.insert(QString::fromLatin1(name), folder);
+        }
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(QStringLiteral(ZIRPEL_PROGRAM), {});
+        if (!process_.waitForStarted(10000)) return false;
+        // Shown once the compositor has it in its tree; a new window has the keyboard.
+        QElapsedTimer waited;
+        waited.start();
+        while (!run(QStringLiteral("swaymsg"), {QStringLiteral("-s"), swaysocket(), QStringLiteral("-t"),
+                                                QStringLiteral("get_tree")})
+                    .contains(QStringLiteral("\"Zirpel!\""))) {
+            if (waited.elapsed() > 15000) return false;
+            QTest::qWait(20);
+        }
+        QTest::qWait(300);
+        return true;
+    }
+    // What the program wrote to its output so far.
+    QString output() { return QString::fromUtf8(process_.readAll()); }
+    // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
+    // after 10 s; with an empty `expected`, once it holds anything).
+    QString keptwork(const QString& expected) {
+        QElapsedTimer waited;
+        waited.start();
+        QString text;
+        do {
+            QTest::qWait(100);
+            const QDir folder(home_.filePath(QStringLiteral("xdg_state_home/zirpeleditor")));
+            for (const QString& name : folder.entryList({QStringLiteral("*.snapshot")}, QDir::Files)) {
+                QFile file(folder.filePath(name));
+                Snapshot snapshot;
+                if (file.open(QIODevice::ReadOnly) && decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
+                    text = snapshot.text;
+            }
+        } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < 10000);
+        return text;
+    }
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+};
+}  // namespace
+
+class TestWayland : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        ZIRPEL_REQUIRE(!display().isEmpty() && QFile::exists(display()) && !swaysocket().isEmpty(),
+                       QStringLiteral("a Wayland compositor (run through scripts/with-test-services.sh)"));
+        ZIRPEL_REQUIRE(SoundCapture::available(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+    }
+
+    // Every letter typed is heard at its pitch, in order, and lands in the box in order; the
+    // program says nothing about its window's place, which a Wayland client cannot choose.
+    void everyletterisheardandlands() {
+        const QString letters = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
+        QString failure;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            WaylandApp app;
+            QVERIFY(app.start());
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            wtype({QStringLiteral("-d"), QStringLiteral("150"), letters});
+            const auto heard = sounding(notesof(capture.stop()));
+            QCOMPARE(app.keptwork(letters), letters);
+            QVERIFY2(!app.output().contains(QStringLiteral("qt.qpa.wayland")), qPrintable(app.output()));
+            const Tuning chromatic;
+            failure.clear();
+            if (heard.size() != std::size_t(letters.size())) failure = QStringLiteral("expected 26 notes");
+            for (std::size_t i = 0; failure.isEmpty() && i < heard.size(); ++i) {
+                const double expected = chromatic.notefreq(letters[qsizetype(i)].unicode());
+                if (std::fabs(heard[i].freqHz - expected) > expected * 0.005)
+                    failure = QStringLiteral("note %1 at the wrong pitch").arg(i);
+                else if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
+                    failure = QStringLiteral("note %1 not 100 ms long").arg(i);
+            }
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
+    // A held key sounds while it is held (its first note, and from the first repeat on);
+    // two keys held together both sound.
+    void heldkeysandchords() {
+        QString failure;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            WaylandApp app;
+            QVERIFY(app.start());
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            wtype({QStringLiteral("-P"), QStringLiteral("a"), QStringLiteral("-s"), QStringLiteral("1000"),
+                   QStringLiteral("-p"), QStringLiteral("a"), QStringLiteral("-s"), QStringLiteral("400"),
+                   QStringLiteral("-P"), QStringLiteral("q"), QStringLiteral("-P"), QStringLiteral("p"),
+                   QStringLiteral("-s"), QStringLiteral("600"), QStringLiteral("-p"), QStringLiteral("p"),
+                   QStringLiteral("-p"), QStringLiteral("q")});
+            const auto heard = sounding(notesof(capture.stop()));
+            const Tuning chromatic;
+            double aMs = 0, qMs = 0, pMs = 0;
+            for (const HeardNote& n : heard) {
+                const double length = n.endMs - n.startMs;
+                if (std::fabs(n.freqHz - chromatic.notefreq(u'a')) < 2) aMs += length;
+                if (std::fabs(n.freqHz - chromatic.notefreq(u'q')) < 2) qMs += length;
+                if (std::fabs(n.freqHz - chromatic.notefreq(u'p')) < 2) pMs += length;
+            }
+            // Its first note, then from the compositor's key repeat (250 ms) to its release, as
+            // with a key held on X11: the notes of the repeats join.
+            failure = aMs < 1000 - 250 || aMs > 1000 + 120 ? QStringLiteral("a held 1 s sounded %1 ms").arg(aMs)
+                      : qMs < 200 || pMs < 200    ? QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs)
+                                                  : QString();
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
+    // Go!'s highlight shows on the screen and follows the tune.
+    void gohighlightsandfollows() {
+        WaylandApp app;
+        QVERIFY(app.start());
+        const QString text = QStringLiteral("qwertyuiopasdfghjkl");
+        wtype({QStringLiteral("-d"), QStringLiteral("20"), text});
+        QCOMPARE(app.keptwork(text), text);
+        wtype({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("g"), QStringLiteral("-m"),
+               QStringLiteral("ctrl")});
+        QTemporaryDir dir;
+        // Where the highlight's colour lies on the screen: how much of it, and its middle (the
+        // compositor's blue window border is darker).
+        const auto highlight = [&](const QString& name, int& marked, double& middle) {
+            const QString shot = dir.filePath(name);
+            run(QStringLiteral("grim"), {shot});
+            const QImage image(shot);
+            QVERIFY(!image.isNull());
+            marked = 0;
+            double sum = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.blue() > 180 && c.red() < 110 && c.green() > 90 && c.green() < 190) {
+                        ++marked;
+                        sum += x;
+                    }
+                }
+            }
+            middle = marked ? sum / marked : 0;
+        };
+        int early = 0, later = 0;
+        double earlyAt = 0, laterAt = 0;
+        QTest::qWait(300);
+        highlight(QStringLiteral("early.png"), early, earlyAt);
+        QTest::qWait(800);
+        highlight(QStringLiteral("later.png"), later, laterAt);
+        QVERIFY2(early > 20 && later > 20, qPrintable(QStringLiteral("highlight: %1 and %2 pixels").arg(early).arg(later)));
+        // Eight letters on, a few dozen pixels to the right.
+        QVERIFY2(laterAt - earlyAt > 20, qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyAt).arg(laterAt)));
+    }
+
+    // Record! writes the held letter each step, then spaces.
+    void recordwritestheheldletter() {
+        WaylandApp app;
+        QVERIFY(app.start());
+        wtype({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("r"), QStringLiteral("-m"),
+               QStringLiteral("ctrl"), QStringLiteral("-P"), QStringLiteral("q"), QStringLiteral("-s"),
+               QStringLiteral("700"), QStringLiteral("-p"), QStringLiteral("q"), QStringLiteral("-s"),
+               QStringLiteral("300"), QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("t"),
+               QStringLiteral("-m"), QStringLiteral("ctrl")});
+        QTest::qWait(2500);
+        const QString kept = app.keptwork(QString());
+        QVERIFY2(kept.startsWith(QStringLiteral("qqqq")) && kept.endsWith(u' ') &&
+                     kept.count(u'q') + kept.count(u' ') == kept.size(),
+                 qPrintable(kept));
+    }
+
+    // The menus open from the keyboard: Alt+M, then Major chosen with the arrow keys; w is
+    // then the scale's second degree.
+    void menusanswertothekeyboard() {
+        WaylandApp app;
+        QVERIFY(app.start());
+        wtype({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("m"), QStringLiteral("-m"),
+               QStringLiteral("alt"), QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"),
+               QStringLiteral("Down"), QStringLiteral("-k"), QStringLiteral("Down"), QStringLiteral("-s"),
+               QStringLiteral("100"), QStringLiteral("-k"), QStringLiteral("Return")});
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        wtype({QStringLiteral("w")});
+        const auto heard = sounding(notesof(capture.stop()));
+        Tuning major;
+        major.applymode(Mode::Major);
+        QVERIFY2(heard.size() == 1 && std::fabs(heard[0].freqHz - major.notefreq(u'w')) < 2,
+                 qPrintable(describe(heard)));
+        QCOMPARE(app.keptwork(QStringLiteral("w")), QStringLiteral("w"));
+    }
+};
+
+QTEST_MAIN(TestWayland)
+#include "tst_wayland.moc"
