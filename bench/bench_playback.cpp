@@ -8,6 +8,7 @@
 // same voice, which holds for instruments whose notes ring on into the next.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -164,12 +165,15 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
     }
 }
 
-void peer(int latencyMs, double seconds, const QString& folder) {
+void peer(Peer kind, int latency, double seconds, const QString& folder) {
     const int underrunsBefore = serverunderruns();
-    const Capture capture = peerplay(latencyMs, seconds, folder);
+    const Capture capture = peerplay(kind, latency, seconds, folder);
     if (capture.samples.empty()) return;
     const int underruns = serverunderruns() - underrunsBefore;
-    const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1").arg(latencyMs).toLatin1();
+    const QByteArray who = (kind == Peer::PwCat ? QStringLiteral("peer pw-cat --latency %1 samples")
+                                                : QStringLiteral("peer paplay --latency-msec=%1"))
+                               .arg(latency)
+                               .toLatin1();
     reportholes(who.constData(), capture, seconds, underruns);
 }
 }  // namespace
@@ -347,6 +351,9 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariable("ZIRPEL_BENCH_PEERS") == QStringLiteral("0")) return 0;
     QTemporaryDir folder;
     const double peerSeconds = std::min(idealMs / 1000, 60.0);
-    for (int latencyMs : {5, 20}) peer(latencyMs, peerSeconds, folder.path());
+    for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, peerSeconds, folder.path());
+    // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
+    const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists()) peer(Peer::PwCat, 256, peerSeconds, folder.path());
     return 0;
 }

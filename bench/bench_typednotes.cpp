@@ -90,7 +90,7 @@ void reportdips(const Capture& capture, std::initializer_list<double> pitchesHz)
 }
 
 void peer(int latencyMs, int seconds, const QString& folder) {
-    const Capture capture = peerplay(latencyMs, seconds, folder);
+    const Capture capture = peerplay(Peer::Paplay, latencyMs, seconds, folder);
     const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1, %2 s").arg(latencyMs).arg(seconds).toLatin1();
     if (!capture.samples.empty()) report(who.constData(), capture, 0);
 }

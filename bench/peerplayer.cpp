@@ -8,7 +8,7 @@
 #include "document/audiofile.h"
 #include "support/soundcapture.h"
 
-Capture peerplay(int latencyMs, double seconds, const QString& folder) {
+Capture peerplay(Peer peer, int latency, double seconds, const QString& folder) {
     const QString sine = folder + QStringLiteral("/sine.wav");
     {
         AudioWriter wav(sine, AudioFormat::Wav, 48000);
@@ -22,6 +22,10 @@ Capture peerplay(int latencyMs, double seconds, const QString& folder) {
     }
     SoundCapture capture;
     if (!capture.start()) return {};
-    QProcess::execute(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=%1").arg(latencyMs), sine});
+    if (peer == Peer::PwCat)
+        QProcess::execute(QStringLiteral("pw-cat"), {QStringLiteral("--playback"), QStringLiteral("--latency"),
+                                                     QStringLiteral("%1us").arg(latency * 1'000'000 / 48000), sine});
+    else
+        QProcess::execute(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=%1").arg(latency), sine});
     return capture.stop();
 }

@@ -124,18 +124,16 @@ void DeviceToneService::supervise() {
 }
 
 bool DeviceToneService::open(OutputStream& stream) {
-    // A PulseAudio server (or PipeWire's PulseAudio service) gets a stream of its own, which
-    // keeps its timeline through a dropout; else a PipeWire daemon does. SDL covers every
-    // other sound system, and plays whenever a user names a driver for it. The native
-    // PipeWire stream is not yet the first choice where PipeWire's PulseAudio service runs:
-    // its Stop! ends without the fade (measured in BENCHMARKS.md).
+    // A PipeWire daemon gets a stream of its own; else a PulseAudio server (or PipeWire's
+    // PulseAudio service) does, which keeps its timeline through a dropout. SDL covers every
+    // other sound system, and plays whenever a user names a driver for it.
     const AudioSystem system = chosenaudiosystem();
     const bool any = system == AudioSystem::Any;
-    if ((any || system == AudioSystem::Pulse) &&
-        stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
-        return true;
     if ((any || system == AudioSystem::PipeWire) &&
         stream.opendevice(pipewire_->output(stream.buffering.pipewireQuantum, stream.buffering.pipewireExtra)))
+        return true;
+    if ((any || system == AudioSystem::Pulse) &&
+        stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
     if ((any || system == AudioSystem::Sdl) && stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
         return true;

@@ -18,8 +18,8 @@ class PulseAudio;
 class SdlAudio;
 struct TuneCommand;
 
-// Tones through the sound system: a PulseAudio server (or PipeWire's PulseAudio service) or
-// a PipeWire daemon directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
+// Tones through the sound system: a PipeWire daemon or a PulseAudio server (or PipeWire's
+// PulseAudio service) directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
 // and waits on the steady clock; it never waits on the device. Without a device, or after
 // losing one, Beep is a silent wait of the same length.
 //

@@ -2,6 +2,7 @@
 
 #ifdef ZIRPEL_PIPEWIRE
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -315,8 +317,26 @@ private:
 PipeWire::PipeWire() : library_(std::make_unique<Library>()) {}
 PipeWire::~PipeWire() { library_->disconnect(); }
 
+namespace {
+// Whether a PipeWire daemon's socket is there to connect to, where libpipewire looks for it:
+// looked at before the library is loaded and a context made (tens of milliseconds), which a
+// machine without PipeWire would otherwise pay at its first tone.
+bool daemonsocketexists() {
+    const char* remote = std::getenv("PIPEWIRE_REMOTE");
+    std::string name = remote && *remote ? remote : "pipewire-0";
+    if (name.front() != '/') {
+        const char* runtime = std::getenv("PIPEWIRE_RUNTIME_DIR");
+        if (!runtime || !*runtime) runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime) return false;
+        name = std::string(runtime) + "/" + name;
+    }
+    struct stat status {};
+    return stat(name.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+}  // namespace
+
 std::unique_ptr<AudioOutput> PipeWire::output(int quantum, int extra) {
-    if (!library_->load()) return nullptr;
+    if (!daemonsocketexists() || !library_->load()) return nullptr;
     return std::make_unique<PipeWireOutput>(*library_, quantum, extra);
 }
 #else

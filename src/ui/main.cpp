@@ -48,9 +48,9 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A text box in which every letter is a note: typing plays the keys you type.\n\n"
-                       "Sound goes to a PulseAudio server (or PipeWire's PulseAudio service) when one answers, "
-                       "else to a PipeWire daemon, else through SDL (SDL_AUDIODRIVER names its driver). "
-                       "ZIRPEL_AUDIO=pulse, pipewire or sdl uses that one alone."));
+                       "Sound goes to a PipeWire daemon when one answers, else to a PulseAudio server, else "
+                       "through SDL (SDL_AUDIODRIVER names its driver). ZIRPEL_AUDIO=pipewire, pulse or sdl "
+                       "uses that one alone."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."),
