@@ -28,13 +28,12 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Keys through a new virtual keyboard. Its first key reaches the window only as part of the
-// keyboard's arrival (the protocol's enter event lists it as held, and no client takes a
-// held key for a press), so every run begins with a Shift that does nothing.
-void wtype(const QStringList& arguments) {
-    run(QStringLiteral("wtype"), QStringList{QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-s"),
-                                             QStringLiteral("300")} +
-                                     arguments);
+// Keys through a new virtual keyboard, as wtype's arguments in one string ("-P a -s 1000 -p a").
+// Its first key reaches the window only as part of the keyboard's arrival (the protocol's
+// enter event lists it as held, and no client takes a held key for a press), so every run
+// begins with a Shift that does nothing.
+void wtype(const QString& arguments) {
+    run(QStringLiteral("wtype"), (QStringLiteral("-k Shift_L -s 300 ") + arguments).split(u' ', Qt::SkipEmptyParts));
 }
 
 std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
@@ -117,6 +116,27 @@ private:
 
 class TestWayland : public QObject {
     Q_OBJECT
+
+    // Types `keys` into a new window while listening; `check` says what is wrong with what
+    // was heard (and the window), or nothing. A loaded machine's sound server can still lose
+    // a moment of audio, so it may try once more.
+    template <typename Check>
+    void listen(const QString& keys, Check check) {
+        QString failure;
+        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+            WaylandApp app;
+            QVERIFY(app.start());
+            SoundCapture capture;
+            QVERIFY(capture.start());
+            wtype(keys);
+            const auto heard = sounding(notesof(capture.stop()));
+            failure = check(app, heard);
+            if (failure.isEmpty()) return;
+            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
+        }
+        QFAIL(qPrintable(failure));
+    }
+
 private slots:
     void initTestCase() {
         ZIRPEL_REQUIRE(!display().isEmpty() && QFile::exists(display()) && !swaysocket().isEmpty(),
@@ -129,64 +149,41 @@ private slots:
     // program says nothing about its window's place, which a Wayland client cannot choose.
     void everyletterisheardandlands() {
         const QString letters = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
-        QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            WaylandApp app;
-            QVERIFY(app.start());
-            SoundCapture capture;
-            QVERIFY(capture.start());
-            wtype({QStringLiteral("-d"), QStringLiteral("150"), letters});
-            const auto heard = sounding(notesof(capture.stop()));
-            QCOMPARE(app.keptwork(letters), letters);
-            QVERIFY2(!app.output().contains(QStringLiteral("qt.qpa.wayland")), qPrintable(app.output()));
+        listen(QStringLiteral("-d 150 ") + letters, [&](WaylandApp& app, const std::vector<HeardNote>& heard) {
+            if (app.keptwork(letters) != letters) return QStringLiteral("the box holds %1").arg(app.keptwork(letters));
+            if (app.output().contains(QStringLiteral("qt.qpa.wayland"))) return QStringLiteral("the program said something");
+            if (heard.size() != std::size_t(letters.size())) return QStringLiteral("expected 26 notes");
             const Tuning chromatic;
-            failure.clear();
-            if (heard.size() != std::size_t(letters.size())) failure = QStringLiteral("expected 26 notes");
-            for (std::size_t i = 0; failure.isEmpty() && i < heard.size(); ++i) {
+            for (std::size_t i = 0; i < heard.size(); ++i) {
                 const double expected = chromatic.notefreq(letters[qsizetype(i)].unicode());
                 if (std::fabs(heard[i].freqHz - expected) > expected * 0.005)
-                    failure = QStringLiteral("note %1 at the wrong pitch").arg(i);
-                else if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
-                    failure = QStringLiteral("note %1 not 100 ms long").arg(i);
+                    return QStringLiteral("note %1 at the wrong pitch").arg(i);
+                if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
+                    return QStringLiteral("note %1 not 100 ms long").arg(i);
             }
-            if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
-        }
-        QFAIL(qPrintable(failure));
+            return QString();
+        });
     }
 
     // A held key sounds while it is held (its first note, and from the first repeat on);
     // two keys held together both sound.
     void heldkeysandchords() {
-        QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            WaylandApp app;
-            QVERIFY(app.start());
-            SoundCapture capture;
-            QVERIFY(capture.start());
-            wtype({QStringLiteral("-P"), QStringLiteral("a"), QStringLiteral("-s"), QStringLiteral("1000"),
-                   QStringLiteral("-p"), QStringLiteral("a"), QStringLiteral("-s"), QStringLiteral("400"),
-                   QStringLiteral("-P"), QStringLiteral("q"), QStringLiteral("-P"), QStringLiteral("p"),
-                   QStringLiteral("-s"), QStringLiteral("600"), QStringLiteral("-p"), QStringLiteral("p"),
-                   QStringLiteral("-p"), QStringLiteral("q")});
-            const auto heard = sounding(notesof(capture.stop()));
-            const Tuning chromatic;
-            double aMs = 0, qMs = 0, pMs = 0;
-            for (const HeardNote& n : heard) {
-                const double length = n.endMs - n.startMs;
-                if (std::fabs(n.freqHz - chromatic.notefreq(u'a')) < 2) aMs += length;
-                if (std::fabs(n.freqHz - chromatic.notefreq(u'q')) < 2) qMs += length;
-                if (std::fabs(n.freqHz - chromatic.notefreq(u'p')) < 2) pMs += length;
-            }
-            // Its first note, then from the compositor's key repeat (250 ms) to its release, as
-            // with a key held on X11: the notes of the repeats join.
-            failure = aMs < 1000 - 250 || aMs > 1000 + 120 ? QStringLiteral("a held 1 s sounded %1 ms").arg(aMs)
-                      : qMs < 200 || pMs < 200    ? QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs)
-                                                  : QString();
-            if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
-        }
-        QFAIL(qPrintable(failure));
+        listen(QStringLiteral("-P a -s 1000 -p a -s 400 -P q -P p -s 600 -p p -p q"),
+               [](WaylandApp&, const std::vector<HeardNote>& heard) {
+                   const Tuning chromatic;
+                   double aMs = 0, qMs = 0, pMs = 0;
+                   for (const HeardNote& n : heard) {
+                       const double length = n.endMs - n.startMs;
+                       if (std::fabs(n.freqHz - chromatic.notefreq(u'a')) < 2) aMs += length;
+                       if (std::fabs(n.freqHz - chromatic.notefreq(u'q')) < 2) qMs += length;
+                       if (std::fabs(n.freqHz - chromatic.notefreq(u'p')) < 2) pMs += length;
+                   }
+                   // Its first note, then from the compositor's key repeat (250 ms) to its
+                   // release, as with a key held on X11: the notes of the repeats join.
+                   if (aMs < 1000 - 250 || aMs > 1000 + 120) return QStringLiteral("a held 1 s sounded %1 ms").arg(aMs);
+                   if (qMs < 200 || pMs < 200) return QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs);
+                   return QString();
+               });
     }
 
     // Go!'s highlight shows on the screen and follows the tune.
@@ -194,10 +191,9 @@ private slots:
         WaylandApp app;
         QVERIFY(app.start());
         const QString text = QStringLiteral("qwertyuiopasdfghjkl");
-        wtype({QStringLiteral("-d"), QStringLiteral("20"), text});
+        wtype(QStringLiteral("-d 20 ") + text);
         QCOMPARE(app.keptwork(text), text);
-        wtype({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("g"), QStringLiteral("-m"),
-               QStringLiteral("ctrl")});
+        wtype(QStringLiteral("-M ctrl g -m ctrl"));
         QTemporaryDir dir;
         // Where the highlight's colour lies on the screen: how much of it, and its middle (the
         // compositor's blue window border is darker).
@@ -234,11 +230,7 @@ private slots:
     void recordwritestheheldletter() {
         WaylandApp app;
         QVERIFY(app.start());
-        wtype({QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("r"), QStringLiteral("-m"),
-               QStringLiteral("ctrl"), QStringLiteral("-P"), QStringLiteral("q"), QStringLiteral("-s"),
-               QStringLiteral("700"), QStringLiteral("-p"), QStringLiteral("q"), QStringLiteral("-s"),
-               QStringLiteral("300"), QStringLiteral("-M"), QStringLiteral("ctrl"), QStringLiteral("t"),
-               QStringLiteral("-m"), QStringLiteral("ctrl")});
+        wtype(QStringLiteral("-M ctrl r -m ctrl -P q -s 700 -p q -s 300 -M ctrl t -m ctrl"));
         QTest::qWait(2500);
         const QString kept = app.keptwork(QString());
         QVERIFY2(kept.startsWith(QStringLiteral("qqqq")) && kept.endsWith(u' ') &&
@@ -251,13 +243,10 @@ private slots:
     void menusanswertothekeyboard() {
         WaylandApp app;
         QVERIFY(app.start());
-        wtype({QStringLiteral("-M"), QStringLiteral("alt"), QStringLiteral("m"), QStringLiteral("-m"),
-               QStringLiteral("alt"), QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"),
-               QStringLiteral("Down"), QStringLiteral("-k"), QStringLiteral("Down"), QStringLiteral("-s"),
-               QStringLiteral("100"), QStringLiteral("-k"), QStringLiteral("Return")});
+        wtype(QStringLiteral("-M alt m -m alt -s 300 -k Down -k Down -s 100 -k Return"));
         SoundCapture capture;
         QVERIFY(capture.start());
-        wtype({QStringLiteral("w")});
+        wtype(QStringLiteral("w"));
         const auto heard = sounding(notesof(capture.stop()));
         Tuning major;
         major.applymode(Mode::Major);
