@@ -55,8 +55,8 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
 	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
-	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_gostop
-	# The same server, played through PipeWire natively.
+	# PipeWire: through its PulseAudio service, then natively (what the program chooses there).
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_gostop
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_gostop
 	# The same with an instrument: the piano of the system's SoundFont.
 	ZIRPEL_BENCH_VOICE=0:0 scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
@@ -66,7 +66,8 @@ bench: test-deps
 	    scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
 	ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	ZIRPEL_BENCH_VOICE=0:0 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
-	scripts/with-test-services.sh bench/with-pipewire-pulse.sh $(BUILD)/bench/bench_playback
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_playback
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
 	$(BUILD)/bench/bench_snapshot

@@ -4,7 +4,8 @@
 # configuration of Debian's pipewire-pulse package, unpacked here: installing that package
 # would remove PulseAudio, which the tests use), with a null sink "ci" as the default sink.
 # The command sees XDG_RUNTIME_DIR and ZIRPEL_TEST_SINK as the test services set them, so the
-# benchmarks run unchanged. Needs a display (run inside scripts/with-test-services.sh).
+# benchmarks run unchanged. The program plays to PipeWire natively there unless
+# ZIRPEL_AUDIO=pulse sends it through the PulseAudio service. Needs a display (run inside scripts/with-test-services.sh).
 set -euo pipefail
 missing=()
 for package in pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus pulseaudio-utils; do
