@@ -73,6 +73,12 @@ public:
             }
         }
         thread_loop_lock(loop_);
+        // A stream still made on a connection that broke is closed before that connection
+        // goes: until then no new one is made.
+        if (core_ && coreBroken_.load() && streams_ > 0) {
+            thread_loop_unlock(loop_);
+            return false;
+        }
         if (core_ && coreBroken_.load()) {
             spa_hook_remove(&coreListener_);
             core_disconnect(core_);
@@ -118,6 +124,10 @@ public:
         thread_loop_destroy(loop_);
         loop_ = nullptr;
     }
+
+    // Event loop locked: a stream was made on the connection, or destroyed.
+    void streammade() { ++streams_; }
+    void streamgone() { --streams_; }
 
     pw_thread_loop* loop() const { return loop_; }
     pw_core* core() const { return core_; }
@@ -172,6 +182,7 @@ private:
     spa_hook coreListener_{};
     int syncSeq_ = 0;      // event loop locked
     bool synced_ = false;  // event loop locked
+    int streams_ = 0;      // event loop locked: streams made on the connection
     std::atomic<bool> coreBroken_{false};
 };
 
@@ -209,6 +220,7 @@ public:
                                                     PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
         bool ready = false;
         if (stream_) {
+            pw_.streammade();
             streamEvents_.version = PW_VERSION_STREAM_EVENTS;
             streamEvents_.state_changed = &PipeWireOutput::statechanged;
             streamEvents_.process = &PipeWireOutput::process;
@@ -240,6 +252,7 @@ public:
             pw_.stream_disconnect(stream_);
             pw_.stream_destroy(stream_);
             stream_ = nullptr;
+            pw_.streamgone();
         }
         pw_.thread_loop_unlock(loop_);
         loop_ = nullptr;
