@@ -25,6 +25,10 @@ public:
     struct Format {
         int rate = 0;
         bool reportsHeard = false;  // calls `heard` (below) once it plays
+        // A key's tone after a silence is placed this many samples later than usual: an
+        // output that queues little gives the call that joins the next tone to it that much
+        // more time to come before the join is rendered.
+        std::int64_t keyLead = 0;
     };
 
     virtual ~AudioOutput() = default;

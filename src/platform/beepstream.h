@@ -67,6 +67,7 @@ private:
 
     void prepare(const AudioOutput::Format& format) override {
         synth_.emplace(format.rate);
+        keyLead_ = format.keyLead;
         haveLast_ = false;
         placedId_ = 0;
         lastEnd_ = {};
@@ -84,11 +85,11 @@ private:
         } else {
             // After a long silence the output's clock is the only one: the tone is heard a
             // fixed delay after the call.
-            start = heardSample_ + samplesin(tone.start + delay - callbackStart_, rate);
+            start = heardSample_ + samplesin(tone.start + delay - callbackStart_, rate) + keyLead_;
         }
         // One placed far ahead of the audio starts one delay from now.
-        if (start > heardSample_ + samplesin(delay + farAhead, rate))
-            start = std::max(position, heardSample_ + samplesin(delay, rate));
+        if (start > heardSample_ + samplesin(delay + farAhead, rate) + keyLead_)
+            start = std::max(position, heardSample_ + samplesin(delay, rate) + keyLead_);
         // A late tone (the device started late, the caller or the server stalled) starts at
         // once and whole, and the tones after it keep their places from where it is.
         meantStart_ = std::max(start, position);
@@ -187,6 +188,7 @@ private:
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
+    std::int64_t keyLead_ = 0;
     Clock::time_point callbackStart_{};
     std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
     bool holdingBack_ = false;

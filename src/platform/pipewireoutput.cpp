@@ -208,7 +208,10 @@ public:
         user_ = callbacks.user;
         if (!pw_.connect()) return std::nullopt;
         loop_ = pw_.loop();
-        return Format{requestedRate, false};
+        // The graph asks for the quantum that holds a tone's end only a few milliseconds
+        // before it is heard; a key's tone starts a quantum later, so that the call that
+        // joins the next tone to it (a held key, Record!) has that long to come.
+        return Format{requestedRate, false, quantum_};
     }
 
     bool start() override {
