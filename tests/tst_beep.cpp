@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <thread>
 
 #include "platform/devicetoneservice.h"
@@ -60,8 +59,6 @@ QString checkrun(const std::vector<HeardNote>& notes) {
 }
 }  // namespace
 
-Q_DECLARE_METATYPE(SoundCapture::Server)
-
 class TestBeep : public QObject {
     Q_OBJECT
 private slots:
@@ -99,8 +96,7 @@ private slots:
             output == QStringLiteral("PipeWire") ? SoundCapture::Server::PipeWire : SoundCapture::Server::Pulse;
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        std::optional<UsingPipeWire> onPipeWire;
-        if (server == SoundCapture::Server::PipeWire) onPipeWire.emplace();
+        const UsingServer onServer(server);
         const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
         const QByteArray driverBefore = qgetenv("SDL_AUDIODRIVER");
         const auto setdriver = [](bool set, const QByteArray& value) {
@@ -172,8 +168,7 @@ private slots:
         QFETCH(SoundCapture::Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        std::optional<UsingPipeWire> onPipeWire;
-        if (server == SoundCapture::Server::PipeWire) onPipeWire.emplace();
+        const UsingServer onServer(server);
         DeviceToneService tones;
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         SoundCapture capture(server);

@@ -2,7 +2,6 @@
 
 #include <QtTest>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 #include "platform/devicetoneservice.h"
@@ -16,9 +15,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using Server = SoundCapture::Server;
-}  // namespace
-Q_DECLARE_METATYPE(SoundCapture::Server)
-namespace {
 
 // The script that starts and stops the test server of that kind.
 QString serverscript(Server server) {
@@ -63,8 +59,7 @@ private slots:
         QFETCH(Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server) && !serverscript(server).isEmpty(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        std::optional<UsingPipeWire> onPipeWire;
-        if (server == Server::PipeWire) onPipeWire.emplace();
+        const UsingServer onServer(server);
         DeviceToneService tones;
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);
@@ -121,8 +116,7 @@ private slots:
         QFETCH(Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server) && soundserverpid(server) > 0,
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        std::optional<UsingPipeWire> onPipeWire;
-        if (server == Server::PipeWire) onPipeWire.emplace();
+        const UsingServer onServer(server);
         DeviceToneService tones;
         const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));

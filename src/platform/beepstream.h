@@ -79,17 +79,19 @@ private:
     std::int64_t place(const QueuedTone& tone) {
         const int rate = synth_->sampleRate();
         const std::int64_t position = synth_->samplePosition();
+        // How far after its call a tone after a silence is heard, on the sample timeline.
+        const std::int64_t leadSamples = samplesin(delay, rate) + keyLead_;
         std::int64_t start;
         if (haveLast_ && tone.start - lastEnd_ < relativeReach) {
             start = lastEndSample_ + samplesin(tone.start - lastEnd_, rate);
         } else {
             // After a long silence the output's clock is the only one: the tone is heard a
             // fixed delay after the call.
-            start = heardSample_ + samplesin(tone.start + delay - callbackStart_, rate) + keyLead_;
+            start = heardSample_ + samplesin(tone.start - callbackStart_, rate) + leadSamples;
         }
         // One placed far ahead of the audio starts one delay from now.
-        if (start > heardSample_ + samplesin(delay + farAhead, rate) + keyLead_)
-            start = std::max(position, heardSample_ + samplesin(delay, rate) + keyLead_);
+        if (start > heardSample_ + leadSamples + samplesin(farAhead, rate))
+            start = std::max(position, heardSample_ + leadSamples);
         // A late tone (the device started late, the caller or the server stalled) starts at
         // once and whole, and the tones after it keep their places from where it is.
         meantStart_ = std::max(start, position);

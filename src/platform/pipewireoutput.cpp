@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -47,7 +48,6 @@ public:
     X(stream_add_listener)         \
     X(stream_connect)              \
     X(stream_disconnect)           \
-    X(stream_get_state)            \
     X(stream_dequeue_buffer)       \
     X(stream_queue_buffer)         \
     X(stream_get_time_n)
@@ -79,11 +79,7 @@ public:
             thread_loop_unlock(loop_);
             return false;
         }
-        if (core_ && coreBroken_.load()) {
-            spa_hook_remove(&coreListener_);
-            core_disconnect(core_);
-            core_ = nullptr;
-        }
+        if (core_ && coreBroken_.load()) dropcore();
         if (!core_) {
             // Without a daemon the connection fails at once; a daemon that hangs is found out
             // by a round trip that does not come back.
@@ -96,11 +92,8 @@ public:
                 coreEvents_.error = &Library::coreerror;
                 pw_core_add_listener(core_, &coreListener_, &coreEvents_, this);
                 syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
-                if (!(waitfor([&] { return synced_ || coreBroken_.load(); }) && synced_ && !coreBroken_.load())) {
-                    spa_hook_remove(&coreListener_);
-                    core_disconnect(core_);
-                    core_ = nullptr;
-                }
+                if (!(waitfor([&] { return synced_ || coreBroken_.load(); }) && synced_ && !coreBroken_.load()))
+                    dropcore();
             }
         }
         const bool connected = core_ != nullptr;
@@ -112,11 +105,7 @@ public:
     void disconnect() {
         if (!loop_) return;
         thread_loop_lock(loop_);
-        if (core_) {
-            spa_hook_remove(&coreListener_);
-            core_disconnect(core_);
-            core_ = nullptr;
-        }
+        if (core_) dropcore();
         thread_loop_unlock(loop_);
         thread_loop_stop(loop_);  // returns once the event thread has ended
         if (context_) context_destroy(context_);
@@ -161,6 +150,13 @@ public:
     }
 
 private:
+    // Event loop locked.
+    void dropcore() {
+        spa_hook_remove(&coreListener_);
+        core_disconnect(core_);
+        core_ = nullptr;
+    }
+
     static void coredone(void* user, std::uint32_t id, int seq) {
         auto* self = static_cast<Library*>(user);
         if (id == PW_ID_CORE && seq == self->syncSeq_) self->synced_ = true;
@@ -187,12 +183,6 @@ private:
 };
 
 namespace {
-std::int64_t monotonicns() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // A playback stream on the shared connection. The graph asks for one quantum at a time on
 // its real-time data thread, where the render function runs; the stream keeps a little more
 // queued, so that a render call that comes late does not leave a hole. What is queued cannot
@@ -286,7 +276,11 @@ private:
         pw_time time{};
         if (pw.stream_get_time_n(self->stream_, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
             const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
-            const std::int64_t since = (monotonicns() - time.now) * requestedRate / 1'000'000'000;
+            // pw_time.now is CLOCK_MONOTONIC, as the steady clock is here.
+            const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count();
+            const std::int64_t since = (nowNs - time.now) * requestedRate / 1'000'000'000;
             queued = std::int64_t(time.queued);
             ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
         }

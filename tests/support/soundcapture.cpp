@@ -93,16 +93,19 @@ Capture SoundCapture::stop() {
     return readwav(dir_.filePath(QStringLiteral("capture.wav")));
 }
 
-UsingPipeWire::UsingPipeWire()
-    : runtimeBefore_(qgetenv("PIPEWIRE_RUNTIME_DIR")),
+UsingServer::UsingServer(SoundCapture::Server server)
+    : pipewire_(server == SoundCapture::Server::PipeWire),
+      runtimeBefore_(qgetenv("PIPEWIRE_RUNTIME_DIR")),
       audioBefore_(qgetenv("ZIRPEL_AUDIO")),
       hadRuntime_(qEnvironmentVariableIsSet("PIPEWIRE_RUNTIME_DIR")),
       hadAudio_(qEnvironmentVariableIsSet("ZIRPEL_AUDIO")) {
+    if (!pipewire_) return;
     qputenv("PIPEWIRE_RUNTIME_DIR", pipewiredir().toLocal8Bit());
     qputenv("ZIRPEL_AUDIO", "pipewire");
 }
 
-UsingPipeWire::~UsingPipeWire() {
+UsingServer::~UsingServer() {
+    if (!pipewire_) return;
     hadRuntime_ ? qputenv("PIPEWIRE_RUNTIME_DIR", runtimeBefore_) : qunsetenv("PIPEWIRE_RUNTIME_DIR");
     hadAudio_ ? qputenv("ZIRPEL_AUDIO", audioBefore_) : qunsetenv("ZIRPEL_AUDIO");
 }

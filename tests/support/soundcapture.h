@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,15 +32,19 @@ private:
 // a moment of audio.
 inline constexpr int listeningAttempts = 2;
 
-// While it lives, this process's tone services reach only the private PipeWire daemon.
-class UsingPipeWire {
+Q_DECLARE_METATYPE(SoundCapture::Server)
+
+// While it lives, this process's tone services reach only the test server named: for
+// PipeWire, only the private PipeWire daemon; for PulseAudio, as they would anyway.
+class UsingServer {
 public:
-    UsingPipeWire();
-    ~UsingPipeWire();
-    UsingPipeWire(const UsingPipeWire&) = delete;
-    UsingPipeWire& operator=(const UsingPipeWire&) = delete;
+    explicit UsingServer(SoundCapture::Server server);
+    ~UsingServer();
+    UsingServer(const UsingServer&) = delete;
+    UsingServer& operator=(const UsingServer&) = delete;
 
 private:
+    bool pipewire_;
     QByteArray runtimeBefore_, audioBefore_;
     bool hadRuntime_, hadAudio_;
 };
