@@ -6,8 +6,6 @@
 // the highlight against the first sample of its note (the first note, and notes 2 s and more
 // in), Ctrl+T to the last sample, the fade's length and the end's peak against the 20 ms
 // before it. Run with a private display and sound server (scripts/with-test-services.sh).
-#include <pulse/simple.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "clickstream.h"
 #include "referenceclick.h"
 #include "support/realapp.h"
 #include "support/soundcapture.h"
@@ -66,59 +65,6 @@ Mark findmark(Display* display, Window window, int width, int height) {
     return mark;
 }
 
-// A reference stream that runs all along, writing silence, and writes a click when asked:
-// a new stream may start late (PipeWire's PulseAudio service starts one hundreds of
-// milliseconds after its first write), a running one plays what it is given after its
-// reported latency.
-class ClickStream {
-public:
-    explicit ClickStream(const char* sink) {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = 5 * clickFrames * sizeof(float);
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = clickFrames * sizeof(float);
-        int error = 0;
-        simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec, nullptr,
-                                &attr, &error);
-        if (simple_) thread_ = std::thread([this] { run(); });
-    }
-    ~ClickStream() {
-        stopping_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (simple_) pa_simple_free(simple_);
-    }
-    bool ok() const { return simple_ != nullptr; }
-    // Writes a click as the next block; returns its first sample's latency from now, in ms.
-    double click() {
-        asked_ = true;
-        while (asked_) std::this_thread::sleep_for(std::chrono::microseconds(100));
-        return latencyMs_;
-    }
-
-private:
-    void run() {
-        const std::vector<float> silence(clickFrames, 0.0f), sound = referenceclick::samples();
-        int error = 0;
-        while (!stopping_) {
-            const bool clicking = asked_;
-            const Clock::time_point asked = Clock::now();
-            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickFrames * sizeof(float), &error);
-            if (clicking) {
-                // The latency is to the block's last sample, and counts from the write.
-                const double latency = pa_simple_get_latency(simple_, &error) / 1000.0;
-                latencyMs_ = latency - 1.0 + ms(Clock::now() - asked);
-                asked_ = false;
-            }
-        }
-    }
-    pa_simple* simple_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stopping_{false}, asked_{false};
-    std::atomic<double> latencyMs_{0};
-};
-
 struct Round {
     bool afterIdle = false;
     Clock::time_point go, stop;
@@ -155,8 +101,8 @@ int main(int argc, char* argv[]) {
 
     SoundCapture recorder;
     const bool recording = recorder.start();
-    ClickStream click(sink);
-    if (!click.ok() || !recording) {
+    const std::unique_ptr<ClickStream> click = ClickStream::open(sink);
+    if (!click || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
@@ -166,7 +112,7 @@ int main(int argc, char* argv[]) {
         XTestFakeKeyEvent(display, control, True, CurrentTime);
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XFlush(display);
-        const double latency = click.click();
+        const double latency = click->click();
         XTestFakeKeyEvent(display, key, False, CurrentTime);
         XTestFakeKeyEvent(display, control, False, CurrentTime);
         XFlush(display);
@@ -251,9 +197,12 @@ int main(int argc, char* argv[]) {
         stopMs.push_back((double(last) - double(pressed)) * 1000.0 / rate);
         // Peak of the last millisecond against the 20 ms before it, and the fade: back from
         // the end to where a 1 ms peak reaches 90 % of the steady level.
+        // The Stop! click is left out: an output quicker than the reference stream fades
+        // while the click sounds.
         auto peak = [&](std::size_t from, std::size_t to) {
             float p = 0;
-            for (std::size_t i = from; i < to; ++i) p = std::max(p, std::fabs(s[i]));
+            for (std::size_t i = from; i < to; ++i)
+                if (!(i >= stopClick && i < stopClick + clickFrames)) p = std::max(p, std::fabs(s[i]));
             return p;
         };
         const std::size_t msFrames = rate / 1000;
@@ -264,11 +213,13 @@ int main(int argc, char* argv[]) {
         std::size_t fadeStart = last;
         while (fadeStart > pressed && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
         fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
+        if (std::getenv("ZIRPEL_BENCH_ROUNDS")) std::printf("round %zu%s: stop %.1f ms, fade %.1f ms, steady %.3f, before %.3f\n", r, round.afterIdle ? " after idle" : "", stopMs.back(), fadeMs.back(), steady, before);
     }
     auto line = [](const char* what, const std::vector<double>& v, const char* goal) {
         std::printf("%s (%zu): median %.1f ms, min %.1f, max %.1f%s\n", what, v.size(), percentile(v, 0.5),
                     percentile(v, 0.0), percentile(v, 1.0), goal);
     };
+    std::printf("reference clicks through %s\n", click->kind());
     line("Ctrl+G -> first sample, after 4 s idle", goIdle, " (goal median <= 40, max <= 65)");
     line("Ctrl+G -> first sample, stream open", goOpen, " (goal median <= 40, max <= 65)");
     line("highlight of the first note - its first sample", firstMark, " (goal within +-15)");

@@ -133,29 +133,55 @@ private slots:
 
     // A Go! that comes while the tune stream is being closed for silence opens it again as
     // soon as the close is done.
+    // A Go! as the tune stream closes for silence, and one after it closed: each is heard
+    // whole, and no later than the close and an opening allow. On PipeWire a closed stream is
+    // paused and resumed, which must play as a new one does.
+    void atunewhileitsstreamclosesisontime_data() {
+        QTest::addColumn<SoundCapture::Server>("server");
+        QTest::newRow("PulseAudio") << SoundCapture::Server::Pulse;
+        QTest::newRow("PipeWire") << SoundCapture::Server::PipeWire;
+    }
     void atunewhileitsstreamclosesisontime() {
-        ZIRPEL_REQUIRE(SoundCapture::available(),
+        QFETCH(SoundCapture::Server, server);
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onServer(server);
         using Kind = DeviceToneService::StreamKind;
         DeviceToneService tones;
         constexpr auto closing = std::chrono::milliseconds(300);
         tones.setclosedelay(closing);
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
+        SoundCapture capture(server);
+        QVERIFY(capture.start());
         const auto tune = std::make_shared<const Tune>(Tune{{220, 100}});
-        tones.playtune(tune);
-        const Clock::time_point played = Clock::now();
-        while (tones.isplaying(Kind::Tune) && Clock::now() - played < std::chrono::seconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QVERIFY2(!tones.isplaying(Kind::Tune), "the tune stream was not closed for silence");
-        const Clock::time_point go = Clock::now();
-        const Clock::time_point promised = tones.playtune(tune);
-        while (tones.tuneplacing() && Clock::now() - go < std::chrono::seconds(3))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QVERIFY2(!tones.tuneplacing(), "the tune was not placed within 3 s");
-        // The close's delay, the opening of a stream, and nothing more.
-        const double late = msbetween(promised, tones.tuneheardat());
-        const double allowed = std::chrono::duration<double, std::milli>(closing).count() + 120;
-        QVERIFY2(late < allowed, qPrintable(QStringLiteral("heard %1 ms late").arg(late)));
+        // A first tune on a fresh stream; one as its stream closes for silence; one once it
+        // has closed. Each is placed, played, and its stream closed before the next.
+        for (int round = 0; round < 3; ++round) {
+            if (round == 2) std::this_thread::sleep_for(closing + std::chrono::milliseconds(200));
+            const Clock::time_point go = Clock::now();
+            const Clock::time_point promised = tones.playtune(tune);
+            while (tones.tuneplacing() && Clock::now() - go < std::chrono::seconds(3))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY2(!tones.tuneplacing(), "the tune was not placed within 3 s");
+            // The close's delay, the opening of a stream, and nothing more.
+            const double late = msbetween(promised, tones.tuneheardat());
+            const double allowed = std::chrono::duration<double, std::milli>(closing).count() + 120;
+            QVERIFY2(late < allowed, qPrintable(QStringLiteral("round %1 heard %2 ms late").arg(round).arg(late)));
+            std::this_thread::sleep_until(tones.tuneheardat() + std::chrono::milliseconds(150));
+            while (tones.isplaying(Kind::Tune) && Clock::now() - go < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY2(!tones.isplaying(Kind::Tune), "the tune stream was not closed for silence");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Three tunes of one 100 ms note each, every one heard whole.
+        const Capture heard = capture.stop();
+        std::vector<HeardNote> notes = notesof(heard);
+        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+                    notes.end());
+        QVERIFY2(notes.size() == 3, qPrintable(describe(notesof(heard))));
+        for (const HeardNote& note : notes)
+            QVERIFY2(std::fabs(note.endMs - note.startMs - 100) < 3 && std::fabs(note.freqHz - 220) < 2,
+                     qPrintable(describe(notes)));
     }
 
     // A tune stopped in the middle of a note fades out: no click at its end. The fade is the

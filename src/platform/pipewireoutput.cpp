@@ -14,12 +14,55 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 constexpr int requestedRate = 48000;
 // A daemon that does not answer, or a stream that is not linked to a sink, within this long
 // is taken as away.
 constexpr std::int64_t answerTimeoutNs = 1'500'000'000;
+
+// What a stream's events go to: the output that plays on it.
+class StreamUser {
+public:
+    virtual void process() = 0;
+    virtual void statechanged(pw_stream_state state) = 0;
+
+protected:
+    ~StreamUser() = default;
+};
+
+// A pw_stream and its listener, which can outlive the output that played on it: a stream
+// closed after a silence is paused and kept, and the next output of the same kind resumes it
+// at once instead of waiting for a new stream to be linked into the graph (20-40 ms).
+struct StreamSlot {
+    pw_stream* stream = nullptr;
+    spa_hook listener{};
+    pw_stream_events events{};
+    int quantum = 0;
+    int extra = 0;
+    std::atomic<StreamUser*> user{nullptr};
+    std::atomic<bool> processing{false};  // the data thread is in a process call
+
+    // Event loop locked: no call reaches `user` once this returns. The data thread does not
+    // take the lock, so a process call that runs is waited for.
+    void detach() {
+        user.store(nullptr);
+        while (processing.load()) std::this_thread::yield();
+    }
+
+    static void onprocess(void* data) {
+        auto* slot = static_cast<StreamSlot*>(data);
+        slot->processing.store(true);
+        if (StreamUser* owner = slot->user.load()) owner->process();
+        slot->processing.store(false);
+    }
+    // Event loop thread, lock held.
+    static void onstatechanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
+        if (StreamUser* owner = static_cast<StreamSlot*>(data)->user.load()) owner->statechanged(state);
+    }
+};
 }  // namespace
 
 // The functions of libpipewire in use, looked up when first wanted. The rest of its API that
@@ -45,6 +88,8 @@ public:
     X(properties_new)              \
     X(stream_new)                  \
     X(stream_destroy)              \
+    X(stream_set_active)           \
+    X(stream_get_state)            \
     X(stream_add_listener)         \
     X(stream_connect)              \
     X(stream_disconnect)           \
@@ -75,6 +120,7 @@ public:
         thread_loop_lock(loop_);
         // A stream still made on a connection that broke is closed before that connection
         // goes: until then no new one is made.
+        if (core_ && coreBroken_.load()) dropparked();
         if (core_ && coreBroken_.load() && streams_ > 0) {
             thread_loop_unlock(loop_);
             return false;
@@ -105,6 +151,7 @@ public:
     void disconnect() {
         if (!loop_) return;
         thread_loop_lock(loop_);
+        dropparked();
         if (core_) dropcore();
         thread_loop_unlock(loop_);
         thread_loop_stop(loop_);  // returns once the event thread has ended
@@ -114,9 +161,46 @@ public:
         loop_ = nullptr;
     }
 
-    // Event loop locked: a stream was made on the connection, or destroyed.
-    void streammade() { ++streams_; }
-    void streamgone() { --streams_; }
+    // Event loop locked: a stream made on the connection, listening through its slot; or
+    // null.
+    std::unique_ptr<StreamSlot> newstream(int quantum, int extra, pw_properties* properties) {
+        auto slot = std::make_unique<StreamSlot>();
+        slot->stream = stream_new(core_, "zirpeleditor", properties);
+        if (!slot->stream) return nullptr;
+        ++streams_;
+        slot->quantum = quantum;
+        slot->extra = extra;
+        slot->events.version = PW_VERSION_STREAM_EVENTS;
+        slot->events.state_changed = &StreamSlot::onstatechanged;
+        slot->events.process = &StreamSlot::onprocess;
+        stream_add_listener(slot->stream, &slot->listener, &slot->events, slot.get());
+        return slot;
+    }
+    // Event loop locked: takes the stream off the graph, waiting for a process call that
+    // runs.
+    void destroy(std::unique_ptr<StreamSlot> slot) {
+        slot->detach();
+        stream_disconnect(slot->stream);
+        stream_destroy(slot->stream);
+        --streams_;
+    }
+    // Event loop locked: a paused stream kept for the next output of its kind.
+    void park(std::unique_ptr<StreamSlot> slot) { parked_.push_back(std::move(slot)); }
+    std::unique_ptr<StreamSlot> unpark(int quantum, int extra) {
+        for (auto it = parked_.begin(); it != parked_.end(); ++it) {
+            if ((*it)->quantum != quantum || (*it)->extra != extra) continue;
+            std::unique_ptr<StreamSlot> slot = std::move(*it);
+            parked_.erase(it);
+            // One the daemon dropped while it was paused is no use.
+            const pw_stream_state state = stream_get_state(slot->stream, nullptr);
+            if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
+                destroy(std::move(slot));
+                return nullptr;
+            }
+            return slot;
+        }
+        return nullptr;
+    }
 
     pw_thread_loop* loop() const { return loop_; }
     pw_core* core() const { return core_; }
@@ -151,6 +235,11 @@ public:
 
 private:
     // Event loop locked.
+    void dropparked() {
+        for (auto& slot : parked_) destroy(std::move(slot));
+        parked_.clear();
+    }
+    // Event loop locked.
     void dropcore() {
         spa_hook_remove(&coreListener_);
         core_disconnect(core_);
@@ -179,6 +268,7 @@ private:
     int syncSeq_ = 0;      // event loop locked
     bool synced_ = false;  // event loop locked
     int streams_ = 0;      // event loop locked: streams made on the connection
+    std::vector<std::unique_ptr<StreamSlot>> parked_;  // event loop locked
     std::atomic<bool> coreBroken_{false};
 };
 
@@ -188,7 +278,7 @@ namespace {
 // queued, so that a render call that comes late does not leave a hole. What is queued cannot
 // be taken back: a command takes effect after it, and the stream knows at every request
 // when what it writes will be heard.
-class PipeWireOutput final : public AudioOutput {
+class PipeWireOutput final : public AudioOutput, private StreamUser {
 public:
     PipeWireOutput(PipeWire::Library& pw, int quantum, int extra) : pw_(pw), quantum_(quantum), extra_(extra) {}
     ~PipeWireOutput() override { close(); }
@@ -205,32 +295,38 @@ public:
     }
 
     bool start() override {
-        const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
         pw_.thread_loop_lock(loop_);
-        stream_ = pw_.stream_new(pw_.core(), "zirpeleditor",
-                                 pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
-                                                    PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
-                                                    PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
         bool ready = false;
-        if (stream_) {
-            pw_.streammade();
-            streamEvents_.version = PW_VERSION_STREAM_EVENTS;
-            streamEvents_.state_changed = &PipeWireOutput::statechanged;
-            streamEvents_.process = &PipeWireOutput::process;
-            pw_.stream_add_listener(stream_, &streamListener_, &streamEvents_, this);
-            std::uint8_t podBuffer[512];
-            spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
-            spa_audio_info_raw info{};
-            info.format = SPA_AUDIO_FORMAT_F32;
-            info.rate = requestedRate;
-            info.channels = 1;
-            info.position[0] = SPA_AUDIO_CHANNEL_MONO;
-            const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
-            const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
-                                               PW_STREAM_FLAG_RT_PROCESS);
-            // Ready once the graph runs it: a stream that no sink takes is no output.
-            ready = pw_.stream_connect(stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0 &&
+        slot_ = pw_.unpark(quantum_, extra_);
+        if (slot_) {
+            // A paused stream: it plays again once the graph has been told.
+            streaming_.store(pw_.stream_get_state(slot_->stream, nullptr) == PW_STREAM_STATE_STREAMING);
+            slot_->user.store(this);
+            ready = pw_.stream_set_active(slot_->stream, true) == 0 &&
                     pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() && !broken();
+        } else {
+            const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
+            slot_ = pw_.newstream(quantum_, extra_,
+                                  pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                                     PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
+                                                     PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
+            if (slot_) {
+                slot_->user.store(this);
+                std::uint8_t podBuffer[512];
+                spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+                spa_audio_info_raw info{};
+                info.format = SPA_AUDIO_FORMAT_F32;
+                info.rate = requestedRate;
+                info.channels = 1;
+                info.position[0] = SPA_AUDIO_CHANNEL_MONO;
+                const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+                const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
+                                                   PW_STREAM_FLAG_RT_PROCESS);
+                // Ready once the graph runs it: a stream that no sink takes is no output.
+                ready = pw_.stream_connect(slot_->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0 &&
+                        pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() &&
+                        !broken();
+            }
         }
         pw_.thread_loop_unlock(loop_);
         return ready;
@@ -239,13 +335,16 @@ public:
     void close() override {
         if (!loop_) return;
         pw_.thread_loop_lock(loop_);
-        // Disconnecting takes the stream off the data thread, waiting for a render call
-        // that runs.
-        if (stream_) {
-            pw_.stream_disconnect(stream_);
-            pw_.stream_destroy(stream_);
-            stream_ = nullptr;
-            pw_.streamgone();
+        if (slot_) {
+            slot_->detach();
+            // A stream the graph still runs is paused and kept for the next output; one that
+            // broke or stalled goes.
+            const std::int64_t sinceProcess = nowns() - lastProcessNs_.load();
+            if (streaming_.load() && !broken() && sinceProcess < keepableNs &&
+                pw_.stream_set_active(slot_->stream, false) == 0)
+                pw_.park(std::move(slot_));
+            else
+                pw_.destroy(std::move(slot_));
         }
         pw_.thread_loop_unlock(loop_);
         loop_ = nullptr;
@@ -255,31 +354,36 @@ public:
     const char* name() const override { return "PipeWire"; }
 
 private:
-    static void statechanged(void* user, pw_stream_state, pw_stream_state state, const char*) {
-        auto* self = static_cast<PipeWireOutput*>(user);
-        if (state == PW_STREAM_STATE_STREAMING) self->streaming_.store(true);
+    static std::int64_t nowns() {
+        // pw_time.now is CLOCK_MONOTONIC, as the steady clock is here.
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // Event loop thread.
+    void statechanged(pw_stream_state state) override {
+        if (state == PW_STREAM_STATE_STREAMING) streaming_.store(true);
         // After it played, a stream that is no longer linked has lost its sink.
-        if (state == PW_STREAM_STATE_ERROR || (self->streaming_.load() && state == PW_STREAM_STATE_UNCONNECTED))
-            self->broken_.store(true);
-        self->pw_.thread_loop_signal(self->loop_, false);
+        if (state == PW_STREAM_STATE_ERROR || (streaming_.load() && state == PW_STREAM_STATE_UNCONNECTED))
+            broken_.store(true);
+        pw_.thread_loop_signal(loop_, false);
     }
 
     // Data thread: the graph asks for the next quantum.
-    static void process(void* user) {
-        auto* self = static_cast<PipeWireOutput*>(user);
-        PipeWire::Library& pw = self->pw_;
+    void process() override {
+        PipeWire::Library& pw = pw_;
+        pw_stream* stream = slot_->stream;
+        const std::int64_t nowNs = nowns();
+        lastProcessNs_.store(nowNs, std::memory_order_relaxed);
         // When a sample written now is heard: after the graph's way to the device, what the
         // resampler holds and what this stream has queued, counted from the moment of the
         // report.
         std::int64_t ahead = unknownAhead;
         std::int64_t queued = 0;
         pw_time time{};
-        if (pw.stream_get_time_n(self->stream_, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
+        if (pw.stream_get_time_n(stream, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
             const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
-            // pw_time.now is CLOCK_MONOTONIC, as the steady clock is here.
-            const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                           std::chrono::steady_clock::now().time_since_epoch())
-                                           .count();
             const std::int64_t since = (nowNs - time.now) * requestedRate / 1'000'000'000;
             queued = std::int64_t(time.queued);
             ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
@@ -287,38 +391,39 @@ private:
         // The quantum the graph asks for, then as many more as keep `extra_` queued beyond
         // it: a render call that comes late then finds its samples waiting, not a hole.
         for (int buffers = 0; buffers < maxBuffersAtOnce; ++buffers) {
-            pw_buffer* buffer = pw.stream_dequeue_buffer(self->stream_);
+            pw_buffer* buffer = pw.stream_dequeue_buffer(stream);
             if (!buffer) return;
             spa_data& data = buffer->buffer->datas[0];
             const auto room = std::int64_t(data.maxsize / sizeof(float));
-            const std::int64_t asked = buffer->requested ? std::int64_t(buffer->requested) : self->quantum_;
+            const std::int64_t asked = buffer->requested ? std::int64_t(buffer->requested) : quantum_;
             const int count = int(std::min(asked, room));
             if (!data.data || count <= 0) {
-                pw.stream_queue_buffer(self->stream_, buffer);
+                pw.stream_queue_buffer(stream, buffer);
                 return;
             }
-            self->render_(self->user_, static_cast<float*>(data.data), count,
-                          ahead == unknownAhead ? unknownAhead : ahead + queued);
+            render_(user_, static_cast<float*>(data.data), count,
+                    ahead == unknownAhead ? unknownAhead : ahead + queued);
             data.chunk->offset = 0;
             data.chunk->stride = sizeof(float);
             data.chunk->size = std::uint32_t(count * sizeof(float));
             buffer->size = std::uint64_t(count);
-            pw.stream_queue_buffer(self->stream_, buffer);
+            pw.stream_queue_buffer(stream, buffer);
             queued += count;
-            if (queued >= count + self->extra_) return;
+            if (queued >= count + extra_) return;
         }
     }
 
     static constexpr int maxBuffersAtOnce = 8;
+    // A stream the graph has not asked for audio this long is not kept.
+    static constexpr std::int64_t keepableNs = 200'000'000;
     PipeWire::Library& pw_;
     const int quantum_;
     const int extra_;
     Render render_ = nullptr;
     void* user_ = nullptr;
     pw_thread_loop* loop_ = nullptr;  // the connection's, while the stream is open
-    pw_stream* stream_ = nullptr;
-    pw_stream_events streamEvents_{};
-    spa_hook streamListener_{};
+    std::unique_ptr<StreamSlot> slot_;
+    std::atomic<std::int64_t> lastProcessNs_{0};
     std::atomic<bool> streaming_{false};
     std::atomic<bool> broken_{false};
 };
