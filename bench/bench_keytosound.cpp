@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "clickstream.h"
 #include "referenceclick.h"
 #include "support/jackmidiclient.h"
 #include "support/realapp.h"
@@ -69,9 +70,13 @@ int main(int argc, char* argv[]) {
     SoundCapture recorder;
     const bool recording = recorder.start();
     int error = 0;
-    pa_simple* click = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
-                                     nullptr, &attr, &error);
-    if (!click || !recording) {
+    // Where PipeWire runs, a native stream running all along clicks instead, placed by
+    // PipeWire's own timing (see clickstream.h).
+    const std::unique_ptr<ClickStream> native = ClickStream::pipewire();
+    pa_simple* click = native ? nullptr
+                              : pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
+                                              nullptr, &attr, &error);
+    if ((!click && !native) || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
@@ -98,10 +103,15 @@ int main(int argc, char* argv[]) {
             XTestFakeKeyEvent(display, q, True, CurrentTime);
             XFlush(display);
         }
-        if (pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error) < 0)
-            std::fprintf(stderr, "click not written\n");
-        // How long until the click's last sample plays; its first plays one click length sooner.
-        const double clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
+        double clickLatencyMs = 0;  // to the click's last sample
+        if (native) {
+            clickLatencyMs = native->click() + 1.0;
+        } else {
+            if (pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error) < 0)
+                std::fprintf(stderr, "click not written\n");
+            // How long until the click's last sample plays; its first plays one click length sooner.
+            clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
+        }
         trials.push_back({Clock::now(), clickLatencyMs, afterIdle});
         QThread::msleep(150);
         if (midi == "in") {
@@ -113,7 +123,7 @@ int main(int argc, char* argv[]) {
     }
     QThread::msleep(400);
     const Capture capture = recorder.stop();
-    pa_simple_free(click);
+    if (click) pa_simple_free(click);
 
     // Each click, then the first sound of the note near it.
     const std::vector<float>& s = capture.samples;
@@ -133,6 +143,7 @@ int main(int argc, char* argv[]) {
         const double ms =
             (static_cast<double>(note) - static_cast<double>(clickAt)) * 1000.0 / rate + trial.clickLatencyMs;
         (trial.afterIdle ? idle : open).push_back(ms);
+        if (std::getenv("ZIRPEL_BENCH_ROUNDS")) std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clickLatencyMs);
         // The note-on as the benchmark's client got it (within a period, 1.3 ms, of when it
         // was sent), against the first sample of the same note.
         if (midi == "out" && t < noteons.size()) {
@@ -150,7 +161,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double ref = percentile(reference, 0.5);
-    std::printf("reference click through a minimal-latency stream: median %.2f ms to its last sample\n", ref);
+    std::printf("reference click through %s: median %.2f ms to its last sample\n",
+                native ? native->kind() : "a minimal-latency PulseAudio stream", ref);
     const char* what = midi == "in" ? "MIDI note-on" : "key event";
     std::printf("%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
                 "(goal median <= 15, max <= 20)",

@@ -5,6 +5,7 @@
 // of latency) plays on the same server in the same run. Run with a private display and sound
 // server (scripts/with-test-services.sh).
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,9 +90,13 @@ void reportdips(const Capture& capture, std::initializer_list<double> pitchesHz)
     std::printf("  dips below half level in the chord: %d in %zu ms\n", dips, sounding.size());
 }
 
-void peer(int latencyMs, int seconds, const QString& folder) {
-    const Capture capture = peerplay(Peer::Paplay, latencyMs, seconds, folder);
-    const QByteArray who = QStringLiteral("peer paplay --latency-msec=%1, %2 s").arg(latencyMs).arg(seconds).toLatin1();
+void peer(Peer kind, int latency, int seconds, const QString& folder) {
+    const Capture capture = peerplay(kind, latency, seconds, folder);
+    const QByteArray who = (kind == Peer::PwCat ? QStringLiteral("peer pw-cat --latency %1 samples, %2 s")
+                                                : QStringLiteral("peer paplay --latency-msec=%1, %2 s"))
+                               .arg(latency)
+                               .arg(seconds)
+                               .toLatin1();
     if (!capture.samples.empty()) report(who.constData(), capture, 0);
 }
 }  // namespace
@@ -160,7 +165,10 @@ int main(int argc, char* argv[]) {
         reportdips(chord, {110.0, 185.0});  // q and p
     }
     QTemporaryDir folder;
-    for (int latencyMs : {5, 20}) peer(latencyMs, 30, folder.path());
+    for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, 30, folder.path());
+    // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
+    const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists()) peer(Peer::PwCat, 256, 30, folder.path());
     std::printf("load average at the end: %.2f\n", loadaverage());
     stop = true;
     for (std::thread& t : busy) t.join();

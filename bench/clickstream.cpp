@@ -192,17 +192,30 @@ bool pipewireruns() {
 #endif
 }  // namespace
 
-std::unique_ptr<ClickStream> ClickStream::open(const char* sink) {
+namespace {
+std::string chosenkind() {
     const char* chosen = std::getenv("ZIRPEL_BENCH_CLICK");
-    const std::string kind = chosen ? chosen : "";
+    return chosen ? chosen : "";
+}
+}  // namespace
+
+std::unique_ptr<ClickStream> ClickStream::pipewire() {
 #ifdef ZIRPEL_BENCH_PIPEWIRE
+    const std::string kind = chosenkind();
     if (kind == "pipewire" || (kind.empty() && pipewireruns())) {
         auto stream = std::make_unique<PipeWireClick>();
         if (stream->ok()) return stream;
-        return nullptr;
     }
 #endif
-    if (kind == "pipewire") return nullptr;
+    return nullptr;
+}
+
+std::unique_ptr<ClickStream> ClickStream::open(const char* sink) {
+    const std::string kind = chosenkind();
+    if (kind != "pulse") {
+        if (auto stream = pipewire()) return stream;
+        if (kind == "pipewire") return nullptr;
+    }
     auto stream = std::make_unique<PulseClick>(sink);
     if (stream->ok()) return stream;
     return nullptr;

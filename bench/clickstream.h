@@ -22,4 +22,6 @@ public:
 
     // Null when the sound server cannot be reached.
     static std::unique_ptr<ClickStream> open(const char* sink);
+    // The native PipeWire click where it is chosen; null otherwise.
+    static std::unique_ptr<ClickStream> pipewire();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "platform/devicetoneservice.h"
@@ -133,6 +134,40 @@ private slots:
 
     // A Go! that comes while the tune stream is being closed for silence opens it again as
     // soon as the close is done.
+    // A key whose stream opened late is heard late; the next key, after a silence, is heard
+    // the usual delay after its call: the lateness is not passed on, so the two are heard
+    // closer together than they were played.
+    void akeyafteralateoneisontime_data() {
+        QTest::addColumn<SoundCapture::Server>("server");
+        QTest::newRow("PulseAudio") << SoundCapture::Server::Pulse;
+        QTest::newRow("PipeWire") << SoundCapture::Server::PipeWire;
+    }
+    void akeyafteralateoneisontime() {
+        QFETCH(SoundCapture::Server, server);
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onServer(server);
+        DeviceToneService tones;
+        // A stream opening as long as a PipeWire stream takes to be linked.
+        constexpr int lateMs = 40;
+        tones.setstartdelay(std::chrono::milliseconds(lateMs));
+        SoundCapture capture(server);
+        QVERIFY(capture.start());
+        const Clock::time_point first = Clock::now();
+        tones.Beep(440, 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Clock::time_point second = Clock::now();
+        tones.Beep(660, 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<HeardNote> notes = notesof(capture.stop());
+        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+                    notes.end());
+        QVERIFY2(notes.size() == 2, qPrintable(describe(notes)));
+        const double played = msbetween(first, second), heard = notes[1].startMs - notes[0].startMs;
+        QVERIFY2(heard < played - lateMs / 2,
+                 qPrintable(QStringLiteral("played %1 ms apart, heard %2 ms apart").arg(played).arg(heard)));
+    }
+
     // A Go! as the tune stream closes for silence, and one after it closed: each is heard
     // whole, and no later than the close and an opening allow. On PipeWire a closed stream is
     // paused and resumed, which must play as a new one does.

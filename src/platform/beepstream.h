@@ -59,6 +59,10 @@ private:
     // tone's end on the sample timeline: the tick that asked for it is precise, while the
     // times at which callbacks run are not. Over this span the two clocks do not drift apart.
     static constexpr auto relativeReach = std::chrono::seconds(2);
+    // A tone placed at its distance from the previous one but later than this after where it
+    // would be placed afresh is placed afresh, as far as the silence before it allows. More
+    // than the callbacks' jitter, less than a stream's opening.
+    static constexpr auto catchUpBeyond = std::chrono::milliseconds(8);
     // A tone placed further ahead of the audio than this (the clocks parted during a stall of
     // the sound server) starts afresh instead.
     static constexpr auto farAhead = std::chrono::milliseconds(60);
@@ -82,12 +86,16 @@ private:
         // How far after its call a tone after a silence is heard, on the sample timeline.
         const std::int64_t leadSamples = samplesin(delay, rate) + keyLead_;
         std::int64_t start;
+        // After a long silence the output's clock is the only one: the tone is heard a fixed
+        // delay after the call.
+        const std::int64_t afresh = heardSample_ + samplesin(tone.start - callbackStart_, rate) + leadSamples;
         if (haveLast_ && tone.start - lastEnd_ < relativeReach) {
             start = lastEndSample_ + samplesin(tone.start - lastEnd_, rate);
+            // A tone heard late (its stream was still opening) does not pass its lateness on
+            // to the tones after it: the silence before the next takes it up.
+            if (start - afresh > samplesin(catchUpBeyond, rate)) start = std::max(afresh, lastEndSample_);
         } else {
-            // After a long silence the output's clock is the only one: the tone is heard a
-            // fixed delay after the call.
-            start = heardSample_ + samplesin(tone.start - callbackStart_, rate) + leadSamples;
+            start = afresh;
         }
         // One placed far ahead of the audio starts one delay from now.
         if (start > heardSample_ + leadSamples + samplesin(farAhead, rate))

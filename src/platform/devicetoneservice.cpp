@@ -196,6 +196,8 @@ void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
     closeDelay_ = delay;
 }
 
+void DeviceToneService::prepare(StreamKind kind) { want(stream(kind)); }
+
 bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamKind kind) {
     OutputStream& wanted = stream(kind);
     want(wanted);

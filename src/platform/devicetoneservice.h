@@ -63,6 +63,10 @@ public:
     // The sound system that plays the stream ("PipeWire", "PulseAudio", "SDL"), empty while
     // it is closed.
     std::string outputname(StreamKind kind = StreamKind::Live) const;
+    // Opens the stream without sounding anything, as the first tone would, and returns at
+    // once: the sound system's library, its connection and the stream are then ready for
+    // the first key. Closed again after the usual silence.
+    void prepare(StreamKind kind = StreamKind::Live);
     // Asks for the stream and waits until it is open or the timeout passes.
     bool waitforDevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
     // For tests: a stream that opens stays silent this long before it starts, as a slow
