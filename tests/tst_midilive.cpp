@@ -188,8 +188,8 @@ private slots:
     }
 
     // A program that is not asked for MIDI or an instrument loads nothing of them: not RtMidi,
-    // not JACK, not FluidSynth, not even when it plays. Nor does it start with libsndfile
-    // (loaded to export a sound file; the sound server's library brings it along once it plays).
+    // not JACK, not FluidSynth, not even when it plays. (The sound server's library, which
+    // brings libsndfile along, is made ready just after the window is up, for the first key.)
     void nothingloadedunlessasked() {
         RealApp app;
         QVERIFY(app.start());
@@ -199,7 +199,7 @@ private slots:
         };
         const QByteArray atStart = loaded();
         QVERIFY(atStart.contains("libQt6Widgets"));
-        QVERIFY(!atStart.contains("libsndfile"));
+        for (const char* library : {"librtmidi", "libjack", "libfluidsynth"}) QVERIFY2(!atStart.contains(library), library);
         app.keys({QStringLiteral("q")});
         QTest::qWait(300);
         const QByteArray afterPlaying = loaded();
