@@ -1,8 +1,10 @@
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "document/snapshot.h"
@@ -87,6 +89,18 @@ public:
         QTest::qWait(300);
         return true;
     }
+    // Work left unsaved by an earlier run that ended without removing its copy: offered back
+    // as the program starts.
+    void leaveunsavedwork(const QString& text) {
+        const QString folder = home_.filePath(QStringLiteral("xdg_state_home/zirpeleditor"));
+        QDir().mkpath(folder);
+        Snapshot snapshot;
+        snapshot.text = text;
+        snapshot.taken = QDateTime::currentDateTimeUtc();
+        QFile file(folder + QStringLiteral("/earlier.snapshot"));
+        if (file.open(QIODevice::WriteOnly)) file.write(encodesnapshot(snapshot));
+    }
+    bool running() const { return process_.state() == QProcess::Running; }
     // What the program wrote to its output so far.
     QString output() { return QString::fromUtf8(process_.readAll()); }
     // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
@@ -253,6 +267,69 @@ private slots:
         QVERIFY2(heard.size() == 1 && std::fabs(heard[0].freqHz - major.notefreq(u'w')) < 2,
                  qPrintable(describe(heard)));
         QCOMPARE(app.keptwork(QStringLiteral("w")), QStringLiteral("w"));
+    }
+
+    // Every menu opens from the keyboard with its first item lit, and its items are chosen
+    // there: Alt+V then Square (the next letter sounds as a square wave, its third harmonic a
+    // third of its fundamental), Alt+P then Go! (the text plays again).
+    void everymenuanswerstothekeyboard() {
+        WaylandApp app;
+        QVERIFY(app.start());
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        wtype(QStringLiteral("q -s 300 -M alt v -m alt -s 300 -k Down -s 100 -k Return -s 300 w -s 300 "
+                             "-M alt p -m alt -s 300 -k Return -s 600"));
+        const Capture heard = capture.stop();
+        const auto notes = sounding(notesof(heard));
+        Tuning tuning;
+        const double q = tuning.notefreq(u'q'), w = tuning.notefreq(u'w');
+        const double expected[] = {q, w, q, w};
+        QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
+        for (std::size_t i = 0; i < 4; ++i)
+            QVERIFY2(std::fabs(notes[i].freqHz - expected[i]) < expected[i] * 0.01, qPrintable(describe(notes)));
+        const auto third = [&](const HeardNote& note, double hz) {
+            const std::vector<double> db = spectrumdb(heard, note.startMs + 10, 4096);
+            const double bin = double(heard.sampleRate) / 4096;
+            const auto level = [&](double f) {
+                const long k = std::lround(f / bin);
+                return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
+            };
+            return level(3 * hz) - level(hz);
+        };
+        QVERIFY2(third(notes[0], q) < -40, "the first letter is not a sine");
+        QVERIFY2(std::fabs(third(notes[1], w) + 9.5) < 2, "the letter after Square is not a square wave");
+        QCOMPARE(app.keptwork(QStringLiteral("qw")), QStringLiteral("qw"));
+    }
+
+    // The unsaved-changes question answers to the keyboard: Alt+F, Exit, and Escape takes it
+    // back (the program runs on with its text); Alt+F, Exit, Save is the default, and the
+    // file dialog that follows is left with Escape: nothing is lost, the program runs on, and
+    // the keys type into the text again.
+    void theunsavedquestionanswerstothekeyboard() {
+        WaylandApp app;
+        QVERIFY(app.start());
+        wtype(QStringLiteral("qw"));
+        QCOMPARE(app.keptwork(QStringLiteral("qw")), QStringLiteral("qw"));
+        const QString exit = QStringLiteral("-M alt f -m alt -s 300") + QStringLiteral(" -k Down").repeated(6) +
+                             QStringLiteral(" -s 100 -k Return -s 700 ");
+        wtype(exit + QStringLiteral("-k Escape -s 700"));
+        QVERIFY2(app.running(), "Escape ended the program");
+        // The dialog left, the program says the file was not saved; Return takes that.
+        wtype(exit + QStringLiteral("-k Return -s 1200 -k Escape -s 700 -k Return -s 500"));
+        QVERIFY2(app.running(), "Save, then leaving its dialog, ended the program");
+        wtype(QStringLiteral("e"));
+        QCOMPARE(app.keptwork(QStringLiteral("qwe")), QStringLiteral("qwe"));
+    }
+
+    // The question about work left unsaved by an earlier run answers to the keyboard: Alt+R
+    // recovers it into the window, where typing goes on at its end.
+    void therecoveryquestionanswerstothekeyboard() {
+        WaylandApp app;
+        app.leaveunsavedwork(QStringLiteral("zxc"));
+        QVERIFY(app.start());
+        QTest::qWait(700);
+        wtype(QStringLiteral("-M alt r -m alt -s 700 -M ctrl -k End -m ctrl -s 100 v"));
+        QCOMPARE(app.keptwork(QStringLiteral("zxcv")), QStringLiteral("zxcv"));
     }
 };
 
