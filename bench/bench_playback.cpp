@@ -207,7 +207,7 @@ int main(int argc, char* argv[]) {
         voice = Voice::Instrument;
         window.chooseinstrument(*preset);
         banks.waitidle();  // every note of the mode rendered: none plays as a sine
-        const std::vector<std::int32_t> wanted = tunefrequencies(text.toStdU16String(), Mode::Chromatic);
+        const std::vector<std::int32_t> wanted = tunefrequencies(text.toStdU16String(), tuningof(Mode::Chromatic));
         if (!instruments.bank || !std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t f) {
                 return instruments.bank->has(f);
             })) {
@@ -313,7 +313,7 @@ int main(int argc, char* argv[]) {
 
     // Measured against the render: every note's onset, and silences the render does not have.
     std::vector<float> rendered;
-    renderoffline(text.toStdU16String(), Mode::Chromatic, voice, recorded.sampleRate,
+    renderoffline(text.toStdU16String(), tuningof(Mode::Chromatic), voice, recorded.sampleRate,
                   [&](const float* samples, std::size_t count) {
                       rendered.insert(rendered.end(), samples, samples + count);
                       return true;

@@ -60,7 +60,7 @@ private slots:
     void bytes() {
         QFETCH(QString, text);
         QFETCH(QByteArray, track);
-        QCOMPARE(encodemidifile(text.toStdU16String(), Mode::Chromatic, QStringLiteral("t")).toHex(' '),
+        QCOMPARE(encodemidifile(text.toStdU16String(), tuningof(Mode::Chromatic), QStringLiteral("t")).toHex(' '),
                  withlength(track).toHex(' '));
     }
 
@@ -304,7 +304,7 @@ for m in f.tracks[0]:
     // zirpelrender by extension, by --format, and to standard output: the same bytes.
     void renderwritesthesamefile() {
         writefile(file("same.txt"), "qwE r7\r\nm");
-        const QByteArray want = encodemidifile(u"qwE r7\r\nm", Mode::Minor, QStringLiteral("same"));
+        const QByteArray want = encodemidifile(u"qwE r7\r\nm", tuningof(Mode::Minor), QStringLiteral("same"));
         const QList<QStringList> ways = {
             {QStringLiteral("-o"), file("same.mid")},
             {QStringLiteral("-o"), file("same.midi")},
@@ -323,7 +323,7 @@ for m in f.tracks[0]:
 
     void exporterrors() {
         QString error;
-        QVERIFY(!writemidifile(u"q", Mode::Chromatic, file("missing/folder/x.mid"), QStringLiteral("x"), error));
+        QVERIFY(!writemidifile(u"q", tuningof(Mode::Chromatic), file("missing/folder/x.mid"), QStringLiteral("x"), error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(file("missing/folder/x.mid")));
     }

@@ -667,7 +667,30 @@ private slots:
         dialogs_.exportnames << file("tune.mid");
         act("mnuexport")->trigger();
         QCOMPARE(dialogs_.messages.size(), 1);
-        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qa", Mode::Major, QStringLiteral("my song")));
+        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qa", tuningof(Mode::Major), QStringLiteral("my song")));
+    }
+
+    // Word Based keeps the scale chosen before it: Export, to a sound file and to a MIDI file,
+    // writes the notes Go! plays, not those of Word Based chosen from nothing.
+    void exportplayswhatgoplays() {
+        settext(QStringLiteral("qwertyui"));
+        act("mnumajor")->trigger();
+        act("mnuwordbased")->trigger();
+        act("mnugo")->trigger();
+        QVERIFY(tones_.tune);
+        std::vector<int> played;
+        for (const ToneStep& step : *tones_.tune) played.push_back(step.freqHz);
+        QCOMPARE(played, (std::vector<int>{110, 123, 139, 147, 165, 185, 208, 220}));
+        act("mnustop")->trigger();
+        dialogs_.exportnames << file("tune.wav") << file("tune.mid");
+        act("mnuexport")->trigger();
+        std::vector<int> exported;
+        for (const HeardNote& note : notesof(readsoundfile(file("tune.wav"))))
+            if (note.freqHz > 0) exported.push_back(int(std::lround(note.freqHz)));
+        QCOMPARE(exported, played);
+        act("mnuexport")->trigger();
+        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qwertyui", tuningof(Mode::Major), QStringLiteral("Untitled")));
+        QVERIFY(dialogs_.messages.isEmpty());
     }
 
     void clearsoundsheldkeys() {

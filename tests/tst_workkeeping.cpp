@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "document/snapshotstore.h"
+#include "perform/tune.h"
 #include "platform/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
@@ -146,6 +147,26 @@ private slots:
         startwindow();
         w().offerrecovery();
         QCOMPARE(dialogs_.recoverasked.size(), answer == Dialogs::RecoverAnswer::Later ? 1 : 0);
+    }
+
+    // Work played in Word Based over Major is kept and recovered over Major, as it played.
+    void wordbasedkeepsitsscalewhenrecovered() {
+        act("mnumajor")->trigger();
+        act("mnuwordbased")->trigger();
+        settext(QStringLiteral("qwertyui"));
+        const Snapshot s = kept();
+        QCOMPARE(s.mode, int(Mode::WordBased));
+        QCOMPARE(s.scale, int(Mode::Major));
+        const Tune played = tunesteps(u"qwertyui", w().tuning());
+        QVERIFY(played == tunesteps(u"qwertyui", tuningof(Mode::Major)));
+        leftbehind(s);
+        startwindow();
+        dialogs_.recoveranswers = {Dialogs::RecoverAnswer::Recover};
+        w().offerrecovery();
+        QCOMPARE(text(), QStringLiteral("qwertyui"));
+        QCOMPARE(w().mode(), Mode::WordBased);
+        QVERIFY(act("mnuwordbased")->isChecked());
+        QVERIFY(tunesteps(u"qwertyui", w().tuning()) == played);
     }
 
     // Recovered work whose new copy cannot be written (the disk is full) keeps its old copy.

@@ -25,6 +25,7 @@ QByteArray encodesnapshot(const Snapshot& snapshot) {
     out += "file " + QUrl::toPercentEncoding(snapshot.filename, "/") + '\n';
     out += "linebreaks " + QByteArray(snapshot.linebreaks == LineBreaks::Lf ? "lf" : "crlf") + '\n';
     out += "mode " + QByteArray::number(snapshot.mode) + '\n';
+    if (snapshot.scale >= 0) out += "scale " + QByteArray::number(snapshot.scale) + '\n';
     out += "taken " + snapshot.taken.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
     out += "text " + QByteArray::number(text.size()) + ' ' + checksumof(text) + '\n';
     out += '\n';
@@ -59,6 +60,8 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
             found.linebreaks = value == "lf" ? LineBreaks::Lf : LineBreaks::CrLf;
         } else if (key == "mode") {
             found.mode = value.toInt(&ok);
+        } else if (key == "scale") {
+            found.scale = value.toInt(&ok);
         } else if (key == "taken") {
             found.taken = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
             ok = haveTaken = found.taken.isValid();

@@ -23,8 +23,8 @@ std::optional<ExportFormat> exportformatofpath(const QString& path);  // by the 
 // File dialog filters: the sound formats', then "MIDI file (*.mid)".
 QStringList exportformatfilters();
 
-// Writes `text` as Go! plays it in `mode` and `sound`; a MIDI file's track is named `title` and
+// Writes `text` as Go! plays it in `tuning` and `sound`; a MIDI file's track is named `title` and
 // names the instrument, if one is chosen. The file is in place only when whole; "-" is standard
 // output. On failure returns false with the reason.
-bool writeexport(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, ExportFormat format,
+bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
                  const QString& title, QString& error);

@@ -63,10 +63,8 @@ private:
 };
 }  // namespace
 
-QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname,
+QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, const QString& trackname,
                           const std::optional<Preset>& instrument) {
-    Tuning tuning;
-    tuning.applymode(mode);
     const Tune tune = tunesteps(text, tuning);
 
     TrackWriter track;
@@ -107,9 +105,9 @@ QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& 
     return file;
 }
 
-bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
+bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
                    QString& error, const std::optional<Preset>& instrument) {
-    const QByteArray bytes = encodemidifile(text, mode, trackname, instrument);
+    const QByteArray bytes = encodemidifile(text, tuning, trackname, instrument);
     if (path == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {

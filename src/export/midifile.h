@@ -20,10 +20,10 @@ inline constexpr int midiVelocity = 100;
 
 // The file's bytes; the track is named `trackname`. An instrument is chosen at its start
 // (bank select where its bank is not 0, then program change); without one, none is named.
-QByteArray encodemidifile(const std::u16string& text, Mode mode, const QString& trackname,
+QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, const QString& trackname,
                           const std::optional<Preset>& instrument = std::nullopt);
 
 // Writes the file, in place only when whole; "-" is standard output. On failure returns
 // false with the reason in `error`.
-bool writemidifile(const std::u16string& text, Mode mode, const QString& path, const QString& trackname,
+bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
                    QString& error, const std::optional<Preset>& instrument = std::nullopt);

@@ -2,14 +2,14 @@
 
 #include "perform/offlineplayback.h"
 
-bool writetunefile(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, AudioFormat format,
+bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, AudioFormat format,
                    QString& error) {
     // An instrument's notes are rendered first, at the file's rate; the file is not begun
     // when they cannot be.
     std::shared_ptr<const NoteBank> bank;
     if (sound.voice == Voice::Instrument) {
         std::string why = "No instrument is chosen.";
-        if (sound.notes) bank = sound.notes(tunefileRate, tunefrequencies(text, mode), why);
+        if (sound.notes) bank = sound.notes(tunefileRate, tunefrequencies(text, tuning), why);
         if (!bank) {
             error = QString::fromStdString(why);
             return false;
@@ -18,7 +18,7 @@ bool writetunefile(const std::u16string& text, Mode mode, const Sound& sound, co
     AudioWriter writer(path, format, tunefileRate);
     const bool written = writer.isopen() &&
                          renderoffline(
-                             text, mode, sound.voice, tunefileRate,
+                             text, tuning, sound.voice, tunefileRate,
                              [&](const float* samples, std::size_t count) { return writer.write(samples, count); },
                              bank.get()) &&
                          writer.commit();

@@ -10,7 +10,7 @@
 // Sound files are written at this rate.
 inline constexpr int tunefileRate = 48000;
 
-// Writes `text` as Go! plays it in `mode` into a sound file; the file is in place only when
+// Writes `text` as Go! plays it in `tuning` into a sound file; the file is in place only when
 // whole. On failure returns false with the reason in `error`.
-bool writetunefile(const std::u16string& text, Mode mode, const Sound& sound, const QString& path, AudioFormat format,
+bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, AudioFormat format,
                    QString& error);

@@ -6,10 +6,8 @@
 #include "tone/tuneplayer.h"
 #include "tune.h"
 
-bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampleRate,
+bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int sampleRate,
                    const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank) {
-    Tuning tuning;
-    tuning.applymode(mode);
     auto tune = std::make_shared<const Tune>(tunesteps(text, tuning));
     // The player Go! uses, started at the first sample and never taken back.
     TunePlayer player(sampleRate, 0);
@@ -38,9 +36,7 @@ bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampl
     return true;
 }
 
-std::vector<std::int32_t> tunefrequencies(const std::u16string& text, Mode mode) {
-    Tuning tuning;
-    tuning.applymode(mode);
+std::vector<std::int32_t> tunefrequencies(const std::u16string& text, const Tuning& tuning) {
     std::vector<std::int32_t> freqs;
     for (const ToneStep& step : tunesteps(text, tuning)) {
         if (step.freqHz >= lowestaudibleHz && std::find(freqs.begin(), freqs.end(), step.freqHz) == freqs.end())

@@ -12,9 +12,9 @@
 // A text's tune (tunesteps) synthesised as Go! sounds it, in blocks of mono samples (-1..1) at
 // `sampleRate`, ending with the last note's release. `sink` returns false to stop early;
 // renderoffline then returns false. An instrument's notes come from `bank`.
-bool renderoffline(const std::u16string& text, Mode mode, Voice voice, int sampleRate,
+bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int sampleRate,
                    const std::function<bool(const float* samples, std::size_t count)>& sink,
                    const NoteBank* bank = nullptr);
 
 // The frequencies of the notes in a text's tune: the notes an instrument must have rendered.
-std::vector<std::int32_t> tunefrequencies(const std::u16string& text, Mode mode);
+std::vector<std::int32_t> tunefrequencies(const std::u16string& text, const Tuning& tuning);

@@ -73,3 +73,10 @@ std::vector<std::int32_t> letterfrequencies(Tuning tuning) {
     }
     return freqs;
 }
+
+Tuning tuningof(Mode mode) {
+    Tuning tuning;
+    tuning.applymode(Mode::Chromatic);
+    tuning.applymode(mode);
+    return tuning;
+}

@@ -40,5 +40,9 @@ struct Tuning {
     void resetbase() { basefreq = basefreqHz; }
 };
 
+// A tuning as a program just started plays `mode`: its preset over the first scale (Word
+// Based, which keeps the scale chosen before it, then keeps Chromatic).
+Tuning tuningof(Mode mode);
+
 // The frequencies the 26 letters sound in this tuning, plain and with Shift (52, some alike).
 std::vector<std::int32_t> letterfrequencies(Tuning tuning);

@@ -129,7 +129,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(mode_, sound()); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, sound()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -164,6 +164,7 @@ void Zirpel::choosemode(QAction* item, Mode mode) {
     for (QAction* each : modeitems_) each->setChecked(each == item);
     tuning_.applymode(mode);
     mode_ = mode;
+    if (mode != Mode::WordBased) scale_ = mode;
     performer_.retune();
     // An instrument renders the new mode's notes first.
     if (voice_ == Voice::Instrument && instruments_) instruments_->want(letterfrequencies(tuning_));

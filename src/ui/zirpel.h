@@ -156,6 +156,7 @@ private:
     std::array<QAction*, 6> modeitems_{};
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
+    Mode scale_ = Mode::Chromatic;  // the item whose scale the tuning holds (Word Based keeps it)
     Voice voice_ = Voice::Sine;
     // The instrument chosen, on the font chosen (empty: the one the system has), its notes,
     // and what played before it, to go back to when it cannot be had.

@@ -63,6 +63,7 @@ std::optional<Snapshot> Zirpel::unsavedwork() const {
     work.text = QString::fromStdU16String(text);
     work.linebreaks = files_.linebreaks();
     work.mode = static_cast<int>(mode_);
+    if (mode_ == Mode::WordBased) work.scale = static_cast<int>(scale_);
     work.taken = QDateTime::currentDateTimeUtc();
     return work;
 }
@@ -98,7 +99,11 @@ void Zirpel::offerrecovery() {
                 case Dialogs::RecoverAnswer::Recover: {
                     performer_.endrecording();
                     files_.recover(orphan.snapshot);
+                    // Word Based over the scale it kept, as it played.
                     const std::size_t item = std::size_t(orphan.snapshot.mode);
+                    const std::size_t scale = std::size_t(orphan.snapshot.scale);
+                    if (static_cast<Mode>(item) == Mode::WordBased && scale < item)
+                        choosemode(modeitems_[scale], static_cast<Mode>(scale));
                     if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
                     Text1->moveCursor(QTextCursor::Start);
                     // Kept as this instance's own before the old copy goes, so that there is
