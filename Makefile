@@ -55,7 +55,10 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
 	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
-	# PipeWire: through its PulseAudio service, then natively (what the program chooses there).
+	# PipeWire: through its PulseAudio service, then natively (what the program chooses there);
+	# the reference clicks go to PipeWire natively there.
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_keytosound
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_gostop
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_gostop
 	# The same with an instrument: the piano of the system's SoundFont.
@@ -64,6 +67,10 @@ bench: test-deps
 	ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
 	ZIRPEL_BENCH_BUSY=2 ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 \
 	    scripts/with-test-services.sh $(BUILD)/bench/bench_typednotes
+	ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 scripts/with-test-services.sh \
+	    bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_typednotes
+	ZIRPEL_BENCH_LETTERS=120 ZIRPEL_BENCH_CHORD_SECONDS=30 scripts/with-test-services.sh \
+	    bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_typednotes
 	ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	ZIRPEL_BENCH_VOICE=0:0 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_playback

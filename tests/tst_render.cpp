@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -92,6 +93,46 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), bytesof(file("tune.wav")));
+    }
+
+    // The text from standard input ("-"), or from a pipe named as a file (what <(...) gives):
+    // the same sound as from the file; a stream longer than a file may be is refused.
+    void readsstandardinputandpipes() {
+        const QByteArray text = "qwE r7\r\nm";
+        writefile(file("tune.txt"), text);
+        QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("fromfile.wav")}).exitCode == 0);
+        QProcess fromStdin;
+        fromStdin.start(QStringLiteral(ZIRPELRENDER), {QStringLiteral("-"), QStringLiteral("-o"), file("fromstdin.wav")});
+        QVERIFY(fromStdin.waitForStarted());
+        fromStdin.write(text);
+        fromStdin.closeWriteChannel();
+        QVERIFY(fromStdin.waitForFinished(60000));
+        QVERIFY2(fromStdin.exitCode() == 0, fromStdin.readAllStandardError().constData());
+        QCOMPARE(bytesof(file("fromstdin.wav")), bytesof(file("fromfile.wav")));
+
+        const QByteArray fifo = QFile::encodeName(file("tune.fifo"));
+        QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
+        QProcess fromFifo;
+        fromFifo.start(QStringLiteral(ZIRPELRENDER), {file("tune.fifo"), QStringLiteral("-o"), file("fromfifo.wav")});
+        QVERIFY(fromFifo.waitForStarted());
+        {
+            QFile writer(file("tune.fifo"));
+            QVERIFY(writer.open(QIODevice::WriteOnly));  // meets the reader
+            QCOMPARE(writer.write(text), text.size());
+        }
+        QVERIFY(fromFifo.waitForFinished(60000));
+        QVERIFY2(fromFifo.exitCode() == 0, fromFifo.readAllStandardError().constData());
+        QCOMPARE(bytesof(file("fromfifo.wav")), bytesof(file("fromfile.wav")));
+
+        QProcess tooLong;
+        tooLong.start(QStringLiteral(ZIRPELRENDER), {QStringLiteral("-"), QStringLiteral("-o"), file("long.wav")});
+        QVERIFY(tooLong.waitForStarted());
+        tooLong.write(QByteArray(40000, 'q'));
+        tooLong.closeWriteChannel();
+        QVERIFY(tooLong.waitForFinished(60000));
+        QCOMPARE(tooLong.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(tooLong.readAllStandardError()).contains(QStringLiteral("standard input")));
+        QVERIFY(!QFileInfo::exists(file("long.wav")));
     }
 
     void version() {

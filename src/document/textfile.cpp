@@ -52,6 +52,26 @@ ReadResult readtextfile(const QString& path) {
     return result;
 }
 
+ReadResult readtextstream(QIODevice& device) {
+    ReadResult result;
+    QByteArray bytes;
+    char chunk[4096];
+    for (;;) {
+        const qint64 got = device.read(chunk, sizeof chunk);
+        if (got < 0) return result;
+        if (got == 0) break;  // a blocking read gives nothing only at the end
+        bytes.append(chunk, got);
+        if (bytes.size() > maxreadbytes) {
+            result.status = ReadStatus::TooLarge;
+            return result;
+        }
+    }
+    result.text = decodetext(bytes);
+    result.linebreaks = linebreaksof(result.text);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
 LineBreaks linebreaksof(const QString& text) {
     const bool anyLf = text.contains(u'\n');
     return anyLf && !text.contains(QStringLiteral("\r\n")) ? LineBreaks::Lf : LineBreaks::CrLf;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // Plain text files in the system's code page: no header, no byte-order mark, the text
@@ -22,6 +23,10 @@ struct ReadResult {
 // Reads a regular file of at most maxreadbytes. Anything else (missing, unreadable,
 // a folder, a FIFO or a device) fails without blocking.
 ReadResult readtextfile(const QString& path);
+
+// Reads a text from an open stream (standard input, a pipe) to its end: at most
+// maxreadbytes, or TooLarge once more comes. Blocks while the writer is silent.
+ReadResult readtextstream(QIODevice& device);
 
 // The bytes of a file holding `text` (CR LF line breaks), with the given line-break style.
 QByteArray encodetextfile(const QString& text, LineBreaks linebreaks);

@@ -1,7 +1,9 @@
 // zirpelrender: plays a text file exactly as Go! would, in a chosen mode, into a sound file.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -46,6 +48,12 @@ QString modelist() {
 }
 
 // The output names the input file itself, or another name of it (a link).
+// A pipe, a FIFO or a character device: read as a stream, to its end.
+bool isstream(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+}
+
 bool sameFile(const QString& input, const QString& output) {
     std::error_code error;
     return std::filesystem::equivalent(input.toStdString(), output.toStdString(), error) && !error;
@@ -100,7 +108,8 @@ int main(int argc, char* argv[]) {
         "Ogg Vorbis, Opus or MP3, or into a Standard MIDI File (.mid), by the output's extension."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text file to play."));
+    parser.addPositionalArgument(QStringLiteral("text"),
+                                 QStringLiteral("The text file to play; - for standard input (or a pipe)."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The sound or MIDI file to write; - for standard output (WAV "
                                                    "unless --format says otherwise)."),
@@ -187,17 +196,29 @@ int main(int argc, char* argv[]) {
                       .arg(outputName, exportformatnames().join(QStringLiteral(", "))));
     }
 
-    const ReadResult read = readtextfile(inputs.first());
+    // "-" is standard input; a pipe or a FIFO (as <(...) gives) is read to its end too.
+    const QString input = inputs.first();
+    const bool fromStdin = input == QStringLiteral("-");
+    ReadResult read;
+    if (fromStdin || (!QFileInfo(input).isFile() && isstream(input))) {
+        QFile stream;
+        if (!fromStdin) stream.setFileName(input);
+        const bool opened = fromStdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
+        if (opened) read = readtextstream(stream);
+    } else {
+        read = readtextfile(input);
+    }
     if (read.status == ReadStatus::TooLarge) {
         return fail(QStringLiteral("%1 is longer than %2 bytes, the most the program opens")
-                        .arg(inputs.first())
+                        .arg(fromStdin ? QStringLiteral("the standard input") : input)
                         .arg(maxreadbytes));
     }
-    if (read.status != ReadStatus::Ok) return fail(QStringLiteral("cannot read %1").arg(inputs.first()));
+    if (read.status != ReadStatus::Ok)
+        return fail(QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
 
     QString error;
-    if (!writeexport(read.text.toStdU16String(), chosen->mode, sound, outputName, *chosenFormat,
-                     QFileInfo(inputs.first()).completeBaseName(), error))
+    if (!writeexport(read.text.toStdU16String(), tuningof(chosen->mode), sound, outputName, *chosenFormat,
+                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -105,10 +105,13 @@ int main(int argc, char* argv[]) {
         window.offerrecovery();
         if (!files.isEmpty()) window.openfile(files.first());
     });
-    // A moment after the window is up, the sound system is made ready for the first key,
-    // which would otherwise wait for its library, connection and stream (20-70 ms) and be
-    // heard late; start-up itself does not wait for any of it.
-    QTimer::singleShot(std::chrono::milliseconds(500), &window, [&device] { device.prepare(); });
+    // A moment after the window is up, the sound system is made ready for the first key and
+    // the first Go!, which would otherwise wait for its library, connection and stream
+    // (20-70 ms) and be heard late; start-up itself does not wait for any of it.
+    QTimer::singleShot(std::chrono::milliseconds(500), &window, [&device] {
+        device.prepare(DeviceToneService::StreamKind::Live);
+        device.prepare(DeviceToneService::StreamKind::Tune);
+    });
     const int status = QApplication::exec();
     settings.sync();
     return status;
