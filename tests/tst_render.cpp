@@ -7,6 +7,8 @@
 
 #include "support/audioanalysis.h"
 #include "support/files.h"
+#include "support/machineguards.h"
+#include "support/required.h"
 #include "support/soundfile.h"
 
 // zirpelrender as a user runs it: a text file in, a WAV file out, or a clear error.
@@ -142,6 +144,63 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(QString::fromUtf8(process.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("^zirpelrender \\d+\\.\\d+"))));
+    }
+
+    // A device or a FIFO named as the output is written in place, never replaced by a file:
+    // /dev/null takes the sound, a reader at a FIFO gets the whole WAV, and /dev/full says
+    // why it could not be written.
+    void specialoutputsarewritteninplace_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 0 << QString();
+        QTest::newRow("/dev/full") << QStringLiteral("/dev/full") << 1 << QStringLiteral("No space left on device");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << 0 << QString();
+    }
+    void specialoutputsarewritteninplace() {
+        QFETCH(QString, target);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        writefile(file("tune.txt"), "qwe");
+        QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav")}).exitCode == 0);
+        const bool fifo = target == QStringLiteral("fifo");
+        const QString path = fifo ? file("out.fifo") : target;
+        if (fifo) QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QProcess process;
+        process.start(QStringLiteral(ZIRPELRENDER),
+                      {file("tune.txt"), QStringLiteral("-o"), path, QStringLiteral("--format"), QStringLiteral("wav")});
+        QVERIFY(process.waitForStarted());
+        QByteArray read;
+        if (fifo) {
+            QFile reader(path);
+            QVERIFY(reader.open(QIODevice::ReadOnly));  // meets the writer
+            read = reader.readAll();
+        }
+        QVERIFY(process.waitForFinished(60000));
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == exitCode, qPrintable(error));
+        QVERIFY2(error.contains(says), qPrintable(error));
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY2(fifo ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode), "replaced by a file");
+        if (fifo) QCOMPARE(read, bytesof(file("tune.wav")));
+        if (fifo) QFile::remove(path);
+    }
+
+    // A disk that fills while the sound is written: the reason is said, nothing is left
+    // behind, and a file already there is as it was.
+    void afulldiskissaid() {
+        const QString mountpoint = dir_.filePath(QStringLiteral("tiny"));
+        QVERIFY(QDir().mkpath(mountpoint));
+        const TmpfsMount tiny(QFile::encodeName(mountpoint), "size=200k");
+        ZIRPEL_REQUIRE(tiny.mounted(), QStringLiteral("mounting a tmpfs (needs root)"));
+        writefile(mountpoint + QStringLiteral("/out.wav"), "the old file");
+        writefile(file("long.txt"), QByteArray(2000, 'q'));
+        const Run run = render({file("long.txt"), QStringLiteral("-o"), mountpoint + QStringLiteral("/out.wav")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.error.contains(QStringLiteral("No space left on device")), qPrintable(run.error));
+        QCOMPARE(bytesof(mountpoint + QStringLiteral("/out.wav")), QByteArray("the old file"));
+        QCOMPARE(QDir(mountpoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.wav")});
     }
 
     void errors_data() {

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -660,6 +661,13 @@ private slots:
         dialogs_.exportnames << file("missing/tune.wav");
         act("mnuexport")->trigger();
         QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+        // A FIFO is neither replaced nor waited on: the window says it did not save.
+        QVERIFY(mkfifo(QFile::encodeName(file("tune.fifo.wav")).constData(), 0600) == 0);
+        dialogs_.exportnames << file("tune.fifo.wav");
+        act("mnuexport")->trigger();
+        QCOMPARE(dialogs_.messages.size(), 2);
+        QVERIFY(!QFileInfo(file("tune.fifo.wav")).isFile());
+        dialogs_.messages.removeLast();
         QVERIFY(!w().performer().song().size());  // exporting plays nothing
         // A MIDI file of the same tune, its track named after the text file.
         dialogs_.filenames << file("my song.txt");

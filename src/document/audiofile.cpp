@@ -76,9 +76,16 @@ sf_count_t seekto(sf_count_t offset, int whence, void* user) {
     return device.seek(base + offset) ? device.pos() : -1;
 }
 sf_count_t readfrom(void*, sf_count_t, void*) { return 0; }  // written only
+// A short write (the disk filled part way) is tried again for the rest, whose failure then
+// says why.
 sf_count_t writeto(const void* data, sf_count_t bytes, void* user) {
-    const qint64 written = deviceof(user).write(static_cast<const char*>(data), bytes);
-    return written < 0 ? 0 : written;
+    sf_count_t done = 0;
+    while (done < bytes) {
+        const qint64 written = deviceof(user).write(static_cast<const char*>(data) + done, bytes - done);
+        if (written <= 0) break;
+        done += written;
+    }
+    return done;
 }
 sf_count_t position(void* user) { return deviceof(user).pos(); }
 SF_VIRTUAL_IO virtualio = {&filelength, &seekto, &readfrom, &writeto, &position};
@@ -111,7 +118,8 @@ QStringList audioformatfilters() {
 struct AudioWriter::Target {
     const SndfileLibrary* sf = nullptr;
     std::unique_ptr<QSaveFile> file;        // a named file, replaced atomically
-    std::unique_ptr<QTemporaryFile> spool;  // standard output: copied there once complete
+    std::unique_ptr<QTemporaryFile> spool;  // standard output or a special file: copied there once complete
+    QString inPlace;                        // the special file, empty for standard output
     SNDFILE* sound = nullptr;
     QString error;
 
@@ -130,7 +138,10 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate
         return;
     }
     bool opened;
-    if (path == QLatin1String("-")) {
+    const QFileInfo existing(path);
+    if (path == QLatin1String("-") || (existing.exists() && !existing.isFile() && !existing.isDir())) {
+        // Renaming a file over a device or a FIFO would replace it: it is written in place.
+        if (path != QLatin1String("-")) t.inPlace = path;
         t.spool = std::make_unique<QTemporaryFile>();
         opened = t.spool->open();
     } else {
@@ -166,7 +177,8 @@ bool AudioWriter::write(const float* samples, std::size_t count) {
     if (!t.sound) return false;
     const sf_count_t frames = static_cast<sf_count_t>(count);
     if (t.sf->writef_float(t.sound, samples, frames) == frames) return true;
-    t.error = QString::fromUtf8(t.sf->strerror(t.sound));
+    t.error = deviceerror(t);
+    if (t.error.isEmpty()) t.error = QString::fromUtf8(t.sf->strerror(t.sound));
     t.sf->close(t.sound);
     t.sound = nullptr;
     return false;
@@ -178,7 +190,8 @@ bool AudioWriter::commit() {
     const int closed = t.sf->close(t.sound);
     t.sound = nullptr;
     if (closed != 0) {
-        t.error = QStringLiteral("the encoder failed");
+        t.error = deviceerror(t);
+        if (t.error.isEmpty()) t.error = QStringLiteral("the encoder failed");
         return false;
     }
     if (t.file) {
@@ -186,9 +199,15 @@ bool AudioWriter::commit() {
         t.error = t.file->errorString();
         return false;
     }
-    // Standard output: the complete spool, in one pass.
+    // Standard output or the special file: the complete spool, in one pass.
     QFile out;
-    if (!t.spool->seek(0) || !out.open(stdout, QIODevice::WriteOnly)) return false;
+    if (!t.inPlace.isEmpty()) out.setFileName(t.inPlace);
+    const bool opened = t.inPlace.isEmpty() ? out.open(stdout, QIODevice::WriteOnly)
+                                            : out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!t.spool->seek(0) || !opened) {
+        t.error = out.errorString();
+        return false;
+    }
     while (!t.spool->atEnd()) {
         const QByteArray chunk = t.spool->read(1 << 20);
         if (out.write(chunk) != chunk.size()) {
@@ -196,7 +215,16 @@ bool AudioWriter::commit() {
             return false;
         }
     }
-    return out.flush();
+    if (out.flush()) return true;
+    t.error = out.errorString();
+    return false;
 }
 
 QString AudioWriter::error() const { return target_->error; }
+
+// What the file said when a write failed ("No space left on device"): libsndfile reports
+// its own state only, which knows nothing of it.
+QString AudioWriter::deviceerror(const Target& t) {
+    const auto* file = qobject_cast<const QFileDevice*>(t.device());
+    return file && file->error() != QFileDevice::NoError ? file->errorString() : QString();
+}

@@ -17,7 +17,9 @@ std::optional<AudioFormat> audioformatofpath(const QString& path);  // by the ex
 QStringList audioformatfilters();
 
 // Writes mono sound to a file, streamed, and puts the file in place only when it is whole:
-// a file that could not be written is never left behind. The path "-" is standard output.
+// a file that could not be written is never left behind. The path "-" is standard output;
+// a device or a FIFO (/dev/null, a named pipe) is written in place once the sound is whole,
+// never replaced by a file.
 class AudioWriter {
 public:
     AudioWriter(const QString& path, AudioFormat format, int sampleRate);
@@ -34,5 +36,6 @@ public:
     struct Target;  // the file being written and the encoder, defined in the .cpp
 
 private:
+    static QString deviceerror(const Target& t);
     std::unique_ptr<Target> target_;
 };

@@ -69,7 +69,10 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound) {
     exportname_ = chosen;
     const std::optional<ExportFormat> format = exportformatofpath(chosen);
     bool written = false;
-    if (format) {
+    // Only a regular file is written from the window: a device is no place for a tune, and
+    // a FIFO would hold the window until something read it.
+    const QFileInfo target(chosen);
+    if (format && (!target.exists() || target.isFile())) {
         // A long text takes a moment to render.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
