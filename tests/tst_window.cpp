@@ -378,13 +378,24 @@ private slots:
         QCOMPARE(bytesof(file("big.txt")), QByteArray(40000, 'b'));
     }
 
-    void openfailuresandcancelaresilent() {
+    // A file that cannot be opened says why, and the text stays; a cancelled dialog says
+    // nothing.
+    void openfailuressaywhyandcancelissilent() {
         settext(QStringLiteral("unsaved work"));
         dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard, Dialogs::UnsavedAnswer::Discard};
         dialogs_.filenames << file("missing.txt");
         act("mnuopen")->trigger();
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("Cannot open missing.txt: there is no such file.")});
+        QCOMPARE(text(), QStringLiteral("unsaved work"));
+        QVERIFY(w().modified());
+        QVERIFY(mkfifo(QFile::encodeName(file("pipe.txt")).constData(), 0600) == 0);
+        dialogs_.filenames << file("pipe.txt");
+        act("mnuopen")->trigger();
+        QCOMPARE(dialogs_.messages.last(), QStringLiteral("Cannot open pipe.txt: it is not a regular file."));
+        dialogs_.messages.clear();
         writefile(file("real.txt"), "real");
         dialogs_.filenames << file("real.txt") << QString();
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
         act("mnuopen")->trigger();
         QCOMPARE(text(), QStringLiteral("real"));
         settext(QStringLiteral("edited"));
@@ -393,6 +404,47 @@ private slots:
         QCOMPARE(text(), QStringLiteral("edited"));
         QVERIFY(dialogs_.messages.isEmpty());
         QCOMPARE(w().filename(), file("real.txt"));
+    }
+
+    // A file that is not text opens with a word about it; saved unchanged, it keeps its very
+    // bytes, as does a text file with lone CRs; changed, it is written as its text.
+    void savedunchangedkeepsthebytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("istext");
+        QByteArray random(20000, '\0');
+        quint32 seed = 7;
+        for (char& c : random) c = char((seed = seed * 1664525u + 1013904223u) >> 24);
+        QTest::newRow("random bytes") << random << false;
+        QTest::newRow("lone CRs") << QByteArray("qwe\rrty\r\nasd\n\rzx") << true;
+        QTest::newRow("Windows-1252") << QByteArray("caf\xe9 qw\r\n") << true;
+    }
+    void savedunchangedkeepsthebytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, istext);
+        writefile(file("file.bin"), bytes);
+        dialogs_.filenames << file("file.bin");
+        act("mnuopen")->trigger();
+        QCOMPARE(w().filename(), file("file.bin"));
+        if (istext) {
+            QVERIFY(dialogs_.messages.isEmpty());
+        } else {
+            QCOMPARE(dialogs_.messages.size(), 1);
+            QVERIFY2(dialogs_.messages.first().startsWith(QStringLiteral("file.bin does not look like a text file")),
+                     qPrintable(dialogs_.messages.first()));
+        }
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("file.bin")), bytes);
+        // Changed, then changed back: still the same bytes.
+        settext(text() + QStringLiteral("q"));
+        QVERIFY(w().modified());
+        edit()->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit(), Qt::Key_Backspace);
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("file.bin")), bytes);
+        // Changed and saved: the text, encoded.
+        settext(QStringLiteral("qwe"));
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("file.bin")), QByteArray("qwe"));
     }
 
     void saveflow() {

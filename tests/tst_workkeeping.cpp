@@ -241,6 +241,28 @@ private slots:
         QCOMPARE(dialogs_.messages.size(), 1);
     }
 
+    // Discard answered before an Open that is then cancelled, or that fails: the text stays,
+    // unsaved, and so does its copy. Once a file really replaces it, the copy goes.
+    void anopenthatdoesnothappenkeepsthecopy() {
+        settext(QStringLiteral("qwe"));
+        kept();
+        for (const QString& chosen : {QString(), file("missing.txt"), dir_->path()}) {
+            dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+            dialogs_.filenames << chosen;
+            act("mnuopen")->trigger();
+            QCOMPARE(text(), QStringLiteral("qwe"));
+            QTest::qWait(100);
+            QVERIFY2(QFileInfo::exists(store_->path()), qPrintable(chosen));
+        }
+        QCOMPARE(kept().text, QStringLiteral("qwe"));
+        writefile(file("other.txt"), "asd");
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        dialogs_.filenames << file("other.txt");
+        act("mnuopen")->trigger();
+        QCOMPARE(text(), QStringLiteral("asd"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(store_->path()), 5000);
+    }
+
     void closingasksandremovesthecopy() {
         settext(QStringLiteral("qwe"));
         kept();

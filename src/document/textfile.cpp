@@ -36,20 +36,45 @@ ReadResult readtextfile(const QString& path) {
     if (path.isEmpty()) return result;
     // Checked before opening: opening a FIFO for reading would block until a writer came.
     const QFileInfo info(path);
-    if (!info.isFile()) return result;
+    if (!info.exists()) {
+        result.error = QStringLiteral("there is no such file");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = QStringLiteral("it is not a regular file");
+        return result;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
     const qint64 size = file.size();
     if (size > maxreadbytes) {
         result.status = ReadStatus::TooLarge;
         return result;
     }
     const QByteArray bytes = file.read(size);
-    if (bytes.size() != size || file.error() != QFileDevice::NoError) return result;
+    if (bytes.size() != size || file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
     result.text = decodetext(bytes);
     result.linebreaks = linebreaksof(result.text);
+    result.bytes = bytes;
+    result.looksLikeText = lookslikeText(bytes);
     result.status = ReadStatus::Ok;
     return result;
+}
+
+bool lookslikeText(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool layout = byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' ||
+                            byte == 0x1b || byte == 0x1a;
+        if ((byte < 0x20 && !layout) || byte == 0x7f) return false;
+    }
+    return true;
 }
 
 ReadResult readtextstream(QIODevice& device) {

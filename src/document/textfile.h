@@ -18,7 +18,14 @@ struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     QString text;
     LineBreaks linebreaks = LineBreaks::CrLf;
+    QByteArray bytes;     // the file as it was read
+    bool looksLikeText = true;  // no NUL, no control bytes but the usual layout ones
+    QString error;        // why it Failed ("Permission denied", "not a regular file")
 };
+
+// Whether bytes look like text: no NUL and no control bytes besides tab, the line and page
+// breaks, escape and the DOS end-of-file mark. Random or binary data fails at once.
+bool lookslikeText(const QByteArray& bytes);
 
 // Reads a regular file of at most maxreadbytes. Anything else (missing, unreadable,
 // a folder, a FIFO or a device) fails without blocking.

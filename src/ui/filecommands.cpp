@@ -18,12 +18,16 @@ bool FileCommands::open(const QString& path) {
 bool FileCommands::load(const QString& path) {
     const ReadResult result = readtextfile(path);
     if (result.status == ReadStatus::TooLarge) dialogs_.showmessage(toolongmessage);
+    if (result.status == ReadStatus::Failed)
+        dialogs_.showmessage(cannotopenmessage(QFileInfo(path).fileName(), result.error));
     if (result.status != ReadStatus::Ok) return false;
     dialog_.FileName = path;
     linebreaks_ = result.linebreaks;
     text_.setText(result.text.toStdU16String());
     savedtext_ = text_.text();
+    savedbytes_ = result.bytes;
     settled(true);
+    if (!result.looksLikeText) dialogs_.showmessage(nottextmessage(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -32,6 +36,7 @@ void FileCommands::recover(const Snapshot& snapshot) {
     linebreaks_ = snapshot.linebreaks;
     text_.setText(snapshot.text.toStdU16String());
     savedtext_.reset();
+    savedbytes_.reset();
 }
 
 bool FileCommands::save() {
@@ -51,7 +56,10 @@ bool FileCommands::saveas() {
 
 bool FileCommands::write() {
     const std::u16string text = text_.text();
-    const QByteArray bytes = encodetextfile(QString::fromStdU16String(text), linebreaks_);
+    // Unchanged since it was read or written: the same bytes, whatever the text box made of them.
+    const QByteArray bytes = savedbytes_ && savedtext_ && text == *savedtext_
+                                 ? *savedbytes_
+                                 : encodetextfile(QString::fromStdU16String(text), linebreaks_);
     // Recording and pasting can grow a text past what Open accepts.
     if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning)) return false;
     if (!writetextfile(dialog_.FileName, bytes)) {
@@ -59,6 +67,7 @@ bool FileCommands::write() {
         return false;
     }
     savedtext_ = text;
+    savedbytes_ = bytes;
     settled(true);
     return true;
 }
@@ -92,9 +101,9 @@ bool FileCommands::maydiscard() {
     if (!modified()) return true;
     switch (dialogs_.askunsaved()) {
         case Dialogs::UnsavedAnswer::Save: return save();
-        case Dialogs::UnsavedAnswer::Discard:
-            settled(false);
-            return true;
+        // The copy of the work goes only once the text is really replaced: a cancelled or
+        // failed Open leaves it as it was, and its copy with it.
+        case Dialogs::UnsavedAnswer::Discard: return true;
         case Dialogs::UnsavedAnswer::Cancel: break;
     }
     return false;

@@ -19,13 +19,24 @@ inline const QString notsavedmessage = QStringLiteral("File not saved");
 inline const QString toolongtosavewarning = QStringLiteral(
     "This text is longer than 32Kb: once saved, the file will not open again in this program.\n"
     "Save it anyway?");
+// A file that could not be read, and why.
+inline QString cannotopenmessage(const QString& name, const QString& why) {
+    return QStringLiteral("Cannot open %1: %2.").arg(name, why);
+}
+// A file opened although it does not look like text.
+inline QString nottextmessage(const QString& name) {
+    return QStringLiteral("%1 does not look like a text file: it holds bytes that are not text.\n"
+                          "It is shown as text. Saving it unchanged keeps the file as it is; saving "
+                          "it after a change writes the text shown in place of those bytes.")
+        .arg(name);
+}
 
-// The File menu commands between the text box and text files. Only the messages named above
-// are ever shown; every other Open failure ends the command silently.
+// The File menu commands between the text box and text files.
 //
 // It remembers the text as it was last opened or saved, so that a changed text is never
 // closed or replaced without asking, and the opened file's line-break style, so that a save
-// writes the file back in the style it came in.
+// writes the file back in the style it came in. A text saved unchanged since it was opened
+// is written as the very bytes that were read (a lone CR, a byte the text box cannot hold).
 class FileCommands {
 public:
     FileCommands(CommonDialog& dialog, TextBox& text, Dialogs& dialogs)
@@ -49,8 +60,8 @@ public:
     bool modified() const { return differs(text_.text()); }
     // Whether this text (the text box's, taken by the caller) differs from it.
     bool differs(const std::u16string& text) const { return !savedtext_ || text != *savedtext_; }
-    // Runs whenever the text stops being work of its own: it was opened or saved (on disk:
-    // true, in FileName), or the user chose to discard it (false).
+    // Runs whenever the text stops being work of its own: it was opened or saved (on disk,
+    // in FileName).
     void onsettled(std::function<void(bool ondisk)> settled) { settled_ = std::move(settled); }
     // Before a changed text is closed or replaced: asks whether to save it. False when the
     // user cancelled or the save failed, and the text must stay.
@@ -70,6 +81,9 @@ private:
     // The text as last opened or saved; nothing for recovered work, which differs from the
     // file until it is saved.
     std::optional<std::u16string> savedtext_ = std::u16string();
+    // The bytes of the file that text was read from or written to; nothing for a text never
+    // on disk.
+    std::optional<QByteArray> savedbytes_;
     std::function<void(bool)> settled_;
     QString exportname_;
     LineBreaks linebreaks_ = LineBreaks::CrLf;
