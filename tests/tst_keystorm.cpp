@@ -1,4 +1,6 @@
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 #include "support/audioanalysis.h"
@@ -105,6 +107,35 @@ private slots:
             if (heard.isEmpty()) break;
         }
         QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("a key still sounds: ") + heard));
+    }
+
+    // A flood of 500 letters 1 ms apart while Go! plays (a child mashing the keyboard): the
+    // window answers soon after the flood ends (a menu opens), not after sounding each key
+    // for its 100 ms, and every letter is in the text, in order.
+    void afloodiscaughtupwith() {
+        RealApp app;
+        QVERIFY(app.start());
+        app.type(QStringLiteral("qwertyuiop"));
+        app.keys({QStringLiteral("ctrl+g")});
+        QRandomGenerator random(2026);
+        QString flood;
+        for (int i = 0; i < 500; ++i) flood += letters[int(random.bounded(26))];
+        RealApp::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), flood});
+        QElapsedTimer answered;
+        answered.start();
+        const auto shown = [&] {
+            return RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(app.pid())})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .size();
+        };
+        const int before = shown();
+        app.keys({QStringLiteral("alt+f")});
+        while (shown() == before && answered.elapsed() < 60000) QThread::msleep(5);
+        qInfo("the File menu opened %lld ms after the flood", answered.elapsed());
+        QVERIFY2(answered.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(answered.elapsed())));
+        app.keys({QStringLiteral("Escape")});
+        QCOMPARE(app.keptwork(QStringLiteral("qwertyuiop") + flood), QStringLiteral("qwertyuiop") + flood);
     }
 
     void losingthekeyboardreleaseskeys() {

@@ -5,6 +5,17 @@
 #include <QTimer>
 #include <QWindow>
 
+namespace {
+// A press that types text and nothing else: its characters can be typed with others.
+bool typestext(const QKeyEvent& key) {
+    const QString text = key.text();
+    if (text.isEmpty() || (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) return false;
+    for (const QChar c : text)
+        if (!c.isPrint()) return false;
+    return true;
+}
+}  // namespace
+
 bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
     using namespace std::chrono;
     // Input timestamps and the steady clock tick in milliseconds from different origins: the
@@ -12,13 +23,22 @@ bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
     const milliseconds lag = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()) -
                              milliseconds(static_cast<std::int64_t>(key.timestamp()));
     minLag_ = std::min(minLag_, lag);
-    if (delivering_ || !key.isAutoRepeat() || !watched->isWindowType() || key.text().isEmpty()) return false;
+    if (delivering_ || !watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
-    const bool sameBacklog = count_ > 0 && target_ == window && key_ == key.key();
-    // Repeats behind a stale one belong to the same backlog, however fresh they are.
-    if (!sameBacklog && lag - minLag_ <= staleAfter) return false;
-    if (count_ > 0 && !sameBacklog) deliver();
-    if (count_ == 0) QTimer::singleShot(0, this, &RepeatFolder::deliver);
+    const bool foldable = typestext(key);
+    const bool joins = foldable && count_ > 0 && target_ == window &&
+                       (flood_ || (key.isAutoRepeat() && key_ == key.key()));
+    if (!joins) {
+        // What waited is typed before this press, which then goes its own way.
+        const milliseconds waited = lag - minLag_;
+        const bool staleRepeat = key.isAutoRepeat() && waited > staleAfter;
+        const bool stalePress = waited > floodAfter;
+        if (count_ > 0) deliver();
+        if (!foldable || !(staleRepeat || stalePress)) return false;
+        // Presses behind a stale one belong to the same backlog, however fresh they are.
+        flood_ = stalePress && !key.isAutoRepeat();
+        QTimer::singleShot(0, this, &RepeatFolder::deliver);
+    }
     target_ = window;
     key_ = key.key();
     modifiers_ = key.modifiers();
@@ -33,6 +53,7 @@ void RepeatFolder::deliver() {
     const QPointer<QWindow> target = target_;
     text_.clear();
     count_ = 0;
+    flood_ = false;
     target_ = nullptr;
     if (!target) return;
     delivering_ = true;

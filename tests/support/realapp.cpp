@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+#include "document/snapshot.h"
+
 #ifndef ZIRPEL_PROGRAM
 #error "ZIRPEL_PROGRAM must name the program under test"
 #endif
@@ -121,4 +123,21 @@ void RealApp::keys(const QStringList& keys) { xdo(QStringList{QStringLiteral("ke
 
 void RealApp::type(const QString& text) {
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
+}
+
+QString RealApp::keptwork(const QString& expected, int timeoutMs) const {
+    QElapsedTimer waited;
+    waited.start();
+    QString text;
+    do {
+        QThread::msleep(100);
+        const QDir folder(home_.filePath(QStringLiteral("xdg_state_home/zirpeleditor")));
+        for (const QString& name : folder.entryList({QStringLiteral("*.snapshot")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            Snapshot snapshot;
+            if (file.open(QIODevice::ReadOnly) && decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
+                text = snapshot.text;
+        }
+    } while (text != expected && waited.elapsed() < timeoutMs);
+    return text;
 }

@@ -40,6 +40,9 @@ public:
     bool exitednormally() const { return process_.exitStatus() == QProcess::NormalExit; }
     int exitcode() const { return process_.exitCode(); }
     QString windowid() const { return window_; }
+    // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
+    // after `timeoutMs`).
+    QString keptwork(const QString& expected, int timeoutMs = 10000) const;
 
 private:
     QProcess process_;
