@@ -159,8 +159,7 @@ private slots:
         QCOMPARE(s.scale, int(Mode::Major));
         const Tune played = tunesteps(u"qwertyui", w().tuning());
         QVERIFY(played == tunesteps(u"qwertyui", tuningof(Mode::Major)));
-        leftbehind(s);
-        startwindow();
+        startwindow();  // the window before it left its copy behind
         dialogs_.recoveranswers = {Dialogs::RecoverAnswer::Recover};
         w().offerrecovery();
         QCOMPARE(text(), QStringLiteral("qwertyui"));
@@ -192,15 +191,43 @@ private slots:
         store_.reset();
     }
 
-    void oneofseveralatatime() {
-        leftbehind(work(QStringLiteral("one")));
-        leftbehind(work(QStringLiteral("two")));
+    // Several texts left behind are offered in one list: the one chosen is recovered, the
+    // others wait for the next start; Discard All discards them all, Later keeps them all.
+    void severalareofferedinonelist_data() {
+        QTest::addColumn<Dialogs::RecoverAnswer>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("Recover") << Dialogs::RecoverAnswer::Recover << 199;
+        QTest::newRow("Discard All") << Dialogs::RecoverAnswer::Discard << 0;
+        QTest::newRow("Later") << Dialogs::RecoverAnswer::Later << 200;
+    }
+    void severalareofferedinonelist() {
+        QFETCH(Dialogs::RecoverAnswer, answer);
+        QFETCH(int, left);
+        for (int i = 0; i < 200; ++i) leftbehind(work(QStringLiteral("text %1").arg(i), file("t%1.txt").arg(i)));
         startwindow();
-        dialogs_.recoveranswers = {Dialogs::RecoverAnswer::Recover};
+        dialogs_.recoverchoices = {{answer, 7}};
         w().offerrecovery();
-        QCOMPARE(dialogs_.recoverasked.size(), 1);
-        // The other is still there for the next start, which is not this one.
-        QCOMPARE(SnapshotStore(snapshots()).orphans().size(), std::size_t(1));
+        QCOMPARE(dialogs_.recoverasked.size(), 0);
+        QCOMPARE(dialogs_.recoverlists.size(), std::size_t(1));
+        QCOMPARE(dialogs_.recoverlists.front().size(), std::size_t(200));
+        if (answer == Dialogs::RecoverAnswer::Recover) {
+            QCOMPARE(w().filename(), dialogs_.recoverlists.front()[7].filename);
+            QCOMPARE(text(), QStringLiteral("text ") + w().filename().mid(file("t").size()).chopped(4));
+        } else {
+            QCOMPARE(text(), QString());
+        }
+        QCOMPARE(SnapshotStore(snapshots()).orphans().size(), std::size_t(left));
+    }
+
+    // Many copies that cannot be read make one message that fits the screen.
+    void manybadsnapshotsmakeoneshortmessage() {
+        for (int i = 0; i < 200; ++i) writefile(leftbehind(work(QStringLiteral("x"))), "not a copy");
+        startwindow();
+        w().offerrecovery();
+        QCOMPARE(dialogs_.messages.size(), 1);
+        QVERIFY2(dialogs_.messages.first().count(u'\n') <= 5, qPrintable(dialogs_.messages.first()));
+        QVERIFY2(dialogs_.messages.first().endsWith(QStringLiteral("And 195 more in %1.").arg(snapshots())),
+                 qPrintable(dialogs_.messages.first()));
     }
 
     void badsnapshotsaresaidonce() {

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstddef>
+#include <vector>
 
 // The questions the window puts to the user. The program hands in Qt's dialogs; tests hand
 // in answers of their own.
@@ -29,4 +31,15 @@ public:
     // Whether unsaved work kept when the program last ended is recovered: the file it
     // belongs to (empty for a text never saved) and when it was kept.
     virtual RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) = 0;
+    // The same for several texts at once, in one list: Recover takes the one chosen (its
+    // index in `kept`), Discard discards them all, Later keeps them all for the next start.
+    struct KeptWork {
+        QString filename;
+        QDateTime taken;
+    };
+    struct RecoverChoice {
+        RecoverAnswer answer = RecoverAnswer::Later;
+        std::size_t index = 0;
+    };
+    virtual RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) = 0;
 };

@@ -1,6 +1,14 @@
 #include "qtdialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -76,10 +84,16 @@ bool QtDialogs::confirmsave(const QString& warning) {
     return box.exec() == QMessageBox::Save;
 }
 
+namespace {
+QString describekept(const QString& filename, const QDateTime& taken, QString* when = nullptr) {
+    if (when) *when = QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat);
+    return filename.isEmpty() ? QStringLiteral("an untitled text") : QStringLiteral("\u201c%1\u201d").arg(filename);
+}
+}  // namespace
+
 Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDateTime& taken) {
-    const QString when = QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat);
-    const QString what = filename.isEmpty() ? QStringLiteral("an untitled text")
-                                            : QStringLiteral("\u201c%1\u201d").arg(filename);
+    QString when;
+    const QString what = describekept(filename, taken, &when);
     QMessageBox box(QMessageBox::Question, applicationtitle,
                     QStringLiteral("Unsaved work on %1 was kept at %2, when the program last ended without "
                                    "saving it.")
@@ -95,4 +109,48 @@ Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDat
     if (box.clickedButton() == recover) return RecoverAnswer::Recover;
     if (box.clickedButton() == discard) return RecoverAnswer::Discard;
     return RecoverAnswer::Later;
+}
+
+Dialogs::RecoverChoice QtDialogs::askrecoverone(const std::vector<KeptWork>& kept) {
+    // One list however many there are: it scrolls, and the dialog fits the screen.
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(applicationtitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("Unsaved work on %1 texts was kept when the program last ended without "
+                                            "saving it. Recover one of them now, discard them all, or decide the "
+                                            "next time?")
+                                 .arg(kept.size()),
+                             &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* list = new QListWidget(&dialog);
+    list->setAccessibleName(QStringLiteral("Unsaved work kept"));
+    for (const KeptWork& work : kept) {
+        QString when;
+        const QString what = describekept(work.filename, work.taken, &when);
+        list->addItem(QStringLiteral("%1, kept at %2").arg(what, when));
+    }
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* recover = buttons->addButton(QStringLiteral("&Recover"), QDialogButtonBox::AcceptRole);
+    QPushButton* discard = buttons->addButton(QStringLiteral("&Discard All"), QDialogButtonBox::DestructiveRole);
+    QPushButton* later = buttons->addButton(QStringLiteral("&Later"), QDialogButtonBox::RejectRole);
+    recover->setDefault(true);
+    layout->addWidget(buttons);
+    RecoverChoice choice;
+    QObject::connect(recover, &QPushButton::clicked, &dialog, [&] {
+        choice = {RecoverAnswer::Recover, std::size_t(std::max(0, list->currentRow()))};
+        dialog.accept();
+    });
+    QObject::connect(list, &QListWidget::itemActivated, recover, &QPushButton::click);
+    QObject::connect(discard, &QPushButton::clicked, &dialog, [&] {
+        choice = {RecoverAnswer::Discard, 0};
+        dialog.accept();
+    });
+    QObject::connect(later, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen())
+        dialog.setMaximumHeight(screen->availableGeometry().height() * 3 / 4);
+    dialog.exec();
+    return choice;
 }

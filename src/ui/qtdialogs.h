@@ -21,6 +21,7 @@ public:
     QString askexportname(const QString& current) override;
     QString asksoundfont(const QString& current) override;
     RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) override;
+    RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) override;
 
 private:
     QString startat(const QString& current) const;

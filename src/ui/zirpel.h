@@ -10,6 +10,7 @@
 
 #include "commondialog.h"
 #include "dialogs.h"
+#include "document/snapshotstore.h"
 #include "filecommands.h"
 #include "gridtimer.h"
 #include "midichoice.h"
@@ -25,7 +26,6 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QSettings;
-class SnapshotStore;
 class WorkKeeper;
 
 // The program's one window: the melody text box under the File, Mode and Play! menus.
@@ -103,6 +103,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Puts one orphan's work back into the window, in its mode.
+    void recover(SnapshotStore::Orphan& orphan);
     // Where the window keeps what it remembers in the settings.
     inline static const QString geometrykey = QStringLiteral("window/geometry");
     inline static const QString voicekey = QStringLiteral("voice");

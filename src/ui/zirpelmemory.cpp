@@ -76,7 +76,7 @@ void Zirpel::settled(bool ondisk) {
 void Zirpel::offerrecovery() {
     if (!store_) return;
     QStringList problems;
-    bool recovered = false;
+    std::vector<SnapshotStore::Orphan> readable;
     for (SnapshotStore::Orphan& orphan : store_->orphans()) {
         const QString where = QDir::toNativeSeparators(orphan.path);
         if (!orphan.readerror.isEmpty()) {
@@ -91,36 +91,57 @@ void Zirpel::offerrecovery() {
             SnapshotStore::setaside(orphan);
             problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.")
                             .arg(where, describe(orphan.problem));
-        } else if (recovered) {
-            // One text at a time: the others are offered at the next start.
-            SnapshotStore::release(orphan);
         } else {
-            switch (dialogs_.askrecover(orphan.snapshot.filename, orphan.snapshot.taken)) {
-                case Dialogs::RecoverAnswer::Recover: {
-                    performer_.endrecording();
-                    files_.recover(orphan.snapshot);
-                    // Word Based over the scale it kept, as it played.
-                    const std::size_t item = std::size_t(orphan.snapshot.mode);
-                    const std::size_t scale = std::size_t(orphan.snapshot.scale);
-                    if (static_cast<Mode>(item) == Mode::WordBased && scale < item)
-                        choosemode(modeitems_[scale], static_cast<Mode>(scale));
-                    if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
-                    Text1->moveCursor(QTextCursor::Start);
-                    // Kept as this instance's own before the old copy goes, so that there is
-                    // always one on disk; if it cannot be, the old copy stays.
-                    if (keeper_ && keeper_->keepnow())
-                        SnapshotStore::discard(orphan);
-                    else
-                        SnapshotStore::release(orphan);
-                    recovered = true;
-                    break;
-                }
-                case Dialogs::RecoverAnswer::Discard: SnapshotStore::discard(orphan); break;
-                case Dialogs::RecoverAnswer::Later: SnapshotStore::release(orphan); break;
-            }
+            readable.push_back(std::move(orphan));
         }
     }
-    if (!problems.isEmpty()) dialogs_.showmessage(problems.join(u'\n'));
+    // One question, whatever the number: a single text is asked about alone, several in one list.
+    Dialogs::RecoverChoice choice;
+    if (readable.size() == 1) {
+        choice.answer = dialogs_.askrecover(readable.front().snapshot.filename, readable.front().snapshot.taken);
+    } else if (readable.size() > 1) {
+        std::vector<Dialogs::KeptWork> kept;
+        for (const SnapshotStore::Orphan& orphan : readable) kept.push_back({orphan.snapshot.filename, orphan.snapshot.taken});
+        choice = dialogs_.askrecoverone(kept);
+        if (choice.index >= readable.size()) choice.answer = Dialogs::RecoverAnswer::Later;
+    }
+    for (std::size_t i = 0; i < readable.size(); ++i) {
+        SnapshotStore::Orphan& orphan = readable[i];
+        if (choice.answer == Dialogs::RecoverAnswer::Discard) {
+            SnapshotStore::discard(orphan);
+        } else if (choice.answer == Dialogs::RecoverAnswer::Recover && i == choice.index) {
+            recover(orphan);
+        } else {
+            // Offered again at the next start.
+            SnapshotStore::release(orphan);
+        }
+    }
+    if (problems.isEmpty()) return;
+    // A message that fits the screen, however many there are.
+    constexpr int shown = 5;
+    const qsizetype more = problems.size() - shown;
+    if (more > 0) {
+        problems.erase(problems.begin() + shown, problems.end());
+        problems << QStringLiteral("And %1 more in %2.").arg(more).arg(QDir::toNativeSeparators(store_->folder()));
+    }
+    dialogs_.showmessage(problems.join(u'\n'));
+}
+
+void Zirpel::recover(SnapshotStore::Orphan& orphan) {
+    performer_.endrecording();
+    files_.recover(orphan.snapshot);
+    // Word Based over the scale it kept, as it played.
+    const std::size_t item = std::size_t(orphan.snapshot.mode);
+    const std::size_t scale = std::size_t(orphan.snapshot.scale);
+    if (static_cast<Mode>(item) == Mode::WordBased && scale < item) choosemode(modeitems_[scale], static_cast<Mode>(scale));
+    if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
+    Text1->moveCursor(QTextCursor::Start);
+    // Kept as this instance's own before the old copy goes, so that there is always one on
+    // disk; if it cannot be, the old copy stays.
+    if (keeper_ && keeper_->keepnow())
+        SnapshotStore::discard(orphan);
+    else
+        SnapshotStore::release(orphan);
 }
 
 void Zirpel::endsession() {

@@ -35,6 +35,12 @@ public:
     QString asksoundfont(const QString&) override {
         return soundfonts.isEmpty() ? QString() : soundfonts.takeFirst();
     }
+    std::deque<RecoverChoice> recoverchoices;
+    std::vector<std::vector<KeptWork>> recoverlists;  // each list the question showed
+    RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) override {
+        recoverlists.push_back(kept);
+        return take(recoverchoices, RecoverChoice{});
+    }
     RecoverAnswer askrecover(const QString& filename, const QDateTime&) override {
         recoverasked << filename;
         return take(recoveranswers, RecoverAnswer::Later);
