@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -15,6 +16,19 @@
 namespace {
 constexpr int rate = 48000;
 const QString smallfont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+// The font with every sample's end set far past its data, as a hostile file would have it:
+// the sample headers (the "shdr" chunk, 46 bytes each, the end at offset 24) are rewritten,
+// the terminal record aside.
+QByteArray withsamplespastthedata(QByteArray font) {
+    const qsizetype at = font.indexOf("shdr");
+    if (at < 0) return {};
+    const auto size = qFromLittleEndian<quint32>(font.constData() + at + 4);
+    const qsizetype records = qsizetype(size / 46);
+    for (qsizetype r = 0; r + 1 < records; ++r)
+        qToLittleEndian<quint32>(0x7ffffff0u, font.data() + at + 8 + r * 46 + 24);
+    return font;
+}
 
 bool fontinstalled() { return QFileInfo::exists(smallfont); }
 
@@ -94,6 +108,7 @@ private slots:
         QTest::newRow("cut short") << whole.left(whole.size() / 3) << QStringLiteral("is not a SoundFont");
         QTest::newRow("its header only") << whole.left(12) << QStringLiteral("is not a SoundFont");
         QTest::newRow("a text") << QByteArray("qwertz uiop\n") << QStringLiteral("is not a SoundFont");
+        QTest::newRow("samples past the data") << withsamplespastthedata(whole) << QStringLiteral("sound nothing");
     }
     void badfonts() {
         QFETCH(QByteArray, bytes);
@@ -197,6 +212,12 @@ private slots:
         file.write("a  k  m");
         file.close();
         const QString wav = folder.filePath(QStringLiteral("tune.wav"));
+        const QString hostile = folder.filePath(QStringLiteral("hostile.sf2"));
+        {
+            QFile font(smallfont), copy(hostile);
+            QVERIFY(font.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly));
+            copy.write(withsamplespastthedata(font.readAll()));
+        }
         int code = 0;
         const QString said = runrender({text, QStringLiteral("-o"), wav, QStringLiteral("--voice"), QStringLiteral("marimba"),
                                         QStringLiteral("--soundfont"), smallfont},
@@ -236,6 +257,8 @@ private slots:
              QStringLiteral("is not a SoundFont")},
             {{QStringLiteral("--voice"), QStringLiteral("vibraphone"), QStringLiteral("--soundfont"), folder.filePath(QStringLiteral("none.sf2"))},
              QStringLiteral("does not exist")},
+            {{QStringLiteral("--voice"), QStringLiteral("piano"), QStringLiteral("--soundfont"), hostile},
+             QStringLiteral("sound nothing")},
         };
         for (const auto& each : refused) {
             const QString message = runrender(QStringList{text, QStringLiteral("-o"), wav} + each.arguments, &code);

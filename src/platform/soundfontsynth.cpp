@@ -142,6 +142,14 @@ std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, in
     }
     std::sort(synth->presets_.begin(), synth->presets_.end(),
               [](const Preset& a, const Preset& b) { return a.bank != b.bank ? a.bank < b.bank : a.program < b.program; });
+    // A font whose headers point past its samples loads, then sounds nothing (or noise): its
+    // first instruments are played once, and a font that can sound none of them is refused.
+    const std::size_t probed = std::min<std::size_t>(synth->presets_.size(), 4);
+    if (std::none_of(synth->presets_.begin(), synth->presets_.begin() + std::ptrdiff_t(probed),
+                     [&](const Preset& p) { return synth->select(p.bank, p.program); })) {
+        error = "The file " + path + " is not a SoundFont that can be played: its notes sound nothing.";
+        return nullptr;
+    }
     return synth;
 }
 
@@ -151,13 +159,22 @@ bool SoundFontSynth::select(int bank, int program) {
     if (!present || fluid_.fluid_synth_program_select(synthof(synth_), 0, font_, bank, program) != FLUID_OK)
         return false;
     // The loudest moment of the instrument's A4 sets its level: the same for every note of
-    // it, so that its own balance from low to high is kept.
-    level_ = 1.0f;
-    const std::vector<float> reference = play(440.0, 0.0);
-    float peak = 0.0f;
-    for (const float v : reference) peak = std::max(peak, std::abs(v));
-    level_ = peak > 1e-4f ? ToneSynth::amplitude / peak : 1.0f;
-    return true;
+    // it, so that its own balance from low to high is kept. An instrument without an A4 is
+    // measured an octave or two away; one that sounds none of them, or gives values that
+    // are no sound at all (a damaged sample), is refused: chosen, it would play silence.
+    for (const double reference : {440.0, 220.0, 880.0, 110.0}) {
+        level_ = 1.0f;
+        float peak = 0.0f;
+        for (const float v : play(reference, 0.0)) {
+            if (!std::isfinite(v)) return false;
+            peak = std::max(peak, std::abs(v));
+        }
+        if (peak > 1e-4f) {
+            level_ = ToneSynth::amplitude / peak;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<float> SoundFontSynth::note(std::int32_t freqHz) {

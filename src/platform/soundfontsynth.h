@@ -27,7 +27,8 @@ public:
     SoundFontSynth& operator=(const SoundFontSynth&) = delete;
 
     const std::vector<Preset>& presets() const { return presets_; }
-    // Chooses the instrument the next notes are played on; false when the font has none there.
+    // Chooses the instrument the next notes are played on; false when the font has none there,
+    // or one that sounds nothing.
     bool select(int bank, int program);
     // One note of `freqHz`: the key down for holdMs, then the instrument's release until it
     // falls silent (below -80 dB of full scale) or maxTailSeconds have passed.

@@ -164,10 +164,14 @@ int main(int argc, char* argv[]) {
         instrument = SoundFontSynth::open(fontPath, tunefileRate, error);
         if (!instrument) return fail(QString::fromStdString(error));
         const std::optional<Preset> preset = findpreset(instrument->presets(), parser.value(voice).toStdString());
-        if (!preset || !instrument->select(preset->bank, preset->program)) {
+        if (!preset) {
             return fail(QStringLiteral("unknown voice \"%1\"; the voices are sine, square and the instruments "
                                        "of %2 (see --list-voices)")
                             .arg(parser.value(voice), QString::fromStdString(fontPath)));
+        }
+        if (!instrument->select(preset->bank, preset->program)) {
+            return fail(QStringLiteral("the instrument \"%1\" of %2 sounds nothing")
+                            .arg(QString::fromStdString(preset->name), QString::fromStdString(fontPath)));
         }
         sound.voice = Voice::Instrument;
         sound.preset = preset;
