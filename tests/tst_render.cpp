@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 0 << QString();
         QTest::newRow("/dev/full") << QStringLiteral("/dev/full") << 1 << QStringLiteral("No space left on device");
         QTest::newRow("a FIFO") << QStringLiteral("fifo") << 0 << QString();
+        QTest::newRow("/dev/null, a MIDI file") << QStringLiteral("/dev/null mid") << 0 << QString();
+        QTest::newRow("/dev/full, a MIDI file") << QStringLiteral("/dev/full mid") << 1 << QStringLiteral("No space left on device");
     }
     void specialoutputsarewritteninplace() {
         QFETCH(QString, target);
@@ -164,11 +166,13 @@ private slots:
         writefile(file("tune.txt"), "qwe");
         QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("tune.wav")}).exitCode == 0);
         const bool fifo = target == QStringLiteral("fifo");
-        const QString path = fifo ? file("out.fifo") : target;
+        const bool midi = target.endsWith(QStringLiteral(" mid"));
+        const QString path = fifo ? file("out.fifo") : midi ? target.chopped(4) : target;
         if (fifo) QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         QProcess process;
         process.start(QStringLiteral(ZIRPELRENDER),
-                      {file("tune.txt"), QStringLiteral("-o"), path, QStringLiteral("--format"), QStringLiteral("wav")});
+                      {file("tune.txt"), QStringLiteral("-o"), path, QStringLiteral("--format"),
+                       midi ? QStringLiteral("mid") : QStringLiteral("wav")});
         QVERIFY(process.waitForStarted());
         QByteArray read;
         if (fifo) {

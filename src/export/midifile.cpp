@@ -1,5 +1,7 @@
 #include "midifile.h"
 
+#include <QFileInfo>
+
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -115,6 +117,14 @@ bool writemidifile(const std::u16string& text, const Tuning& tuning, const QStri
             return false;
         }
         return true;
+    }
+    // A device or a FIFO is written in place: renaming a file over it would replace it.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile() && !existing.isDir()) {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size()) return true;
+        error = out.errorString();
+        return false;
     }
     return writetextfile(path, bytes, &error);
 }
