@@ -1,8 +1,7 @@
 #include "midifile.h"
 
-#include <QFileInfo>
-
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
