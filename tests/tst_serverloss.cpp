@@ -1,10 +1,11 @@
 #include <signal.h>
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <chrono>
 #include <thread>
 
-#include "platform/devicetoneservice.h"
+#include "sound/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
@@ -65,10 +66,15 @@ private slots:
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);
 
         QVERIFY(soundserver(server, "stop"));
+        // The server comes back whatever happens below: the tests after this one need it.
+        const auto restart = qScopeGuard([server] {
+            if (!SoundCapture::available(server)) soundserver(server, "start");
+        });
         // The program keeps its pace without the server: every call takes its 100 ms.
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < 20; ++i) tones.Beep(440 + i, 100);
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        qInfo("20 calls of 100 ms without the server took %.1f ms", took);
         QVERIFY2(took >= 1999 && took < 2050, qPrintable(QString::number(took)));
         QVERIFY(!tones.isplaying());
 
