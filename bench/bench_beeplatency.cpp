@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "monitorrecorder.h"
-#include "platform/devicetoneservice.h"
+#include "sound/devicetoneservice.h"
 
 int main() {
     using namespace std::chrono;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/devicetoneservice.h"
+#include "sound/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "support/soundcapture.h"

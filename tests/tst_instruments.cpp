@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "platform/instrumentbank.h"
-#include "platform/soundfontsynth.h"
+#include "instruments/instrumentbank.h"
+#include "instruments/soundfontsynth.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
 #include "tone/tuning.h"

@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <chrono>
 
-#include "platform/qtkeystate.h"
+#include "desktop/qtkeystate.h"
 
 // The key state kept from the application's key events, and the folding of key repeats that
 // queued up while the program was busy.

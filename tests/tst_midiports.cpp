@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "platform/devicetoneservice.h"
-#include "platform/jackmidi.h"
-#include "platform/miditoneservice.h"
+#include "sound/devicetoneservice.h"
+#include "midi/jackmidi.h"
+#include "midi/miditoneservice.h"
 #include "support/fakes.h"
 #include "support/jackmidiclient.h"
 #include "support/required.h"

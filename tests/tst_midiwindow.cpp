@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "platform/qtkeystate.h"
+#include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "ui/zirpel.h"

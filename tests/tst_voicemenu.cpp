@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "export/midifile.h"
-#include "platform/qtkeystate.h"
+#include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/soundfile.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qtkeystate.h"
+#include "desktop/qtkeystate.h"
 #include "export/midifile.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"

@@ -5,7 +5,7 @@
 
 #include "document/snapshotstore.h"
 #include "perform/tune.h"
-#include "platform/qtkeystate.h"
+#include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "outputstream.h"
+#include "sound/outputstream.h"
 #include "tone/midinote.h"
 #include "tone/tuning.h"
 

@@ -12,8 +12,8 @@
 #include "document/textfile.h"
 #include "export/exportformat.h"
 #include "export/tunefile.h"
-#include "platform/instrumentbank.h"
-#include "platform/soundfontsynth.h"
+#include "instruments/instrumentbank.h"
+#include "instruments/soundfontsynth.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <optional>
 
+#include "desktop/endsignals.h"
+#include "desktop/qtkeystate.h"
 #include "document/snapshotstore.h"
-#include "platform/endsignals.h"
-#include "platform/instrumentbank.h"
-#include "platform/qtkeystate.h"
-#include "platform/devicetoneservice.h"
-#include "platform/jackmidi.h"
-#include "platform/miditoneservice.h"
+#include "instruments/instrumentbank.h"
+#include "midi/jackmidi.h"
+#include "midi/miditoneservice.h"
+#include "sound/devicetoneservice.h"
 #include "qtdialogs.h"
 #include "zirpel.h"
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Each folder of src/ is a room that may include only the rooms written here (the same rules
+# as ARCHITECTURE.md): prints every include that breaks them and fails if there is one.
+# ui/main.cpp puts the program together and may include every room.
+set -euo pipefail
+src=${1:-$(dirname "$0")/../src}
+declare -A may=(
+    [tone]=""
+    [document]=""
+    [perform]="tone"
+    [export]="tone perform document"
+    [sound]="tone"
+    [midi]="tone sound"
+    [instruments]="tone"
+    [desktop]="tone"
+    [ui]="tone perform document export"
+    [render]="tone perform document export instruments"
+)
+broken=0
+for room in "${!may[@]}"; do
+    for file in "$src/$room"/*; do
+        [ "$(basename "$file")" = main.cpp ] && [ "$room" = ui ] && continue
+        while IFS= read -r used; do
+            [ "$used" = "$room" ] && continue
+            case " ${may[$room]} " in *" $used "*) continue ;; esac
+            echo "$file includes $used/, which $room/ may not use" >&2
+            broken=1
+        done < <(grep -oE '^#include "[a-z]+/' "$file" | sed 's/#include "//; s#/##' | sort -u)
+    done
+done
+for folder in "$src"/*/; do
+    room=$(basename "$folder")
+    [ -n "${may[$room]+set}" ] || { echo "src/$room/ is a room without rules" >&2; broken=1; }
+done
+exit $broken
