@@ -95,11 +95,15 @@ bool SnapshotStore::claim(QString& error) {
         return false;
     }
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // A name no other instance has: the time it started, its process and a random number.
-    id_ = QStringLiteral("%1-%2-%3")
-              .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss")))
-              .arg(QCoreApplication::applicationPid())
-              .arg(QRandomGenerator::global()->generate() % 100000, 5, 10, QLatin1Char('0'));
+    // A name no other instance has: the time it started, its process and a random number,
+    // drawn again while a copy of that name is there (left by an instance that had the same
+    // process number in the same second: taking it over would write over that work).
+    do {
+        id_ = QStringLiteral("%1-%2-%3")
+                  .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss")))
+                  .arg(QCoreApplication::applicationPid())
+                  .arg(QRandomGenerator::global()->generate() % 100000, 5, 10, QLatin1Char('0'));
+    } while (QFileInfo::exists(path()) || QFileInfo::exists(folder_ + u'/' + id_ + locksuffix));
     auto lock = lockfor(path());
     if (!lock->tryLock(0)) {
         error = QStringLiteral("the folder %1 cannot be written").arg(folder_);
