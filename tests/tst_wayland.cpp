@@ -9,6 +9,7 @@
 
 #include "document/snapshot.h"
 #include "support/audioanalysis.h"
+#include "support/realapp.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
 #include "tone/tuning.h"
@@ -103,24 +104,8 @@ public:
     bool running() const { return process_.state() == QProcess::Running; }
     // What the program wrote to its output so far.
     QString output() { return QString::fromUtf8(process_.readAll()); }
-    // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
-    // after 10 s; with an empty `expected`, once it holds anything).
-    QString keptwork(const QString& expected) {
-        QElapsedTimer waited;
-        waited.start();
-        QString text;
-        do {
-            QTest::qWait(100);
-            const QDir folder(home_.filePath(QStringLiteral("xdg_state_home/zirpeleditor")));
-            for (const QString& name : folder.entryList({QStringLiteral("*.snapshot")}, QDir::Files)) {
-                QFile file(folder.filePath(name));
-                Snapshot snapshot;
-                if (file.open(QIODevice::ReadOnly) && decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
-                    text = snapshot.text;
-            }
-        } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < 10000);
-        return text;
-    }
+    // The text as the program's copy of unsaved work keeps it, once it holds `expected`.
+    QString keptwork(const QString& expected) { return keptworkin(home_.path(), expected); }
 
 private:
     QTemporaryDir home_;

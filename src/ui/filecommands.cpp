@@ -26,7 +26,7 @@ bool FileCommands::load(const QString& path) {
     text_.setText(result.text.toStdU16String());
     savedtext_ = text_.text();
     savedbytes_ = result.bytes;
-    settled(true);
+    settled();
     if (!result.looksLikeText) dialogs_.showmessage(nottextmessage(QFileInfo(path).fileName()));
     return true;
 }
@@ -68,7 +68,7 @@ bool FileCommands::write() {
     }
     savedtext_ = text;
     savedbytes_ = bytes;
-    settled(true);
+    settled();
     return true;
 }
 

@@ -62,7 +62,7 @@ public:
     bool differs(const std::u16string& text) const { return !savedtext_ || text != *savedtext_; }
     // Runs whenever the text stops being work of its own: it was opened or saved (on disk,
     // in FileName).
-    void onsettled(std::function<void(bool ondisk)> settled) { settled_ = std::move(settled); }
+    void onsettled(std::function<void()> settled) { settled_ = std::move(settled); }
     // Before a changed text is closed or replaced: asks whether to save it. False when the
     // user cancelled or the save failed, and the text must stay.
     bool maydiscard();
@@ -74,8 +74,8 @@ private:
     CommonDialog& dialog_;
     TextBox& text_;
     Dialogs& dialogs_;
-    void settled(bool ondisk) const {
-        if (settled_) settled_(ondisk);
+    void settled() const {
+        if (settled_) settled_();
     }
 
     // The text as last opened or saved; nothing for recovered work, which differs from the
@@ -84,7 +84,7 @@ private:
     // The bytes of the file that text was read from or written to; nothing for a text never
     // on disk.
     std::optional<QByteArray> savedbytes_;
-    std::function<void(bool)> settled_;
+    std::function<void()> settled_;
     QString exportname_;
     LineBreaks linebreaks_ = LineBreaks::CrLf;
 };

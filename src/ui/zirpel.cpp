@@ -63,7 +63,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Timer1.setearly(showlead);
 
     buildmenus();
-    files_.onsettled([this](bool ondisk) { settled(ondisk); });
+    files_.onsettled([this] { settled(); });
     tuning_.basefreq = basefreqHz;
     tuning_.stepsize = 1;
     Text1->setFocus();

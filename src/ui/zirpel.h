@@ -113,7 +113,7 @@ private:
 
     void buildmenus();
     void fillrecentmenu();
-    void settled(bool ondisk);
+    void settled();
     std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
     void choosevoice(Voice voice);

@@ -68,8 +68,8 @@ std::optional<Snapshot> Zirpel::unsavedwork() const {
     return work;
 }
 
-void Zirpel::settled(bool ondisk) {
-    if (ondisk) recent_.add(CommonDialog1.FileName);
+void Zirpel::settled() {
+    recent_.add(CommonDialog1.FileName);
     if (keeper_) keeper_->settle();
 }
 

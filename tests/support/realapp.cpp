@@ -125,19 +125,19 @@ void RealApp::type(const QString& text) {
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
 }
 
-QString RealApp::keptwork(const QString& expected, int timeoutMs) const {
+QString keptworkin(const QString& home, const QString& expected, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
     QString text;
     do {
         QThread::msleep(100);
-        const QDir folder(home_.filePath(QStringLiteral("xdg_state_home/zirpeleditor")));
+        const QDir folder(home + QStringLiteral("/xdg_state_home/zirpeleditor"));
         for (const QString& name : folder.entryList({QStringLiteral("*.snapshot")}, QDir::Files)) {
             QFile file(folder.filePath(name));
             Snapshot snapshot;
             if (file.open(QIODevice::ReadOnly) && decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
                 text = snapshot.text;
         }
-    } while (text != expected && waited.elapsed() < timeoutMs);
+    } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < timeoutMs);
     return text;
 }

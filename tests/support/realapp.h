@@ -8,6 +8,11 @@
 
 // The program itself in a real window on the test display, driven with real key events
 // through xdotool.
+// The text as the copy of unsaved work of a program whose HOME is `home` (its XDG folders in
+// it, as the tests make them) keeps it, once it holds `expected` (or after `timeoutMs`; with
+// an empty `expected`, once it holds anything).
+QString keptworkin(const QString& home, const QString& expected, int timeoutMs = 10000);
+
 class RealApp {
 public:
     // False when there is no display or xdotool here.
@@ -42,7 +47,9 @@ public:
     QString windowid() const { return window_; }
     // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
     // after `timeoutMs`).
-    QString keptwork(const QString& expected, int timeoutMs = 10000) const;
+    QString keptwork(const QString& expected, int timeoutMs = 10000) const {
+        return keptworkin(home_.path(), expected, timeoutMs);
+    }
 
 private:
     QProcess process_;
