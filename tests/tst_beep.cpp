@@ -13,6 +13,8 @@
 #include "tone/tuning.h"
 
 // The real tone service: heard through the private test sound server, and timed without one.
+using namespace std::chrono_literals;
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -119,7 +121,7 @@ private slots:
             if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));
             if (tune) {
                 const auto first = tones.playtune(
-                    std::make_shared<const Tune>(Tune{{110, 100}, {117, 100}, {123, 100}, {20, 100}, {440, 100}}));
+                    std::make_shared<const Tune>(Tune{{110, 100ms}, {117, 100ms}, {123, 100ms}, {20, 100ms}, {440, 100ms}}));
                 std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + startDelayMs));
             } else {
                 for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
@@ -188,7 +190,7 @@ private slots:
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
-        const auto tune = std::make_shared<const Tune>(Tune{{220, 100}});
+        const auto tune = std::make_shared<const Tune>(Tune{{220, 100ms}});
         // A first tune on a fresh stream; one as its stream closes for silence; one once it
         // has closed. Each is placed, played, and its stream closed before the next.
         for (int round = 0; round < 3; ++round) {
@@ -236,7 +238,7 @@ private slots:
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
-        const auto first = tones.playtune(std::make_shared<const Tune>(Tune{{440, 100}, {440, 100}, {440, 100}, {440, 100}}));
+        const auto first = tones.playtune(std::make_shared<const Tune>(Tune{{440, 100ms}, {440, 100ms}, {440, 100ms}, {440, 100ms}}));
         std::this_thread::sleep_until(first + std::chrono::milliseconds(250));
         tones.stoptune();
         const Capture heard = capture.stop();
@@ -268,7 +270,7 @@ private slots:
         SoundCapture capture;
         QVERIFY(capture.start());
         Tune steps;
-        for (int i = 0; i < 20; ++i) steps.push_back({220 + 20 * i, 100});
+        for (int i = 0; i < 20; ++i) steps.push_back({220 + 20 * i, 100ms});
         tones.playtune(std::make_shared<const Tune>(steps));
         tones.stoptune();
         QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));

@@ -12,6 +12,8 @@
 // The program's MIDI ports on the test JACK server (dummy driver), with a client of the
 // test's own at the other end: every note sounded goes out at the moment it is heard and
 // ends, nothing hangs, and notes that come in reach the window's handler.
+using namespace std::chrono_literals;
+
 namespace {
 using Clock = std::chrono::steady_clock;
 using Event = JackMidiClient::Event;
@@ -127,11 +129,11 @@ private slots:
         openoutput();
         tones_->setmidionly(true);
         tones_->Beep(110, 100);
-        auto tune = std::make_shared<Tune>(Tune{{110, 100}, {20, 100}, {123, 100}});
+        auto tune = std::make_shared<Tune>(Tune{{110, 100ms}, {20, 100ms}, {123, 100ms}});
         tones_->playtune(tune);
         // The timeline stays: the tones are rests of the same lengths.
         QCOMPARE(inner_.freqs(), std::vector<int>{20});
-        QCOMPARE(*inner_.tune, (Tune{{20, 100}, {20, 100}, {20, 100}}));
+        QCOMPARE(*inner_.tune, (Tune{{20, 100ms}, {20, 100ms}, {20, 100ms}}));
         QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 2; }, 2000));
         QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 3; }, 2000));
         const auto ons = ofkind(client_.received(), 0x90);
@@ -141,7 +143,7 @@ private slots:
 
     void tunegoesoutonitstimeline() {
         openoutput();
-        auto tune = std::make_shared<Tune>(Tune{{110, 100}, {110, 100}, {20, 100}, {131, 100}, {0, 50}, {147, 100}});
+        auto tune = std::make_shared<Tune>(Tune{{110, 100ms}, {110, 100ms}, {20, 100ms}, {131, 100ms}, {0, 50ms}, {147, 100ms}});
         const Clock::time_point first = tones_->playtune(tune);
         QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 4; }, 3000));
         const auto events = client_.received();
@@ -161,7 +163,7 @@ private slots:
 
     void stopandcloseendeverynote() {
         openoutput();
-        tones_->playtune(std::make_shared<Tune>(Tune(50, ToneStep{110, 100})));
+        tones_->playtune(std::make_shared<Tune>(Tune(50, ToneStep{110, 100ms})));
         QTest::qWait(250);
         tones_->stoptune();
         QTest::qWait(150);
@@ -189,7 +191,7 @@ private slots:
         QVERIFY(other.open(QStringLiteral("zirpeltest-other")));
         std::string error;
         QVERIFY(tones_->openoutput(other.inputname().toStdString(), error));
-        const auto first = tones_->playtune(std::make_shared<Tune>(Tune(10, ToneStep{110, 100})));
+        const auto first = tones_->playtune(std::make_shared<Tune>(Tune(10, ToneStep{110, 100ms})));
         QTest::qWait(300);
         other.close();  // the other program quits mid-tune
         QTest::qWait(400);

@@ -3,6 +3,8 @@
 #include "perform/performer.h"
 #include "support/fakes.h"
 
+using namespace std::chrono_literals;
+
 using Ticks = QList<QList<int>>;  // the frequencies each tick sounded
 
 // Playback and recording ticks driven by hand, with fake tones, keys, text box and timers.
@@ -180,11 +182,11 @@ private slots:
         rig.performer.go();
         QCOMPARE(rig.tones.starts, 1);
         QVERIFY(rig.tones.tune);
-        QCOMPARE(*rig.tones.tune, (Tune{{110, 100}, {208, 100}}));
+        QCOMPARE(*rig.tones.tune, (Tune{{110, 100ms}, {208, 100ms}}));
         rig.tuning.applymode(Mode::Major);
         rig.performer.retune();
         QCOMPARE(rig.tones.retunes, 1);
-        QCOMPARE(*rig.tones.tune, (Tune{{110, 100}, {312, 100}}));
+        QCOMPARE(*rig.tones.tune, (Tune{{110, 100ms}, {312, 100ms}}));
         rig.performer.stop();
         QCOMPARE(rig.tones.stops, 1);
         QVERIFY(!rig.tones.tune);
@@ -227,6 +229,104 @@ private slots:
         rig.performer.playtick();
         QCOMPARE(rig.performer.pos(), 3);
         QCOMPARE(rig.play.held, (std::vector<int>{100, 100}));
+    }
+
+    // The tempo scales every step the ticks hold and the tune's steps alike, to the
+    // microsecond; a typed key keeps its 100 ms; Record!'s tick is a letter step at the tempo.
+    void tempo_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("letterUs");
+        QTest::addColumn<int>("otherUs");
+        QTest::addColumn<int>("recordMs");
+        QTest::newRow("plain") << 100 << 100000 << 50000 << 100;
+        QTest::newRow("faster") << 120 << 83333 << 41667 << 83;
+        QTest::newRow("slowest") << 25 << 400000 << 200000 << 400;
+        QTest::newRow("fastest") << 400 << 25000 << 12500 << 25;
+        QTest::newRow("below the slowest") << 10 << 400000 << 200000 << 400;
+        QTest::newRow("above the fastest") << 1000 << 25000 << 12500 << 25;
+    }
+    void tempo() {
+        QFETCH(int, percent);
+        QFETCH(int, letterUs);
+        QFETCH(int, otherUs);
+        QFETCH(int, recordMs);
+        Rig rig;
+        rig.performer.settempo(percent);
+        rig.text.content = u"q.";
+        rig.performer.go();
+        QCOMPARE(*rig.tones.tune, (Tune{{110, std::chrono::microseconds(letterUs)}, {0, std::chrono::microseconds(otherUs)}}));
+        rig.tick(&Performer::playtick);
+        rig.tick(&Performer::playtick);
+        QCOMPARE(rig.play.heldexactly, (std::vector<std::chrono::microseconds>{std::chrono::microseconds(letterUs),
+                                                                             std::chrono::microseconds(otherUs)}));
+        rig.performer.stop();
+        rig.keys.hold('w');
+        rig.performer.keytest();
+        QCOMPARE(rig.tones.calls.back(), std::make_pair(117, 100));
+        rig.performer.record();
+        rig.tick(&Performer::recordtick);
+        QCOMPARE(rig.tones.calls.front(), std::make_pair(20, recordMs));  // then the held w sounds
+    }
+
+    // A tempo changed while Go! plays reaches the sound from the first step heard far enough
+    // ahead to be changed; the ticks hold the old length up to there and the new one after.
+    void tempochangeduringgo() {
+        Rig rig;
+        rig.text.content = u"qwertyui";
+        rig.performer.go();
+        rig.tick(&Performer::playtick);  // q is heard; w comes 100 ms after the tick's due time
+        // w is due far enough ahead: the change reaches it.
+        rig.play.starts.back() = std::chrono::steady_clock::now() + 100ms;
+        rig.performer.settempo(200);
+        QCOMPARE(rig.tones.retunes, 1);
+        QCOMPARE(rig.tones.fromstep, std::size_t(1));
+        QCOMPARE(rig.tones.tune->at(0).duration, 50ms);  // the next round plays all at the new tempo
+        rig.tick(&Performer::playtick);
+        QCOMPARE(rig.play.heldexactly.back(), 50000us);
+        // e is due in 20 ms, too soon to change: the change goes from r, and e keeps 50 ms.
+        rig.play.starts.back() = std::chrono::steady_clock::now() + 20ms;
+        rig.performer.settempo(100);
+        QCOMPARE(rig.tones.fromstep, std::size_t(3));
+        rig.tick(&Performer::playtick);
+        QCOMPARE(rig.play.heldexactly.back(), 50000us);
+        rig.tick(&Performer::playtick);
+        QCOMPARE(rig.play.heldexactly.back(), 100000us);
+        // Stopped, a change only waits for the next Go!.
+        rig.performer.stop();
+        rig.performer.settempo(50);
+        QCOMPARE(rig.tones.retunes, 2);
+        QCOMPARE(rig.performer.tempo(), 50);
+    }
+
+    // With Loop, the tick after the last character plays the first again, and Stop! ends it.
+    // Go! from a range plays only it, and loops only it.
+    void loopandrange() {
+        Rig rig;
+        rig.text.content = u"qw\r\ner";
+        rig.performer.setloop(true);
+        QVERIFY(rig.tones.loop);
+        rig.performer.goover(4, 6);  // "er"
+        QCOMPARE(*rig.tones.tune, (Tune{{123, 100ms}, {131, 100ms}}));
+        Ticks heard;
+        for (int i = 0; i < 5; ++i) heard << rig.tick(&Performer::playtick);
+        QCOMPARE(heard, (Ticks{{123}, {131}, {123}, {131}, {123}}));
+        QCOMPARE(rig.performer.pos(), 6);  // 1-based: e, the fifth character, is highlighted
+        rig.performer.stop();
+        QVERIFY(!rig.play.on);
+
+        rig.performer.setloop(false);
+        QVERIFY(!rig.tones.loop);
+        rig.performer.goover(1, 8);  // past the end: to the end
+        QCOMPARE(rig.tones.tune->size(), std::size_t(5));
+        heard.clear();
+        for (int i = 0; i < 6; ++i) heard << rig.tick(&Performer::playtick);
+        QCOMPARE(heard, (Ticks{{117}, {}, {}, {123}, {131}, {}}));
+        QVERIFY(!rig.play.on);
+
+        rig.performer.setloop(true);
+        rig.performer.goover(3, 3);  // nothing to play: nothing loops
+        rig.tick(&Performer::playtick);
+        QVERIFY(!rig.play.on);
     }
 
     void stopkeepstherecording() {

@@ -12,6 +12,8 @@
 #include "tone/tuning.h"
 
 // The sound server goes away while tones play, and comes back.
+using namespace std::chrono_literals;
+
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -140,8 +142,8 @@ private slots:
         std::vector<double> expected;
         for (int i = 0; i < 21; ++i) expected.push_back(440 + 20 * i);
         if (tune) {
-            Tune steps{{330, 100}, {0, 400}};
-            for (double freq : expected) steps.insert(steps.end(), {{int(freq), 100}, {0, 100}});
+            Tune steps{{330, 100ms}, {0, 400ms}};
+            for (double freq : expected) steps.insert(steps.end(), {{int(freq), 100ms}, {0, 100ms}});
             const auto first = tones.playtune(std::make_shared<const Tune>(steps));
             stall.join();
             std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + 200 * 21 + 100));

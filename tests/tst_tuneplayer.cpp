@@ -8,6 +8,8 @@
 
 // The tune player rendered offline, as an output that writes over its queue would drive it:
 // rendering ahead, going back and rendering again, and commands taking effect where asked.
+using namespace std::chrono_literals;
+
 namespace {
 constexpr int rate = 48000;
 constexpr int msFrames = rate / 1000;
@@ -17,7 +19,7 @@ std::shared_ptr<const Tune> tuneof(Tune steps) { return std::make_shared<const T
 // A tune of different neighbouring pitches, each 100 ms, so that every onset shows.
 std::shared_ptr<const Tune> scale(int notes, int from = 110) {
     Tune steps;
-    for (int i = 0; i < notes; ++i) steps.push_back({from + 37 * i, 100});
+    for (int i = 0; i < notes; ++i) steps.push_back({from + 37 * i, 100ms});
     return tuneof(steps);
 }
 
@@ -89,7 +91,7 @@ private slots:
     void startsexactlyandhandsover() {
         TunePlayer player(rate, 600);
         std::vector<float> out;
-        player.start(tuneof({{110, 100}, {0, 50}, {220, 100}, {20, 100}, {330, 100}}), 480);
+        player.start(tuneof({{110, 100ms}, {0, 50ms}, {220, 100ms}, {20, 100ms}, {330, 100ms}}), 480);
         renderinto(player, out, 5000);
         QCOMPARE(peak(out, 0, 480), 0.0f);
         QVERIFY(out[480 + 10] != 0.0f);
@@ -109,7 +111,7 @@ private slots:
         again.start(scale(20), 0);
         renderinto(again, both, 60000);
         QVERIFY(again.rewind(40000));
-        again.start(tuneof({{880, 100}}), 48000);
+        again.start(tuneof({{880, 100ms}}), 48000);
         renderinto(again, both, 60000);
         const std::int64_t fade = again.fadesamples();
         QCOMPARE(fade, std::int64_t(TunePlayer::fadeMs * msFrames));
@@ -166,7 +168,7 @@ private slots:
             for (std::size_t k = 0; k < note.size(); ++k)
                 note[k] = float(0.3 * std::sin(2 * M_PI * freq * double(k) / rate) * std::exp(-double(k) / (0.1 * rate)));
             bank.add(freq, std::move(note));
-            steps.push_back({freq, 100});
+            steps.push_back({freq, 100ms});
         }
         const auto tune = tuneof(steps);
         TunePlayer straight(rate, 600);
@@ -200,8 +202,8 @@ private slots:
     // A new tuning takes effect at the first step that begins at or after the sample asked
     // for; the sounding step finishes in its old pitch, and nothing before changes.
     void retunefromthenextstep() {
-        const Tune old{{110, 100}, {220, 100}, {330, 100}, {440, 100}};
-        const Tune retuned{{117, 100}, {233, 100}, {349, 100}, {466, 100}};
+        const Tune old{{110, 100ms}, {220, 100ms}, {330, 100ms}, {440, 100ms}};
+        const Tune retuned{{117, 100ms}, {233, 100ms}, {349, 100ms}, {466, 100ms}};
         TunePlayer reference(rate, 600);
         reference.start(tuneof(old), 0);
         std::vector<float> expected;
@@ -219,6 +221,83 @@ private slots:
         QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
         const double heard[] = {110, 220, 349, 466};
         for (int i = 0; i < 4; ++i) QVERIFY2(std::fabs(notes[std::size_t(i)].freqHz - heard[i]) < 2, qPrintable(describe(notes)));
+    }
+
+    // A tempo change given while the tune plays, taken back into audio already rendered,
+    // gives sample for sample what a tune made with that change from the start gives: the
+    // steps before the one named keep their length, the later ones take the new one.
+    void tempochangeisexactfromitsstep() {
+        Tune plain, faster;
+        for (int i = 0; i < 8; ++i) {
+            plain.push_back({110 + 37 * i, 100ms});
+            faster.push_back({110 + 37 * i, i % 3 == 2 ? 33333us : 66667us});
+        }
+        Tune changed = plain;
+        std::copy(faster.begin() + 3, faster.end(), changed.begin() + 3);
+        TunePlayer reference(rate, 0);
+        reference.start(tuneof(changed), 0);
+        std::vector<float> expected;
+        renderinto(reference, expected, 40000);
+
+        TunePlayer player(rate, 600);
+        player.start(tuneof(plain), 0);
+        std::vector<float> out;
+        renderinto(player, out, 12000);  // the third step sounds
+        QVERIFY(player.rewind(5000));    // back into the second
+        player.retune(tuneof(faster), 5000, 3);
+        renderinto(player, out, 40000);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+        // Three steps of 100 ms, then the faster ones (a change of pitch is found to within a
+        // few milliseconds, its zero crossings being what tells it).
+        const auto notes = notesof(capture(out));
+        const double starts[] = {0, 100, 200, 300, 366.667, 433.333, 466.667, 533.333};
+        QVERIFY2(notes.size() == 8, qPrintable(describe(notes)));
+        for (std::size_t i = 0; i < 8; ++i)
+            QVERIFY2(std::fabs(notes[i].startMs - starts[i]) < 4, qPrintable(describe(notes)));
+    }
+
+    // Looping, the first step of each round follows the last step of the one before as any
+    // step follows another: three rounds are the tune written out three times, to the sample.
+    // A retune named for the step after the last takes over with the next round, and the
+    // loop switched off lets the round playing end.
+    void loopjoinsasastep() {
+        const Tune round{{110, 100ms}, {0, 50ms}, {220, 100ms}, {20, 100ms}, {330, 100ms}};
+        Tune thrice;
+        for (int i = 0; i < 3; ++i) thrice.insert(thrice.end(), round.begin(), round.end());
+        TunePlayer reference(rate, 0);
+        reference.start(tuneof(thrice), 480);
+        std::vector<float> expected;
+        renderinto(reference, expected, 480 + 3 * 21600 + 4800);
+
+        TunePlayer player(rate, 600);
+        player.setloop(true);
+        player.start(tuneof(round), 480);
+        std::vector<float> out;
+        renderinto(player, out, 480 + 2 * 21600 + 1000);
+        QVERIFY(!player.silent());
+        player.setloop(false);  // during the third round
+        renderinto(player, out, std::int64_t(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+        QVERIFY(player.silent());
+
+        Tune slower = round;
+        for (ToneStep& step : slower) step.duration *= 2;
+        TunePlayer again(rate, 600);
+        again.setloop(true);
+        again.start(tuneof(round), 0);
+        std::vector<float> both;
+        renderinto(again, both, 10000);
+        again.retune(tuneof(slower), 10000, round.size());
+        renderinto(again, both, 21600 + 2 * 21600);
+        auto notes = notesof(capture(both));
+        std::erase_if(notes, [](const HeardNote& note) { return note.freqHz == 0; });
+        QVERIFY2(notes.size() == 6, qPrintable(describe(notes)));
+        // The second round begins where the first ends and plays at half the pace.
+        const double starts[] = {0, 150, 350, 450, 750, 1150};
+        for (std::size_t i = 0; i < 6; ++i)
+            QVERIFY2(std::fabs(notes[i].startMs - starts[i]) < 1, qPrintable(describe(notes)));
     }
 };
 

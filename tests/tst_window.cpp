@@ -20,6 +20,8 @@
 #include "support/soundfile.h"
 #include "ui/zirpel.h"
 
+using namespace std::chrono_literals;
+
 // The main window on the offscreen platform, with a fake tone service, the real key state,
 // and the file dialog and message box replaced.
 class TestWindow : public QObject {
@@ -118,7 +120,15 @@ private slots:
               {"mnustop", "Stop!", "Ctrl+T"},
               {"mnurecord", "Record!", "Ctrl+R"},
               {"mnumidiout", "MIDI Output\u2026", ""},
-              {"mnumidiin", "MIDI Input\u2026", ""}}},
+              {"mnumidiin", "MIDI Input\u2026", ""},
+              {"mnugofromcaret", "Go! from Caret", "Ctrl+Shift+G"},
+              {"mnuloop", "Loop", ""},
+              {"mnutempo", "Tempo (100 %)\u2026", ""},
+              {"mnufaster", "Faster", "Ctrl+]"},
+              {"mnuslower", "Slower", "Ctrl+["},
+              {"mnutranspose", "Transpose (0)\u2026", ""},
+              {"mnuoctaveup", "Octave Up", "Ctrl+Shift+Up"},
+              {"mnuoctavedown", "Octave Down", "Ctrl+Shift+Down"}}},
         };
         const QList<QAction*> top = w().menuBar()->actions();
         QCOMPARE(top.size(), table.size());
@@ -127,9 +137,10 @@ private slots:
             QCOMPARE(top[i]->objectName(), QString::fromLatin1(table[i].first.name));
             QCOMPARE(caption(top[i]), QString::fromLatin1(table[i].first.caption));
             QList<QAction*> items = top[i]->menu()->actions();
-            // Separators only in the Voice menu: its own voices, the instruments, the fonts.
+            // Separators only in the Voice menu (its own voices, the instruments, the fonts) and
+            // in the Play! menu (before the practice items).
             const auto separators = std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
-            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : 0);
+            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : top[i] == act("mnuplay") ? 1 : 0);
             items.removeIf([](QAction* a) { return a->isSeparator(); });
             QCOMPARE(items.size(), table[i].second.size());
             for (int j = 0; j < items.size(); ++j) {
@@ -248,7 +259,7 @@ private slots:
         act("mnugo")->trigger();
         const auto first = std::chrono::steady_clock::now();  // the fake plays at once
         QVERIFY(tones_.tune);
-        QCOMPARE(*tones_.tune, (Tune{{110, 100}, {117, 100}, {0, 50}, {0, 50}, {123, 100}}));
+        QCOMPARE(*tones_.tune, (Tune{{110, 100ms}, {117, 100ms}, {0, 50ms}, {0, 50ms}, {123, 100ms}}));
         // Where each character's step begins, by its position in the text box (the line
         // break is one character there; its second half shows nothing). Each shows the
         // window's lead before that.
@@ -298,7 +309,7 @@ private slots:
         act("mnugo")->trigger();
         act("mnumajor")->trigger();
         QCOMPARE(tones_.retunes, 1);
-        QCOMPARE(*tones_.tune, (Tune{{110, 100}, {294, 100}}));
+        QCOMPARE(*tones_.tune, (Tune{{110, 100ms}, {294, 100ms}}));
         act("mnustop")->trigger();
         act("mnuminor")->trigger();  // nothing plays: nothing to retune
         QCOMPARE(tones_.retunes, 1);
@@ -767,3 +778,5 @@ private slots:
 
 QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
+using namespace std::chrono_literals;
+

@@ -29,11 +29,11 @@ std::optional<ExportFormat> exportformatofpath(const QString& path) {
 QStringList exportformatfilters() { return audioformatfilters() << QStringLiteral("MIDI file (*.mid)"); }
 
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
-                 const QString& title, QString& error) {
+                 const QString& title, QString& error, int tempoPercent) {
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
     if (format.midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;
-        return writemidifile(text, tuning, path, title, error, preset);
+        return writemidifile(text, tuning, path, title, error, preset, tempoPercent);
     }
-    return writetunefile(text, tuning, sound, path, format.audio, error);
+    return writetunefile(text, tuning, sound, path, format.audio, error, tempoPercent);
 }

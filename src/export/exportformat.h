@@ -23,8 +23,8 @@ std::optional<ExportFormat> exportformatofpath(const QString& path);  // by the 
 // File dialog filters: the sound formats', then "MIDI file (*.mid)".
 QStringList exportformatfilters();
 
-// Writes `text` as Go! plays it in `tuning` and `sound`; a MIDI file's track is named `title` and
-// names the instrument, if one is chosen. The file is in place only when whole; "-" is standard
-// output. On failure returns false with the reason.
+// Writes `text` as Go! plays it in `tuning` and `sound` at a tempo in percent; a MIDI file's
+// track is named `title` and names the instrument, if one is chosen. The file is in place only
+// when whole; "-" is standard output. On failure returns false with the reason.
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
-                 const QString& title, QString& error);
+                 const QString& title, QString& error, int tempoPercent = 100);

@@ -12,7 +12,7 @@
 
 namespace {
 // 480 ticks in 400 ms: 6 ticks every 5 ms.
-std::int64_t ticksof(std::int64_t ms) { return ms * midiDivision * 1000 / midiTempoMicroseconds; }
+std::int64_t ticksof(std::chrono::microseconds at) { return at.count() * midiDivision / midiTempoMicroseconds; }
 
 void putbig(QByteArray& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -64,14 +64,20 @@ private:
 };
 }  // namespace
 
+int miditempo(int tempoPercent) {
+    const int percent = clamptempo(tempoPercent);
+    return (midiTempoMicroseconds * plaintempo + percent / 2) / percent;
+}
+
 QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, const QString& trackname,
-                          const std::optional<Preset>& instrument) {
+                          const std::optional<Preset>& instrument, int tempoPercent) {
+    // The steps at the plain tempo give the ticks; the tempo event gives their pace.
     const Tune tune = tunesteps(text, tuning);
 
     TrackWriter track;
     track.meta(0, 0x03, trackname.toUtf8());
     QByteArray tempo;
-    putbig(tempo, midiTempoMicroseconds, 3);
+    putbig(tempo, static_cast<std::uint32_t>(miditempo(tempoPercent)), 3);
     track.meta(0, 0x51, tempo);
     // 4/4; a metronome click every quarter (24 MIDI clocks); 8 thirty-seconds a quarter.
     track.meta(0, 0x58, QByteArray("\x04\x02\x18\x08", 4));
@@ -83,17 +89,17 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
         }
         track.channel(0, 0xC0, {std::uint8_t(instrument->program & 0x7f)});
     }
-    std::int64_t ms = 0;
+    std::chrono::microseconds at{0};
     for (const ToneStep& step : tune) {
-        const std::int64_t start = ticksof(ms);
-        ms += step.durationMs;
+        const std::int64_t start = ticksof(at);
+        at += step.duration;
         if (step.freqHz < lowestaudibleHz) continue;  // a rest or a silent step
         const int key = midinoteof(step.freqHz);
         track.note(start, key, midiVelocity);
-        track.note(ticksof(ms), key, 0);
+        track.note(ticksof(at), key, 0);
     }
     // The track lasts as long as the tune, trailing rests included.
-    track.meta(ticksof(ms), 0x2f, QByteArray());
+    track.meta(ticksof(at), 0x2f, QByteArray());
 
     QByteArray file("MThd", 4);
     putbig(file, 6, 4);
@@ -107,8 +113,8 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
 }
 
 bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
-                   QString& error, const std::optional<Preset>& instrument) {
-    const QByteArray bytes = encodemidifile(text, tuning, trackname, instrument);
+                   QString& error, const std::optional<Preset>& instrument, int tempoPercent) {
+    const QByteArray bytes = encodemidifile(text, tuning, trackname, instrument, tempoPercent);
     if (path == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {

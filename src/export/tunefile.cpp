@@ -3,7 +3,7 @@
 #include "perform/offlineplayback.h"
 
 bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, AudioFormat format,
-                   QString& error) {
+                   QString& error, int tempoPercent) {
     // An instrument's notes are rendered first, at the file's rate; the file is not begun
     // when they cannot be.
     std::shared_ptr<const NoteBank> bank;
@@ -20,7 +20,7 @@ bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound
                          renderoffline(
                              text, tuning, sound.voice, tunefileRate,
                              [&](const float* samples, std::size_t count) { return writer.write(samples, count); },
-                             bank.get()) &&
+                             bank.get(), tempoPercent) &&
                          writer.commit();
     if (!written) error = writer.error();
     return written;

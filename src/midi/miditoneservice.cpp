@@ -162,14 +162,35 @@ ToneService::Clock::time_point MidiToneService::tuneheardat() const {
     return heard;
 }
 
-void MidiToneService::retune(std::shared_ptr<const Tune> tune) {
+void MidiToneService::retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) {
     {
         // The steps not yet begun take the new pitches; the one sounding ends as it is.
         std::lock_guard lock(mutex_);
-        if (tune_.steps && tune && tune->size() == tune_.steps->size()) tune_.steps = tune;
+        if (tune_.steps && tune && tune->size() == tune_.steps->size()) {
+            tune_.retuned = tune;
+            tune_.retunedFrom = fromstep;
+            if (tune_.next >= fromstep) {
+                tune_.steps = std::move(tune_.retuned);
+                tune_.retuned.reset();
+            }
+        }
     }
-    if (midiOnly_) return;  // rests in any tuning
-    tones_.retune(std::move(tune));
+    if (midiOnly_) {
+        // Rests in any tuning, at the new durations.
+        auto rests = std::make_shared<Tune>(*tune);
+        for (ToneStep& step : *rests) step.freqHz = restfreqHz;
+        tune = std::move(rests);
+    }
+    tones_.retune(std::move(tune), fromstep);
+}
+
+void MidiToneService::setloop(bool on) {
+    {
+        std::lock_guard lock(mutex_);
+        loop_ = on;
+    }
+    tones_.setloop(on);
+    wake_.notify_all();
 }
 
 void MidiToneService::stoptune() {
@@ -229,17 +250,25 @@ void MidiToneService::advancetune(Clock::time_point now) {
         tune_.sounding = -1;
     }
     while (tune_.steps && tune_.nextAt <= now) {
+        if (tune_.retuned && tune_.next >= tune_.retunedFrom) {
+            tune_.steps = std::move(tune_.retuned);
+            tune_.retuned.reset();
+        }
         if (tune_.next >= tune_.steps->size()) {
-            if (tune_.sounding < 0) tune_ = TuneState{};
-            return;
+            if (!loop_ || tune_.steps->empty()) {
+                if (tune_.sounding < 0) tune_ = TuneState{};
+                return;
+            }
+            tune_.next = 0;  // the next round follows at once
+            continue;
         }
         const ToneStep& step = (*tune_.steps)[tune_.next++];
         const Clock::time_point at = tune_.nextAt;
-        tune_.nextAt += std::chrono::milliseconds(step.durationMs);
-        if (!audible(step.freqHz) || step.durationMs <= 0) continue;
+        tune_.nextAt += step.duration;
+        if (!audible(step.freqHz) || step.duration <= Clock::duration::zero()) continue;
         if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
         tune_.sounding = midinoteof(step.freqHz);
-        tune_.soundingEnds = at + std::chrono::milliseconds(step.durationMs);
+        tune_.soundingEnds = at + step.duration;
         sendnow(std::uint8_t(noteOn | channel_), std::uint8_t(tune_.sounding), velocity);
         if (tune_.soundingEnds <= now) {  // a step that came due late and is over already
             sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);

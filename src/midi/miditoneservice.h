@@ -42,7 +42,8 @@ public:
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override { return tones_.tuneplacing(); }
     Clock::time_point tuneheardat() const override;
-    void retune(std::shared_ptr<const Tune> tune) override;
+    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override;
+    void setloop(bool on) override;
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
     Clock::time_point nextbeepstart() const override { return tones_.nextbeepstart(); }
@@ -72,6 +73,9 @@ private:
         Clock::time_point nextAt{};           // when that step is heard
         int sounding = -1;                    // the note of the step sounding, or -1
         Clock::time_point soundingEnds{};
+        // Takes the place of `steps` once step `retunedFrom` is next.
+        std::shared_ptr<const Tune> retuned;
+        std::size_t retunedFrom = 0;
     };
 
     void run();
@@ -96,6 +100,7 @@ private:
     Clock::time_point lastKeyEnd_{};                       // where the last key's tone ends
     Clock::time_point lastPoll_{};                         // when the sender last asked
     std::multimap<Clock::time_point, Message> keyEvents_;  // key notes' ons and offs, due in order
+    bool loop_ = false;  // a tune starts again when it ends
     mutable TuneState tune_;  // follows where the sound system placed the tune, when asked
     Clock::time_point tunePromised_{};
     std::optional<Preset> program_;  // the instrument voice's, to announce on the output

@@ -30,5 +30,5 @@ public:
     virtual void startat(std::chrono::steady_clock::time_point /*first*/) { setEnabled(true); }
     // While a tick runs: it holds the timeline for `length` from its due time, so the next tick
     // is due then; one that is already past comes at once, and the ticks keep their count.
-    virtual void holdfor(std::chrono::milliseconds /*length*/) {}
+    virtual void holdfor(std::chrono::microseconds /*length*/) {}
 };

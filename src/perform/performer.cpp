@@ -1,5 +1,7 @@
 #include "performer.h"
 
+#include <algorithm>
+
 #include "tune.h"
 
 namespace {
@@ -28,13 +30,26 @@ void Performer::go() {
     // A recording shares song and pos with playback: left running, its next tick would cut
     // the text down to the first character.
     endrecording();
+    goover(0, text_.text().size());
+}
+
+void Performer::goover(std::size_t first, std::size_t end) {
+    endrecording();
     song_ = text_.text();
-    pos_ = 1;
+    end_ = std::min(end, song_.size());
+    first_ = std::min(first, end_);
+    pos_ = static_cast<std::int32_t>(first_) + 1;
     // The whole tune is known now: it is handed over at once, and the ticks follow it from
     // the moment its first step is heard.
-    promised_ = tones_.playtune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
+    tune_ = steps_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    promised_ = tones_.playtune(tune_);
     anchored_ = false;
     playTimer_.startat(promised_);
+}
+
+std::int32_t Performer::step() const {
+    if (!playTimer_.isEnabled()) return -1;
+    return pos_ - 2 - static_cast<std::int32_t>(first_);
 }
 
 void Performer::stop() {
@@ -46,7 +61,33 @@ void Performer::stop() {
 }
 
 void Performer::retune() {
-    if (playTimer_.isEnabled()) tones_.retune(std::make_shared<const Tune>(tunesteps(song_, tuning_)));
+    if (!playTimer_.isEnabled()) return;
+    tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    tones_.retune(tune_);
+}
+
+void Performer::settempo(int percent) {
+    tempo_ = clamptempo(percent);
+    if (!playTimer_.isEnabled() || !steps_) return;
+    auto fresh = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    // The next step is heard when the next tick is due; the change goes from the first step
+    // heard far enough ahead for the sound system to take it.
+    std::size_t from = std::min(static_cast<std::size_t>(std::max(0, pos_ - 1 - static_cast<std::int32_t>(first_))),
+                                steps_->size());
+    auto heard = playTimer_.due();
+    const auto reachable = ToneService::Clock::now() + changereach;
+    while (from < steps_->size() && heard < reachable) heard += (*steps_)[from++].duration;
+    auto round = std::make_shared<Tune>(*steps_);
+    std::copy(fresh->begin() + static_cast<std::ptrdiff_t>(from), fresh->end(),
+              round->begin() + static_cast<std::ptrdiff_t>(from));
+    steps_ = std::move(round);
+    tune_ = fresh;
+    tones_.retune(std::move(fresh), from);
+}
+
+void Performer::setloop(bool on) {
+    loop_ = on;
+    tones_.setloop(on);
 }
 
 void Performer::endrecording() {
@@ -57,12 +98,16 @@ void Performer::endrecording() {
 }
 
 void Performer::playtick() {
-    // A tune ends by itself once every character has been played.
-    if (pos_ < 1 || static_cast<std::size_t>(pos_) > song_.size()) {
-        playTimer_.setEnabled(false);
-        return;
+    // A tune ends by itself once every character has been played, or, looping, starts again.
+    if (pos_ < 1 || static_cast<std::size_t>(pos_) > end_) {
+        if (!loop_ || end_ == first_ || !anchored_) {
+            playTimer_.setEnabled(false);
+            return;
+        }
+        pos_ = static_cast<std::int32_t>(first_) + 1;
+        steps_ = tune_;
     }
-    if (pos_ == 1 && !anchored_) {
+    if (static_cast<std::size_t>(pos_) == first_ + 1 && !anchored_) {
         // A stream that had to open first may have placed the tune later than promised: the
         // ticks start from where it went, so that each shows its note as it is heard.
         const auto now = ToneService::Clock::now();
@@ -77,7 +122,7 @@ void Performer::playtick() {
             return;
         }
     }
-    playTimer_.holdfor(std::chrono::milliseconds(stepdurationMs(song_[static_cast<std::size_t>(pos_ - 1)])));
+    playTimer_.holdfor((*steps_)[static_cast<std::size_t>(pos_ - 1) - first_].duration);
     ++pos_;
 }
 
@@ -95,7 +140,10 @@ void Performer::recordtick() {
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
     tones_.settickdue(recordTimer_.due());
-    tones_.Beep(restfreqHz, notedurationMs);  // paces the recording
+    // Paces the recording, a letter's step at the tempo.
+    const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', tempo_) +
+                                                                           std::chrono::microseconds(500));
+    tones_.Beep(restfreqHz, static_cast<std::int32_t>(pace.count()));
     for (char letter : degreeorder) {
         if (length > 0 && held(keys_, vkofletter(letter))) recbuf_[length - 1] = letter;
     }

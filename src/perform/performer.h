@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "controls.h"
@@ -19,10 +20,19 @@ public:
     void keytest();
 
     void go();          // plays the text box from its first character, ending any recording first
+    // Plays only the characters [first, end) of the text box (0-based, in its CR LF form).
+    void goover(std::size_t first, std::size_t end);
     void stop();        // ends playback and recording
     void playtick();    // one character of playback: the tune plays on its own, the tick keeps pos with it
     // The tuning changed: a tune being played takes it from its next steps.
     void retune();
+    // The tempo in percent (25..400) of Go!'s steps and Record!'s tick. A tune being played
+    // takes it from the first step that can still change, with no gap.
+    void settempo(int percent);
+    int tempo() const { return tempo_; }
+    // Go! starts again from the first character of what it plays when it reaches the end.
+    void setloop(bool on);
+    bool loop() const { return loop_; }
     void record();      // appends what is played to the end of the text
     void recordtick();  // one character of recording
     // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
@@ -33,6 +43,8 @@ public:
     const std::u16string& song() const { return song_; }
     const std::u16string& recbuf() const { return recbuf_; }
     std::int32_t pos() const { return pos_; }  // 1-based position of the next character
+    // The step of the tune the last tick played, counted from the first character played, or -1.
+    std::int32_t step() const;
 
 private:
     Tuning& tuning_;
@@ -45,6 +57,15 @@ private:
     std::u16string song_;
     std::u16string recbuf_;
     std::int32_t pos_ = 0;
+    // Go! plays song_'s characters [first_, end_), as tune_ at the current tempo; steps_ holds
+    // the durations this round plays, which are tune_'s but for a tempo change on the way.
+    std::size_t first_ = 0, end_ = 0;
+    std::shared_ptr<const Tune> tune_, steps_;
+    int tempo_ = 100;
+    bool loop_ = false;
+    // A change of tempo reaches steps heard at least this long after it: what the sound
+    // system holds ahead of that may be out of reach.
+    static constexpr auto changereach = std::chrono::milliseconds(50);
     // The first tick of playback waits for the sound system to place the tune, this long at
     // most past the moment promised, and then comes when its first step is heard.
     static constexpr auto placewait = std::chrono::milliseconds(300);

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "tone/services.h"
 #include "tone/tuning.h"
 
+// The tempo in percent of the plain pace, at which a letter lasts 100 ms.
+inline constexpr int plaintempo = 100;
+inline constexpr int slowesttempo = 25;
+inline constexpr int fastesttempo = 400;
+int clamptempo(int percent);
+
 // The one timeline from a text to timed tones, used by Go!, by the renderer and by Export:
 // one step per character. A letter is a 100 ms note (a capital a rounded semitone higher),
-// a space a 100 ms rest, anything else a silent 50 ms step.
-Tune tunesteps(const std::u16string& text, const Tuning& tuning);
+// a space a 100 ms rest, anything else a silent 50 ms step; at another tempo every step is
+// that much shorter or longer, to the microsecond.
+Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent = plaintempo);
 
 // How long a character holds the timeline.
-std::int32_t stepdurationMs(char16_t ch);
+std::chrono::microseconds stepduration(char16_t ch, int tempoPercent = plaintempo);
+
+// A beat of the metronome: four letter steps.
+std::chrono::microseconds beatduration(int tempoPercent);

@@ -14,6 +14,7 @@
 #include "export/tunefile.h"
 #include "instruments/instrumentbank.h"
 #include "instruments/soundfontsynth.h"
+#include "perform/tune.h"
 
 namespace {
 
@@ -132,6 +133,17 @@ int main(int argc, char* argv[]) {
         QStringLiteral("The SoundFont (.sf2, .sf3) of the instruments; by default the first of Debian's General "
                        "MIDI fonts that is installed."),
         QStringLiteral("file"));
+    const QCommandLineOption tempo(QStringList{QStringLiteral("tempo")},
+                                   QStringLiteral("The tempo in percent, %1 to %2: at 100 (the default) a letter "
+                                                  "lasts 100 ms.")
+                                       .arg(slowesttempo)
+                                       .arg(fastesttempo),
+                                   QStringLiteral("percent"), QStringLiteral("100"));
+    const QCommandLineOption transpose(QStringList{QStringLiteral("transpose")},
+                                       QStringLiteral("Semitones every note is moved by, %1 to %2; 0 is the default.")
+                                           .arg(lowesttranspose)
+                                           .arg(highesttranspose),
+                                       QStringLiteral("semitones"), QStringLiteral("0"));
     const QCommandLineOption listVoices(QStringList{QStringLiteral("list-voices")},
                                         QStringLiteral("Lists the voices and the SoundFont's instruments, and ends."));
     parser.addOption(output);
@@ -140,6 +152,8 @@ int main(int argc, char* argv[]) {
     parser.addOption(listVoices);
     parser.addOption(format);
     parser.addOption(mode);
+    parser.addOption(tempo);
+    parser.addOption(transpose);
     parser.process(app);
 
     const std::string fontPath =
@@ -154,6 +168,23 @@ int main(int argc, char* argv[]) {
         return fail(
             QStringLiteral("unknown mode \"%1\"; the modes are %2").arg(parser.value(mode), modelist()));
     }
+    bool isnumber = false;
+    const int tempoPercent = parser.value(tempo).toInt(&isnumber);
+    if (!isnumber || tempoPercent != clamptempo(tempoPercent)) {
+        return fail(QStringLiteral("the tempo \"%1\" is not a whole number from %2 to %3")
+                        .arg(parser.value(tempo))
+                        .arg(slowesttempo)
+                        .arg(fastesttempo));
+    }
+    const int semitones = parser.value(transpose).toInt(&isnumber);
+    if (!isnumber || semitones != clamptranspose(semitones)) {
+        return fail(QStringLiteral("the transpose \"%1\" is not a whole number from %2 to %3")
+                        .arg(parser.value(transpose))
+                        .arg(lowesttranspose)
+                        .arg(highesttranspose));
+    }
+    Tuning tuning = tuningof(chosen->mode);
+    tuning.transpose = static_cast<std::int16_t>(semitones);
     Sound sound;
     std::unique_ptr<SoundFontSynth> instrument;
     if (const std::optional<Voice> own = voicenamed(parser.value(voice).toLower().toStdString())) {
@@ -221,8 +252,8 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
 
     QString error;
-    if (!writeexport(read.text.toStdU16String(), tuningof(chosen->mode), sound, outputName, *chosenFormat,
-                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error))
+    if (!writeexport(read.text.toStdU16String(), tuning, sound, outputName, *chosenFormat,
+                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error, tempoPercent))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -254,6 +254,9 @@ DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr
     // stream that has to open first begins it as soon as it can.
     const Clock::time_point first = Clock::now() + tuneLead;
     tunePromised_ = first;
+    TuneCommand loop{TuneCommand::Loop, nullptr, first};
+    loop.loop = loop_;
+    tunecommand(std::move(loop));
     tunecommand({TuneCommand::Start, std::move(tune), first, ++lastTune_});
     return first;
 }
@@ -269,8 +272,20 @@ DeviceToneService::Clock::time_point DeviceToneService::tuneheardat() const {
     return stream.placedid() == lastTune_ ? stream.placedat() : tunePromised_;
 }
 
-void DeviceToneService::retune(std::shared_ptr<const Tune> tune) {
-    tunecommand({TuneCommand::Retune, std::move(tune), Clock::now()});
+void DeviceToneService::retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) {
+    TuneCommand command{TuneCommand::Retune, std::move(tune), Clock::now()};
+    command.fromstep = fromstep;
+    tunecommand(std::move(command));
+}
+
+void DeviceToneService::setloop(bool on) {
+    loop_ = on;
+    // A stream opened later is told with its first tune.
+    auto& stream = static_cast<TuneStream&>(*tune_);
+    if (!stream.isopen() && !stream.hasqueued()) return;
+    TuneCommand command{TuneCommand::Loop, nullptr, Clock::now()};
+    command.loop = on;
+    stream.push(std::move(command));
 }
 
 void DeviceToneService::stoptune() { tunecommand({TuneCommand::Stop, nullptr, Clock::now()}); }

@@ -50,7 +50,8 @@ public:
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;
     Clock::time_point tuneheardat() const override;
-    void retune(std::shared_ptr<const Tune> tune) override;
+    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override;
+    void setloop(bool on) override;
     void stoptune() override;
 
     // The sound systems tried in turn, or the one ZIRPEL_AUDIO (pipewire, pulse, sdl) forces.
@@ -107,6 +108,7 @@ private:
     Clock::time_point tickDue_{};
     std::uint64_t lastTune_ = 0;  // the id of the last tune started
     Clock::time_point tunePromised_{};
+    bool loop_ = false;  // tunes start again when they end
 
     std::thread supervisor_;
     mutable std::mutex mutex_;

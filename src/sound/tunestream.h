@@ -10,10 +10,12 @@
 
 // What the UI thread asks of a tune, with the moment it is meant for on the steady clock.
 struct TuneCommand {
-    enum Kind { Start, Stop, Retune } kind = Stop;
+    enum Kind { Start, Stop, Retune, Loop } kind = Stop;
     std::shared_ptr<const Tune> tune;
     std::chrono::steady_clock::time_point at{};
-    std::uint64_t id = 0;  // a Start's, counted by the caller
+    std::uint64_t id = 0;      // a Start's, counted by the caller
+    std::size_t fromstep = 0;  // a Retune's first step
+    bool loop = false;         // a Loop's
 };
 
 // The stream of tunes: the whole of a tune is rendered ahead into the server's queue, and
@@ -66,7 +68,10 @@ private:
                     break;
                 }
                 case TuneCommand::Stop: player_->stop(std::max(meant, from)); break;
-                case TuneCommand::Retune: player_->retune(command->tune, std::max(meant, from)); break;
+                case TuneCommand::Retune:
+                    player_->retune(command->tune, std::max(meant, from), command->fromstep);
+                    break;
+                case TuneCommand::Loop: player_->setloop(command->loop); break;
             }
             commands_.pop();
         }

@@ -21,10 +21,15 @@ inline constexpr std::int32_t lowestaudibleHz = 37;
 // where the one before it ends.
 struct ToneStep {
     std::int32_t freqHz = 0;
-    std::int32_t durationMs = 0;
+    std::chrono::microseconds duration{0};
     bool operator==(const ToneStep&) const = default;
 };
 using Tune = std::vector<ToneStep>;
+
+// How many samples at `rate` a step's duration lasts (a 100 ms note: 4800 at 48 kHz).
+inline std::int64_t samplesof(std::chrono::microseconds duration, int rate) {
+    return (duration.count() * rate + 500'000) / 1'000'000;
+}
 
 class ToneService {
 public:
@@ -47,9 +52,13 @@ public:
     // When the first step of the tune last started is heard: where the sound system placed
     // it, which may be later than playtune promised (a stream that had to open first).
     virtual Clock::time_point tuneheardat() const { return {}; }
-    // The same tune in another tuning: steps that begin from a moment soon after this call
-    // take their new pitches; what already sounds finishes as it is.
-    virtual void retune(std::shared_ptr<const Tune> /*tune*/) {}
+    // The same tune in another tuning or at another tempo: steps that begin from a moment
+    // soon after this call, and from the step numbered `fromstep` on, take their new pitches
+    // and durations; what already sounds finishes as it is.
+    virtual void retune(std::shared_ptr<const Tune> /*tune*/, std::size_t /*fromstep*/ = 0) {}
+    // With `on`, the tune playing and those started later begin again when they end, the
+    // first step following the last as any step follows another.
+    virtual void setloop(bool /*on*/) {}
     // Silences the tune at once, with a short fade.
     virtual void stoptune() {}
     // The next Beep comes from a tick that was due at this moment: if it follows a silence

@@ -47,6 +47,7 @@ std::int64_t TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at
         // Nothing to fade out: the tune begins as soon as asked.
         state_.tune = std::move(tune);
         state_.step = 0;
+        state_.looped = false;
         state_.tuneStart = std::max(at, position());
         state_.retuned.reset();
         snapshot();
@@ -80,28 +81,50 @@ void TunePlayer::stop(std::int64_t at) {
     snapshot();
 }
 
-void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at) {
+void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::size_t fromstep) {
     if (state_.fading && state_.next) {
         // The tune that is about to start has not begun a step yet.
         state_.next = std::move(tune);
     } else if (state_.tune) {
         state_.retuned = std::move(tune);
         state_.retuneAt = std::max(at, position());
+        state_.retuneStep = fromstep;
     }
     snapshot();
 }
 
+void TunePlayer::setloop(bool on) {
+    state_.loop = on;
+    snapshot();
+}
+
+void TunePlayer::takeretuned() {
+    State& s = state_;
+    if (s.retuned && s.retuneAt <= position() && s.step >= s.retuneStep) {
+        s.tune = std::move(s.retuned);
+        s.retuned.reset();
+    }
+}
+
 bool TunePlayer::silent() const {
-    const bool stepsleft = state_.tune && state_.step < state_.tune->size();
+    const bool stepsleft = state_.tune && (state_.step < state_.tune->size() || (state_.loop && !state_.tune->empty()));
     return !state_.next && !stepsleft && state_.synth.silent();
 }
 
 const SynthTone* TunePlayer::peek() {
-    if (!state_.tune || state_.step >= state_.tune->size()) return nullptr;
-    const ToneStep& step = (*state_.tune)[state_.step];
+    State& s = state_;
+    takeretuned();
+    if (s.tune && s.step >= s.tune->size() && s.loop && !s.tune->empty()) {
+        // The next round: its first step follows the last as any other step would.
+        s.step = 0;
+        s.looped = true;
+        takeretuned();
+    }
+    if (!s.tune || s.step >= s.tune->size()) return nullptr;
+    const ToneStep& step = (*s.tune)[s.step];
     peeked_.freqHz = step.freqHz;
-    peeked_.lengthSamples = std::int64_t(step.durationMs) * sampleRate() / 1000;
-    peeked_.chained = state_.step > 0;
+    peeked_.lengthSamples = samplesof(step.duration, sampleRate());
+    peeked_.chained = s.step > 0 || s.looped;
     peeked_.startSample = state_.tuneStart;
     return &peeked_;
 }
@@ -117,7 +140,7 @@ int TunePlayer::renderstretch(float* out, int count) {
     const std::int64_t at = position();
     if (at % snapshotEvery == 0) snapshot();
     State& s = state_;
-    if (s.retuned && s.retuneAt <= at) {
+    if (s.retuned && s.retuneAt <= at && s.step >= s.retuneStep) {
         s.tune = std::move(s.retuned);
         s.retuned.reset();
     }
@@ -127,10 +150,11 @@ int TunePlayer::renderstretch(float* out, int count) {
         s.tune = std::move(s.next);
         s.next.reset();
         s.step = 0;
+        s.looped = false;
         s.tuneStart = s.nextAt;
     }
     std::int64_t n = std::min<std::int64_t>(count, snapshotEvery - at % snapshotEvery);
-    if (s.retuned) n = std::min(n, s.retuneAt - at);
+    if (s.retuned && s.retuneAt > at) n = std::min(n, s.retuneAt - at);
     if (s.fading) n = std::min(n, s.fadeEnd - at);
     s.synth.render(out, static_cast<int>(n), *this, false);
     if (s.fading) {

@@ -39,8 +39,12 @@ public:
     std::int64_t start(std::shared_ptr<const Tune> tune, std::int64_t at);
     // The tune fades out from `at` (not before position()) and is over.
     void stop(std::int64_t at);
-    // The same tune in other pitches: steps that begin at or after `at` take them.
-    void retune(std::shared_ptr<const Tune> tune, std::int64_t at);
+    // The same tune in other pitches or at another tempo: steps that begin at or after `at`,
+    // and from the step numbered `fromstep` on, take them.
+    void retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::size_t fromstep = 0);
+    // With `on`, the tune starts again from its first step when it ends, the first step
+    // following the last as any step follows another; from position() on.
+    void setloop(bool on);
 
     void render(float* out, int count);
     // The voice of the steps that begin from here on.
@@ -56,6 +60,8 @@ private:
     void snapshot();
     // Renders up to `count` samples within one stretch where no command is due.
     int renderstretch(float* out, int count);
+    // At the start of a step: a retuned tune due by now takes over.
+    void takeretuned();
 
     struct State {
         explicit State(int sampleRate) : synth(sampleRate) {}
@@ -69,9 +75,12 @@ private:
         std::int64_t fadeStart = 0, fadeEnd = 0;
         std::shared_ptr<const Tune> next;
         std::int64_t nextAt = 0;
-        // At retuneAt, `retuned` replaces the playing tune's pitches.
+        // At retuneAt, and once step retuneStep is next, `retuned` replaces the playing tune.
         std::shared_ptr<const Tune> retuned;
         std::int64_t retuneAt = 0;
+        std::size_t retuneStep = 0;
+        bool loop = false;
+        bool looped = false;  // the tune has started again at least once
     };
     State state_;
     int fade_;

@@ -1,5 +1,6 @@
 #include "tuning.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,7 +44,7 @@ std::int16_t Tuning::semitones(char16_t letter) const {
 }
 
 std::int32_t Tuning::notefreq(char16_t letter) const {
-    const double exponent = static_cast<double>(semitones(letter)) / 12.0;
+    const double exponent = static_cast<double>(semitones(letter) + transpose) / 12.0;
     return roundhalfeven(static_cast<double>(basefreq) * std::pow(2.0, exponent));
 }
 
@@ -73,6 +74,8 @@ std::vector<std::int32_t> letterfrequencies(Tuning tuning) {
     }
     return freqs;
 }
+
+int clamptranspose(int semitones) { return std::clamp(semitones, lowesttranspose, highesttranspose); }
 
 Tuning tuningof(Mode mode) {
     Tuning tuning;

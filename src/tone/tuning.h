@@ -28,10 +28,12 @@ struct Tuning {
     std::int16_t majadj = 0;             // weight of the major-scale correction
     std::int16_t minadj = 0;             // weight of the minor-scale correction
     std::int16_t haradj = 0;             // weight of the harmonic-minor correction
+    std::int16_t transpose = 0;          // semitones every note is moved by, -12..12
 
     // Semitones above basefreq of a lowercase letter; 0 for anything else.
     std::int16_t semitones(char16_t letter) const;
-    // Frequency in Hz of a lowercase letter under the current tuning, rounded half to even.
+    // Frequency in Hz of a lowercase letter under the current tuning, moved by the transpose,
+    // rounded half to even.
     std::int32_t notefreq(char16_t letter) const;
     // Writes the preset of a Mode item; WordBased writes nothing. Never touches basefreq.
     void applymode(Mode mode);
@@ -39,6 +41,10 @@ struct Tuning {
     void raisebase();
     void resetbase() { basefreq = basefreqHz; }
 };
+
+inline constexpr int lowesttranspose = -12;
+inline constexpr int highesttranspose = 12;
+int clamptranspose(int semitones);
 
 // A tuning as a program just started plays `mode`: its preset over the first scale (Word
 // Based, which keeps the scale chosen before it, then keeps Chromatic).

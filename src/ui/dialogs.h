@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // The questions the window puts to the user. The program hands in Qt's dialogs; tests hand
@@ -42,4 +43,7 @@ public:
         std::size_t index = 0;
     };
     virtual RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) = 0;
+    // A whole number from `lowest` to `highest`, starting at `value`; empty when cancelled.
+    virtual std::optional<int> asknumber(const QString& title, const QString& label, int value, int lowest,
+                                         int highest) = 0;
 };

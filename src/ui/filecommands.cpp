@@ -72,7 +72,7 @@ bool FileCommands::write() {
     return true;
 }
 
-bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound) {
+bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent) {
     const QString chosen = dialogs_.askexportname(exportname_);
     if (chosen.isEmpty()) return false;
     exportname_ = chosen;
@@ -88,7 +88,7 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound) {
         // A MIDI file's track is named after the text file.
         const QString title = dialog_.FileName.isEmpty() ? QStringLiteral("Untitled")
                                                          : QFileInfo(dialog_.FileName).completeBaseName();
-        written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error);
+        written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error, tempoPercent);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage);

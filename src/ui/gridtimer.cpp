@@ -41,7 +41,7 @@ void GridTimer::arm() {
 void GridTimer::fire() {
     if (!enabled_) return;
     std::this_thread::sleep_until(due_ - early_);
-    held_ = std::chrono::milliseconds(-1);
+    held_ = std::chrono::microseconds(-1);
     const Clock::time_point due = due_;
     onTick_();
     // The tick may have stopped the timer, or started it anew.

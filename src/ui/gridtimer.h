@@ -25,7 +25,7 @@ public:
     void startat(Clock::time_point first) override;
     // Ticks come this long before they are due, for what a tick shows to reach the screen by then.
     void setearly(std::chrono::milliseconds early) { early_ = early; }
-    void holdfor(std::chrono::milliseconds length) override { held_ = length; }
+    void holdfor(std::chrono::microseconds length) override { held_ = length; }
 
     // The tick after one that was due at `due` and ended at `now`: the latest grid point
     // already passed, or the next one when none has.
@@ -40,6 +40,6 @@ private:
     QTimer timer_;
     Clock::time_point due_{};
     bool enabled_ = false;
-    std::chrono::milliseconds held_{-1};  // set by the tick in progress; negative: not held
+    std::chrono::microseconds held_{-1};  // set by the tick in progress; negative: not held
     std::chrono::milliseconds early_{0};
 };

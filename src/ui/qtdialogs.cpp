@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QLocale>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -153,4 +154,12 @@ Dialogs::RecoverChoice QtDialogs::askrecoverone(const std::vector<KeptWork>& kep
         dialog.setMaximumHeight(screen->availableGeometry().height() * 3 / 4);
     dialog.exec();
     return choice;
+}
+
+std::optional<int> QtDialogs::asknumber(const QString& title, const QString& label, int value, int lowest,
+                                        int highest) {
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(parent_, title, label, value, lowest, highest, 1, &ok);
+    if (!ok) return std::nullopt;
+    return chosen;
 }

@@ -22,6 +22,8 @@ public:
     QString asksoundfont(const QString& current) override;
     RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) override;
     RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) override;
+    std::optional<int> asknumber(const QString& title, const QString& label, int value, int lowest,
+                                 int highest) override;
 
 private:
     QString startat(const QString& current) const;

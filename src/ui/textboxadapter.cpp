@@ -81,6 +81,15 @@ void TextBoxAdapter::setText(const std::u16string& text) {
     if (!changed_) onChange_();
 }
 
+std::size_t TextBoxAdapter::textindex(const std::u16string& text, int documentPosition) {
+    int position = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == lf && i > 0 && text[i - 1] == cr) continue;
+        if (position++ == documentPosition) return i;
+    }
+    return text.size();
+}
+
 int TextBoxAdapter::documentposition(const std::u16string& text, std::int32_t pos) {
     if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return -1;
     const std::size_t index = static_cast<std::size_t>(pos - 1);

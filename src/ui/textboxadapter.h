@@ -22,6 +22,9 @@ public:
     // Position in the widget's document of the 1-based character `pos` of a program text;
     // -1 when it is the second half of a line break or outside the text.
     static int documentposition(const std::u16string& text, std::int32_t pos);
+    // The 0-based index in a program text of a position in the widget's document (a line
+    // break there is its CR); past the end, the text's length.
+    static std::size_t textindex(const std::u16string& text, int documentPosition);
     // Program text (CR LF) to the widget's form (one LF per line break) and back.
     static QString towidget(const std::u16string& text);
     static std::u16string fromwidget(QString raw);

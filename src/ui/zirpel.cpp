@@ -129,7 +129,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, sound()); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, sound(), performer_.tempo()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -152,6 +152,16 @@ void Zirpel::buildmenus() {
         highlightplaying();
     });
     connect(mnurecord, &QAction::triggered, this, [this] { performer_.record(); });
+    practice_ = new PracticeMenu(*play, performer_, tuning_, dialogs_, [this] { return caretrange(); },
+                                 [this] { retuned(); }, this);
+}
+
+std::pair<std::size_t, std::size_t> Zirpel::caretrange() const {
+    const std::u16string text = textbox_.text();
+    const QTextCursor cursor = Text1->textCursor();
+    if (!cursor.hasSelection()) return {TextBoxAdapter::textindex(text, cursor.position()), text.size()};
+    return {TextBoxAdapter::textindex(text, cursor.selectionStart()),
+            TextBoxAdapter::textindex(text, cursor.selectionEnd())};
 }
 
 Zirpel::~Zirpel() = default;
@@ -165,8 +175,12 @@ void Zirpel::choosemode(QAction* item, Mode mode) {
     tuning_.applymode(mode);
     mode_ = mode;
     if (mode != Mode::WordBased) scale_ = mode;
+    retuned();
+}
+
+void Zirpel::retuned() {
     performer_.retune();
-    // An instrument renders the new mode's notes first.
+    // An instrument renders the new notes first.
     if (voice_ == Voice::Instrument && instruments_) instruments_->want(letterfrequencies(tuning_));
 }
 

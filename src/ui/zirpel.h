@@ -16,6 +16,7 @@
 #include "midichoice.h"
 #include "perform/midiletters.h"
 #include "perform/performer.h"
+#include "practicemenu.h"
 #include "recentfiles.h"
 #include "textboxadapter.h"
 #include "tone/sound.h"
@@ -79,6 +80,7 @@ public:
     static constexpr std::chrono::milliseconds showlead{5};
 
     const Tuning& tuning() const { return tuning_; }
+    PracticeMenu& practice() { return *practice_; }
     const Performer& performer() const { return performer_; }
     TextBox& textbox() { return textbox_; }
     const GridTimer& timer1() const { return Timer1; }
@@ -116,6 +118,10 @@ private:
     void settled();
     std::optional<Snapshot> unsavedwork() const;
     void choosemode(QAction* item, Mode mode);
+    // The tuning changed: the tune playing, the instrument's notes and the MIDI keys follow.
+    void retuned();
+    // What Go! from the caret plays: the selection, or from the caret to the end.
+    std::pair<std::size_t, std::size_t> caretrange() const;
     void choosevoice(Voice voice);
     void buildvoicemenu(QMenu* menu);
     void checkvoiceitems();
@@ -156,6 +162,7 @@ private:
     std::vector<std::pair<QAction*, int>> instrumentitems_;  // the short list, by program
     QAction *mnuplay, *mnugo, *mnustop, *mnurecord, *mnumidiout, *mnumidiin;
     std::array<QAction*, 6> modeitems_{};
+    PracticeMenu* practice_ = nullptr;
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
     Mode scale_ = Mode::Chromatic;  // the item whose scale the tuning holds (Word Based keeps it)

@@ -38,6 +38,7 @@ void Zirpel::remember(QSettings& settings) {
     recent_ = RecentFiles(&settings);
     fillrecentmenu();
     restoreGeometry(settings.value(geometrykey).toByteArray());
+    practice_->remember(settings);
     // The voice is remembered (an instrument once the instruments are known); the Mode starts
     // as Chromatic every time.
     soundfont_ = settings.value(soundfontkey).toString();

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
+#include <optional>
 
 #include "ui/dialogs.h"
 
@@ -34,6 +36,14 @@ public:
     }
     QString asksoundfont(const QString&) override {
         return soundfonts.isEmpty() ? QString() : soundfonts.takeFirst();
+    }
+    std::deque<std::optional<int>> numbers;  // what the number question answers, in turn; none cancels
+    QStringList numbersasked;                // the label of each number question
+    std::optional<int> asknumber(const QString&, const QString& label, int, int lowest, int highest) override {
+        numbersasked << label;
+        std::optional<int> answer = take(numbers, std::optional<int>());
+        if (answer) answer = std::clamp(*answer, lowest, highest);  // as the spin box would
+        return answer;
     }
     std::deque<RecoverChoice> recoverchoices;
     std::vector<std::vector<KeptWork>> recoverlists;  // each list the question showed

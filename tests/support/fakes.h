@@ -27,10 +27,14 @@ public:
         ++starts;
         return Clock::now();
     }
-    void retune(std::shared_ptr<const Tune> t) override {
+    void retune(std::shared_ptr<const Tune> t, std::size_t from) override {
         tune = std::move(t);
+        fromstep = from;
         ++retunes;
     }
+    void setloop(bool on) override { loop = on; }
+    std::size_t fromstep = 0;  // the last retune's first step
+    bool loop = false;
     void setvoice(Voice v, std::shared_ptr<const NoteBank> b = {}) override {
         voice = v;
         bank = std::move(b);
@@ -88,7 +92,7 @@ public:
 class FakeTimer : public TickTimer {
 public:
     bool on = false;
-    std::vector<int> held;  // each tick's holdfor, in ms
+    std::vector<int> held;  // each tick's holdfor, in ms (rounded)
     std::vector<std::chrono::steady_clock::time_point> starts;  // each startat
     void setEnabled(bool enabled) override { on = enabled; }
     bool isEnabled() const override { return on; }
@@ -99,7 +103,11 @@ public:
     std::chrono::steady_clock::time_point due() const override {
         return starts.empty() ? std::chrono::steady_clock::time_point{} : starts.back();
     }
-    void holdfor(std::chrono::milliseconds length) override { held.push_back(static_cast<int>(length.count())); }
+    void holdfor(std::chrono::microseconds length) override {
+        held.push_back(static_cast<int>((length.count() + 500) / 1000));
+        heldexactly.push_back(length);
+    }
+    std::vector<std::chrono::microseconds> heldexactly;
 };
 
 #include "perform/performer.h"
@@ -117,16 +125,18 @@ struct PerformerRig {
     }
 
     // Runs one step and returns the frequencies it sounded. A playback tick sounds nothing
-    // itself: it keeps step with the tune, whose step at pos it returns (nothing for a silent one).
+    // itself: it keeps step with the tune, whose step it played it returns (nothing for a
+    // silent one).
     std::vector<int> step(void (Performer::*what)()) {
         tones.calls.clear();
         const std::int32_t pos = performer.pos();
         (performer.*what)();
         std::vector<int> freqs = tones.freqs();
-        if (what == &Performer::playtick && play.on && tones.tune && pos >= 1 &&
-            static_cast<std::size_t>(pos) <= tones.tune->size()) {
-            const ToneStep& played = (*tones.tune)[static_cast<std::size_t>(pos - 1)];
-            if (played.freqHz > 0) freqs.push_back(played.freqHz);
+        const std::int32_t played = performer.step();
+        if (what == &Performer::playtick && play.on && tones.tune && performer.pos() != pos && played >= 0 &&
+            static_cast<std::size_t>(played) < tones.tune->size()) {
+            const ToneStep& step = (*tones.tune)[static_cast<std::size_t>(played)];
+            if (step.freqHz > 0) freqs.push_back(step.freqHz);
         }
         return freqs;
     }

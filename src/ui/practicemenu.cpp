@@ -1,0 +1,115 @@
+#include "practicemenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+
+#include "perform/tune.h"
+
+namespace {
+const QString tempokey = QStringLiteral("play/tempo");
+const QString transposekey = QStringLiteral("play/transpose");
+const QString loopkey = QStringLiteral("play/loop");
+
+QAction* additem(QMenu& menu, const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
+    QAction* item = menu.addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    return item;
+}
+}  // namespace
+
+PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Dialogs& dialogs, Range range,
+                           std::function<void()> retuned, QObject* parent)
+    : QObject(parent),
+      performer_(performer),
+      tuning_(tuning),
+      dialogs_(dialogs),
+      range_(std::move(range)),
+      retuned_(std::move(retuned)) {
+    play.addSeparator();
+    mnugofromcaret = additem(play, "mnugofromcaret", QStringLiteral("Go! from Caret"),
+                             QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    mnuloop = additem(play, "mnuloop", QStringLiteral("Loop"));
+    mnuloop->setCheckable(true);
+    mnutempo = additem(play, "mnutempo", QString());
+    mnufaster = additem(play, "mnufaster", QStringLiteral("Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
+    mnuslower = additem(play, "mnuslower", QStringLiteral("Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
+    mnutranspose = additem(play, "mnutranspose", QString());
+    mnuoctaveup = additem(play, "mnuoctaveup", QStringLiteral("Octave Up"),
+                          QKeySequence(QStringLiteral("Ctrl+Shift+Up")));
+    mnuoctavedown = additem(play, "mnuoctavedown", QStringLiteral("Octave Down"),
+                            QKeySequence(QStringLiteral("Ctrl+Shift+Down")));
+
+    connect(mnugofromcaret, &QAction::triggered, this, [this] {
+        const auto [first, end] = range_();
+        performer_.goover(first, end);
+    });
+    connect(mnuloop, &QAction::toggled, this, [this](bool on) { setloop(on); });
+    connect(mnutempo, &QAction::triggered, this, [this] {
+        if (const std::optional<int> chosen =
+                dialogs_.asknumber(QStringLiteral("Tempo"), QStringLiteral("Tempo in percent (100: a letter lasts 100 ms):"),
+                                   performer_.tempo(), slowesttempo, fastesttempo))
+            settempo(*chosen);
+    });
+    connect(mnufaster, &QAction::triggered, this, [this] { settempo(performer_.tempo() + tempostep); });
+    connect(mnuslower, &QAction::triggered, this, [this] { settempo(performer_.tempo() - tempostep); });
+    connect(mnutranspose, &QAction::triggered, this, [this] {
+        if (const std::optional<int> chosen =
+                dialogs_.asknumber(QStringLiteral("Transpose"), QStringLiteral("Semitones every note is moved by:"),
+                                   transpose(), lowesttranspose, highesttranspose))
+            settranspose(*chosen);
+    });
+    connect(mnuoctaveup, &QAction::triggered, this, [this] { settranspose(transpose() + 12); });
+    connect(mnuoctavedown, &QAction::triggered, this, [this] { settranspose(transpose() - 12); });
+    caption();
+}
+
+void PracticeMenu::remember(QSettings& settings) {
+    settings_ = &settings;
+    settempo(settings.value(tempokey, plaintempo).toInt());
+    settranspose(settings.value(transposekey, 0).toInt());
+    setloop(settings.value(loopkey, false).toBool());
+}
+
+void PracticeMenu::settempo(int percent) {
+    performer_.settempo(percent);
+    caption();
+    save();
+}
+
+void PracticeMenu::settranspose(int semitones) {
+    const int moved = clamptranspose(semitones);
+    if (moved == tuning_.transpose) return;
+    tuning_.transpose = static_cast<std::int16_t>(moved);
+    caption();
+    save();
+    if (retuned_) retuned_();
+}
+
+void PracticeMenu::setloop(bool on) {
+    if (mnuloop->isChecked() != on) {
+        mnuloop->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    performer_.setloop(on);
+    save();
+}
+
+void PracticeMenu::caption() {
+    mnutempo->setText(QStringLiteral("Tempo (%1 %)\u2026").arg(performer_.tempo()));
+    const int semitones = transpose();
+    mnutranspose->setText(QStringLiteral("Transpose (%1)\u2026")
+                              .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
+    mnufaster->setEnabled(performer_.tempo() < fastesttempo);
+    mnuslower->setEnabled(performer_.tempo() > slowesttempo);
+    mnuoctaveup->setEnabled(semitones + 12 <= highesttranspose);
+    mnuoctavedown->setEnabled(semitones - 12 >= lowesttranspose);
+}
+
+void PracticeMenu::save() const {
+    if (!settings_) return;
+    settings_->setValue(tempokey, performer_.tempo());
+    settings_->setValue(transposekey, tuning_.transpose);
+    settings_->setValue(loopkey, performer_.loop());
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <utility>
+
+#include "dialogs.h"
+#include "perform/performer.h"
+#include "tone/tuning.h"
+
+class QAction;
+class QMenu;
+class QSettings;
+
+// The Play! menu's practice items: the tempo, Loop, Go! from the caret and the transpose. They
+// drive the performer and the tuning, show their values in their captions and are remembered.
+// Its items carry object names ("mnutempo", "mnuloop", ...) by which tests find them.
+class PracticeMenu : public QObject {
+    Q_OBJECT
+public:
+    // What Go! from the caret plays: [first, end) of the text box's text (CR LF form).
+    using Range = std::function<std::pair<std::size_t, std::size_t>()>;
+
+    PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Dialogs& dialogs, Range range,
+                 std::function<void()> retuned, QObject* parent = nullptr);
+
+    // Takes the values remembered in `settings`, and remembers every change there.
+    void remember(QSettings& settings);
+
+    void settempo(int percent);
+    void settranspose(int semitones);
+    void setloop(bool on);
+    int transpose() const { return tuning_.transpose; }
+
+    // Nudges: the tempo by this many percent, the transpose by an octave.
+    static constexpr int tempostep = 5;
+
+private:
+    void save() const;
+    void caption();
+
+    Performer& performer_;
+    Tuning& tuning_;
+    Dialogs& dialogs_;
+    Range range_;
+    std::function<void()> retuned_;
+    QSettings* settings_ = nullptr;
+    QAction *mnugofromcaret, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
+        *mnuoctavedown;
+};
