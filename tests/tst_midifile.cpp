@@ -87,22 +87,35 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<Mode>("modevalue");
-        QTest::newRow("letters and capitals, chromatic") << QByteArray("qwertyQWERTY") << "chromatic" << Mode::Chromatic;
-        QTest::newRow("repeated letters are separate notes, major") << QByteArray("qqq  mmm") << "major" << Mode::Major;
+        QTest::addColumn<int>("tempo");      // percent
+        QTest::addColumn<int>("transpose");  // semitones
+        QTest::newRow("letters and capitals, chromatic")
+            << QByteArray("qwertyQWERTY") << "chromatic" << Mode::Chromatic << 100 << 0;
+        QTest::newRow("repeated letters are separate notes, major")
+            << QByteArray("qqq  mmm") << "major" << Mode::Major << 100 << 0;
         QTest::newRow("lines, digits and punctuation, harmonic minor")
-            << QByteArray("zxcv, bnm!\r\nasdf 12 ghjkl\r\n") << "harmonic" << Mode::HarmonicMinor;
-        QTest::newRow("whole tone, the highest letter shifted") << QByteArray("M m q Q") << "wholetone" << Mode::WholeTone;
+            << QByteArray("zxcv, bnm!\r\nasdf 12 ghjkl\r\n") << "harmonic" << Mode::HarmonicMinor << 100 << 0;
+        QTest::newRow("whole tone, the highest letter shifted")
+            << QByteArray("M m q Q") << "wholetone" << Mode::WholeTone << 100 << 0;
+        QTest::newRow("twice as fast, an octave up") << QByteArray("qwe rtY.") << "major" << Mode::Major << 200 << 12;
+        QTest::newRow("slowest, an octave down") << QByteArray("Qa m") << "minor" << Mode::Minor << 25 << -12;
+        QTest::newRow("a third of the pace, a fifth up")
+            << QByteArray("zxcvbnm ZXCVBNM") << "chromatic" << Mode::Chromatic << 30 << 7;
     }
     void readbackbymido() {
         QFETCH(QByteArray, text);
         QFETCH(QString, mode);
         QFETCH(Mode, modevalue);
+        QFETCH(int, tempo);
+        QFETCH(int, transpose);
         ZIRPEL_REQUIRE(!python().isEmpty() && QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
                        QStringLiteral("Python 3 with mido (python3-mido)"));
         writefile(file("song.txt"), text);
         QProcess render;
         render.start(QStringLiteral(ZIRPELRENDER),
-                     {file("song.txt"), QStringLiteral("-o"), file("song.mid"), QStringLiteral("--mode"), mode});
+                     {file("song.txt"), QStringLiteral("-o"), file("song.mid"), QStringLiteral("--mode"), mode,
+                      QStringLiteral("--tempo"), QString::number(tempo), QStringLiteral("--transpose"),
+                      QString::number(transpose)});
         QVERIFY(render.waitForFinished(30000));
         QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
 
@@ -132,9 +145,11 @@ for m in f.tracks[0]:
         QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
         const QStringList got = QString::fromUtf8(read.readAllStandardOutput()).trimmed().split(u'\n');
 
-        // The timeline Go! plays: 100 ms (120 ticks) a letter or space, 50 ms (60) else.
+        // The timeline Go! plays: 120 ticks a letter or space, 60 else, and a quarter of 400 ms
+        // at the plain tempo, a fraction of it faster. Every note moved by the transpose.
         QStringList want = {QStringLiteral("type 0 tracks 1 division 480"), QStringLiteral("name song"),
-                            QStringLiteral("tempo 400000 0"), QStringLiteral("meter 4 4 0")};
+                            QStringLiteral("tempo %1 0").arg(std::lround(400000.0 * 100 / tempo)),
+                            QStringLiteral("meter 4 4 0")};
         Tuning tuning;
         tuning.applymode(modevalue);
         int tick = 0;
@@ -143,7 +158,7 @@ for m in f.tracks[0]:
             const bool letter = ch.isLetter();
             const int length = letter || ch == u' ' ? 120 : 60;
             if (letter) {
-                const int note = midinoteof(step[0].freqHz);
+                const int note = midinoteof(step[0].freqHz) + transpose;
                 want << QStringLiteral("on %1 100 0 %2").arg(note).arg(tick)
                      << QStringLiteral("off %1 0 0 %2").arg(note).arg(tick + length);
             }

@@ -35,21 +35,36 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<bool>("exact");
-        QTest::newRow("wav") << QStringLiteral("tune.wav") << QStringList{} << true;
-        QTest::newRow("flac") << QStringLiteral("tune.flac") << QStringList{} << true;
-        QTest::newRow("ogg") << QStringLiteral("tune.ogg") << QStringList{} << false;
-        QTest::newRow("opus") << QStringLiteral("tune.opus") << QStringList{} << false;
-        QTest::newRow("mp3") << QStringLiteral("tune.mp3") << QStringList{} << false;
+        QTest::addColumn<double>("pace");   // how much faster than the plain tempo
+        QTest::addColumn<double>("pitch");  // how much higher than untransposed
+        QTest::newRow("wav") << QStringLiteral("tune.wav") << QStringList{} << true << 1.0 << 1.0;
+        QTest::newRow("flac") << QStringLiteral("tune.flac") << QStringList{} << true << 1.0 << 1.0;
+        QTest::newRow("ogg") << QStringLiteral("tune.ogg") << QStringList{} << false << 1.0 << 1.0;
+        QTest::newRow("opus") << QStringLiteral("tune.opus") << QStringList{} << false << 1.0 << 1.0;
+        QTest::newRow("mp3") << QStringLiteral("tune.mp3") << QStringList{} << false << 1.0 << 1.0;
         QTest::newRow("square voice") << QStringLiteral("square.wav")
-                                      << QStringList{QStringLiteral("--voice"), QStringLiteral("square")} << false;
+                                      << QStringList{QStringLiteral("--voice"), QStringLiteral("square")} << false << 1.0 << 1.0;
         QTest::newRow("--format overrides the extension")
             << QStringLiteral("tune.sound") << QStringList{QStringLiteral("--format"), QStringLiteral("flac")}
-            << true;
+            << true << 1.0 << 1.0;
+        // (The click measure takes anything above 2.2 kHz for a click: m stays below it.)
+        QTest::newRow("twice as fast, a fifth up")
+            << QStringLiteral("fast.wav")
+            << QStringList{QStringLiteral("--tempo"), QStringLiteral("200"), QStringLiteral("--transpose"),
+                           QStringLiteral("7")}
+            << true << 2.0 << std::pow(2.0, 7 / 12.0);
+        QTest::newRow("at 80 %, a fourth down")
+            << QStringLiteral("slow.flac")
+            << QStringList{QStringLiteral("--tempo"), QStringLiteral("80"), QStringLiteral("--transpose"),
+                           QStringLiteral("-5")}
+            << true << 0.8 << std::pow(2.0, -5 / 12.0);
     }
     void playsastheprogramdoes() {
         QFETCH(QString, name);
         QFETCH(QStringList, options);
         QFETCH(bool, exact);
+        QFETCH(double, pace);
+        QFETCH(double, pitch);
         // q w E, a rest, r, a digit, a line break, then m: in Major.
         writefile(file("tune.txt"), "qwE r7\r\nm");
         const QString out = dir_.filePath(name);
@@ -75,14 +90,16 @@ private slots:
                              {400, 500, 147}, {500, 650, 0},   {650, 750, 1319}};
         QVERIFY2(notes.size() == 7, qPrintable(describe(notes)));
         for (int i = 0; i < 7; ++i) {
-            QVERIFY2(std::fabs(notes[i].startMs - want[i].start) < 4, qPrintable(describe(notes)));
-            QVERIFY2(std::fabs(notes[i].endMs - want[i].end) < 4, qPrintable(describe(notes)));
-            QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq) <= want[i].freq * 0.005,
+            QVERIFY2(std::fabs(notes[i].startMs - want[i].start / pace) < 4, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].endMs - want[i].end / pace) < 4, qPrintable(describe(notes)));
+            // Whole hertz: a transposed note may lie half a hertz off the plain one moved.
+            QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq * pitch) <= want[i].freq * pitch * 0.005 + 0.5,
                      qPrintable(describe(notes)));
         }
         if (!exact) return;
         QVERIFY(worstclickdb(wav) < -6);
-        QVERIFY(std::fabs(wav.samples.size() / 48.0 - 753) < 2);  // ends with the last note's release
+        // Ends with the last note's release.
+        QVERIFY2(std::fabs(wav.samples.size() / 48.0 - (750 / pace + 3)) < 2, qPrintable(QString::number(wav.samples.size())));
     }
 
     // "-o -" streams the same WAV to standard output, its length declared up front.
@@ -232,6 +249,17 @@ private slots:
                                                        QStringLiteral("--format"), QStringLiteral("aiff")}
                                         << "unknown format";
         QTest::newRow("no input named") << QStringList{QStringLiteral("-o"), out} << "one text file";
+        for (const char* tempo : {"0", "24", "401", "fast", "100.5"}) {
+            QTest::addRow("tempo %s", tempo) << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
+                                                            QStringLiteral("--tempo"), QString::fromLatin1(tempo)}
+                                             << "is not a whole number from 25 to 400";
+        }
+        for (const char* transpose : {"13", "-13", "up"}) {
+            QTest::addRow("transpose %s", transpose)
+                << QStringList{file("ok.txt"), QStringLiteral("-o"), out, QStringLiteral("--transpose"),
+                               QString::fromLatin1(transpose)}
+                << "is not a whole number from -12 to 12";
+        }
         QTest::newRow("output is the input")
             << QStringList{file("ok.txt"), QStringLiteral("-o"), file("ok.txt")} << "the text file itself";
         QTest::newRow("output is the input, another way")

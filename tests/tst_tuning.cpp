@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "tone/midinote.h"
 #include "tone/tuning.h"
 
 // Expected values come from the published offset tables and frequency lists, computed here
@@ -153,6 +154,33 @@ private slots:
         const QList<int> offsets = offsetsof(heard);
         for (int k = 0; k < 26; ++k)
             QCOMPARE(int(tuning.semitones(static_cast<char16_t>(letters[k]))), offsets[k]);
+    }
+
+    // Transposed, every letter of every mode, plain and with Shift, sounds exactly that many
+    // MIDI notes away (the note nearest its whole hertz); at 0 nothing changes.
+    void transpose_data() {
+        QTest::addColumn<int>("semitones");
+        for (int semitones : {-12, -7, -1, 0, 1, 5, 12}) QTest::newRow(qPrintable(QString::number(semitones))) << semitones;
+    }
+    void transpose() {
+        QFETCH(int, semitones);
+        for (Mode mode : {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {
+            const Tuning plain = tuningof(mode);
+            Tuning moved = plain;
+            moved.transpose = static_cast<std::int16_t>(semitones);
+            const std::vector<std::int32_t> before = letterfrequencies(plain);
+            const std::vector<std::int32_t> after = letterfrequencies(moved);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const QString where = QStringLiteral("mode %1, key %2").arg(int(mode)).arg(i);
+                QVERIFY2(midinoteof(after[i]) == midinoteof(before[i]) + semitones, qPrintable(where));
+                if (semitones == 0) QCOMPARE(after[i], before[i]);
+            }
+        }
+        Tuning q;
+        q.transpose = 12;
+        QCOMPARE(q.notefreq(u'q'), 220);
+        QCOMPARE(clamptranspose(13), 12);
+        QCOMPARE(clamptranspose(-40), -12);
     }
 
     void nonletters() {
