@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -764,6 +765,78 @@ private slots:
         QVERIFY(dialogs_.messages.isEmpty());
     }
 
+    // Tempo, transpose and Loop show in the Play! menu's captions, answer to their keys, reach
+    // Go!, typed keys and Export, and are remembered for the next window; the Mode still starts
+    // as Chromatic.
+    void practicecontrols() {
+        QSettings settings(file("settings.ini"), QSettings::IniFormat);
+        w().remember(settings);
+        settext(QStringLiteral("qw"));
+        for (int i = 0; i < 4; ++i) QTest::keyClick(edit(), Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(act("mnutempo")->text(), QStringLiteral("Tempo (120 %)\u2026"));
+        dialogs_.numbers = {-3};
+        act("mnutranspose")->trigger();
+        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (-3)\u2026"));
+        QTest::keyClick(edit(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (+9)\u2026"));
+        QVERIFY(!act("mnuoctaveup")->isEnabled());  // +21 is beyond an octave
+        act("mnuloop")->trigger();
+        QVERIFY(tones_.loop);
+        act("mnumajor")->trigger();
+        act("mnugo")->trigger();
+        // q and w of Major, 9 semitones up (Shift never reaches 12 more), 83.333 ms each.
+        QCOMPARE(*tones_.tune, (Tune{{185, 83333us}, {208, 83333us}}));
+        act("mnustop")->trigger();
+        tones_.calls.clear();
+        QTest::keyPress(edit(), Qt::Key_W);
+        QCOMPARE(tones_.calls, (std::vector<std::pair<int, int>>{{208, 100}}));  // a typed key keeps 100 ms
+        QTest::keyRelease(edit(), Qt::Key_W);
+        dialogs_.exportnames << file("tune.mid");
+        act("mnuexport")->trigger();
+        Tuning played = tuningof(Mode::Major);
+        played.transpose = 9;
+        QCOMPARE(bytesof(file("tune.mid")),
+                 encodemidifile(w().textbox().text(), played, QStringLiteral("Untitled"), std::nullopt, 120));
+        dialogs_.numbers = {std::nullopt};  // cancelled: nothing changes
+        act("mnutempo")->trigger();
+        QCOMPARE(w().performer().tempo(), 120);
+
+        window_.reset();
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(settings);
+        w().show();
+        activate();
+        QCOMPARE(act("mnutempo")->text(), QStringLiteral("Tempo (120 %)\u2026"));
+        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (+9)\u2026"));
+        QVERIFY(act("mnuloop")->isChecked());
+        QCOMPARE(w().mode(), Mode::Chromatic);
+        QCOMPARE(w().tuning().notefreq(u'q'), 185);
+        QTest::keyClick(edit(), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w().tuning().transpose, std::int16_t(-3));
+        for (int i = 0; i < 30; ++i) QTest::keyClick(edit(), Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(w().performer().tempo(), 25);
+        QVERIFY(!act("mnuslower")->isEnabled());
+    }
+
+    // Go! from the caret plays from the caret to the end, or only the selection; Go! itself
+    // still plays the whole text.
+    void gofromthecaret() {
+        settext(QStringLiteral("qwe\r\nrt"));
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(2);
+        edit()->setTextCursor(cursor);
+        QTest::keyClick(edit(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(*tones_.tune, (Tune{{123, 100ms}, {0, 50ms}, {0, 50ms}, {131, 100ms}, {139, 100ms}}));
+        cursor.setPosition(4);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);  // "rt" on the second line
+        edit()->setTextCursor(cursor);
+        act("mnugofromcaret")->trigger();
+        QCOMPARE(*tones_.tune, (Tune{{131, 100ms}, {139, 100ms}}));
+        QCOMPARE(w().performer().pos(), 6);  // 1-based: r, after q w e CR LF
+        act("mnugo")->trigger();
+        QCOMPARE(tones_.tune->size(), std::size_t(7));
+    }
+
     void clearsoundsheldkeys() {
         settext(QStringLiteral("something"));
         QTest::keyPress(edit(), Qt::Key_P);
@@ -778,5 +851,3 @@ private slots:
 
 QTEST_MAIN(TestWindow)
 #include "tst_window.moc"
-using namespace std::chrono_literals;
-

@@ -66,10 +66,14 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
 }
 
 void PracticeMenu::remember(QSettings& settings) {
+    // Read before any is set: setting one saves them all.
+    const int tempo = settings.value(tempokey, plaintempo).toInt();
+    const int semitones = settings.value(transposekey, 0).toInt();
+    const bool loop = settings.value(loopkey, false).toBool();
     settings_ = &settings;
-    settempo(settings.value(tempokey, plaintempo).toInt());
-    settranspose(settings.value(transposekey, 0).toInt());
-    setloop(settings.value(loopkey, false).toBool());
+    settempo(tempo);
+    settranspose(semitones);
+    setloop(loop);
 }
 
 void PracticeMenu::settempo(int percent) {
