@@ -407,6 +407,76 @@ private slots:
             });
     }
 
+    // A tempo chosen in its dialog while Go! plays is heard from a step soon after it, with no
+    // gap: the notes (each after a rest) come 200 ms apart, then, perhaps after one step of
+    // each pace, 100 ms apart at twice the pace, every onset within 2 ms of its place.
+    void tempochangeduringgo() {
+        QTemporaryDir dir;
+        const QByteArray letters = "qwertyuiopasdfghjklz";
+        QByteArray text;
+        for (char letter : letters) text += QByteArray(1, letter) + ' ';
+        listento(
+            {writefile(dir, text.trimmed())},
+            [](RealApp&) {
+                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.9"), QStringLiteral("key alt+p"),
+                             QStringLiteral("sleep 0.2"), QStringLiteral("key t"), QStringLiteral("sleep 0.4"),
+                             QStringLiteral("key ctrl+a 2 0 0 Return")});
+                QTest::qWait(3000);
+            },
+            [](const Capture& capture) -> QString {
+                const auto heard = sounding(notesof(capture));
+                if (heard.size() != 20) return QStringLiteral("expected 20 notes");
+                for (std::size_t i = 0; i < 20; ++i) {
+                    const double freq = 110 * std::pow(2.0, double(i) / 12);
+                    if (!near(heard[i].freqHz, freq, freq * 0.005)) return QStringLiteral("wrong pitch");
+                }
+                std::size_t i = 0, slow = 0, fast = 0;
+                for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 200, 2); ++i, ++slow)
+                    if (!near(heard[i].endMs - heard[i].startMs, 100, 3)) return QStringLiteral("a slow note not 100 ms");
+                // The change may come between a note and its rest: one step of each pace.
+                if (i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 150, 2)) ++i;
+                for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 100, 2); ++i, ++fast)
+                    if (!near(heard[i + 1].endMs - heard[i + 1].startMs, 50, 3)) return QStringLiteral("a fast note not 50 ms");
+                qInfo("%zu notes at the plain tempo, %zu at twice it", slow, fast);
+                if (i != 19) return QStringLiteral("the onsets are off both paces at note %1").arg(i + 1);
+                if (slow < 4 || fast < 4) return QStringLiteral("the change came at note %1").arg(slow + 1);
+                return {};
+            });
+    }
+
+    // With Loop (chosen from the Play! menu by its key), Go! from the caret plays from the
+    // caret to the end again and again, each round joining the last with no gap; Stop! ends
+    // it. Then Octave Up moves a typed key an octave.
+    void loopfromthecaretandtranspose() {
+        QTemporaryDir dir;
+        listento(
+            {writefile(dir, "qwerty")},
+            [](RealApp&) {
+                keysequence({QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"), QStringLiteral("key l"),
+                             QStringLiteral("sleep 0.2"), QStringLiteral("key End Left Left Left"),
+                             QStringLiteral("key ctrl+shift+g"), QStringLiteral("sleep 1.05"),
+                             QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.3"),
+                             QStringLiteral("key ctrl+shift+Up"), QStringLiteral("sleep 0.1"), QStringLiteral("key q")});
+                QTest::qWait(500);
+            },
+            [](const Capture& capture) -> QString {
+                const auto heard = sounding(notesof(capture));
+                if (heard.size() < 10) return QStringLiteral("too few notes");
+                const double round[] = {131, 139, 147};  // r t y
+                const std::size_t tune = heard.size() - 1;
+                if (tune < 9) return QStringLiteral("fewer than three rounds");
+                for (std::size_t i = 0; i < tune; ++i) {
+                    if (!near(heard[i].freqHz, round[i % 3], 2)) return QStringLiteral("wrong pitch in the loop");
+                    if (!near(heard[i].startMs - heard[0].startMs, 100.0 * double(i), 4))
+                        return QStringLiteral("note %1 off the 100 ms pace").arg(i + 1);
+                    if (i + 1 < tune && !near(heard[i + 1].startMs, heard[i].endMs, 2))
+                        return QStringLiteral("a gap after note %1").arg(i + 1);
+                }
+                if (!near(heard.back().freqHz, 220, 1)) return QStringLiteral("the typed q is not an octave up");
+                return {};
+            });
+    }
+
     // In a line far wider than the window, the view follows the playing note: 4 s in, its
     // highlight is on screen.
     void viewfollowstheplayingnote() {

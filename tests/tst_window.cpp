@@ -773,12 +773,12 @@ private slots:
         w().remember(settings);
         settext(QStringLiteral("qw"));
         for (int i = 0; i < 4; ++i) QTest::keyClick(edit(), Qt::Key_BracketRight, Qt::ControlModifier);
-        QCOMPARE(act("mnutempo")->text(), QStringLiteral("Tempo (120 %)\u2026"));
+        QCOMPARE(act("mnutempo")->text().remove(u'&'), QStringLiteral("Tempo (120 %)\u2026"));
         dialogs_.numbers = {-3};
         act("mnutranspose")->trigger();
-        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (-3)\u2026"));
+        QCOMPARE(act("mnutranspose")->text().remove(u'&'), QStringLiteral("Transpose (-3)\u2026"));
         QTest::keyClick(edit(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (+9)\u2026"));
+        QCOMPARE(act("mnutranspose")->text().remove(u'&'), QStringLiteral("Transpose (+9)\u2026"));
         QVERIFY(!act("mnuoctaveup")->isEnabled());  // +21 is beyond an octave
         act("mnuloop")->trigger();
         QVERIFY(tones_.loop);
@@ -806,8 +806,8 @@ private slots:
         w().remember(settings);
         w().show();
         activate();
-        QCOMPARE(act("mnutempo")->text(), QStringLiteral("Tempo (120 %)\u2026"));
-        QCOMPARE(act("mnutranspose")->text(), QStringLiteral("Transpose (+9)\u2026"));
+        QCOMPARE(act("mnutempo")->text().remove(u'&'), QStringLiteral("Tempo (120 %)\u2026"));
+        QCOMPARE(act("mnutranspose")->text().remove(u'&'), QStringLiteral("Transpose (+9)\u2026"));
         QVERIFY(act("mnuloop")->isChecked());
         QCOMPARE(w().mode(), Mode::Chromatic);
         QCOMPARE(w().tuning().notefreq(u'q'), 185);

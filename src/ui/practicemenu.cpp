@@ -28,17 +28,17 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
       range_(std::move(range)),
       retuned_(std::move(retuned)) {
     play.addSeparator();
-    mnugofromcaret = additem(play, "mnugofromcaret", QStringLiteral("Go! from Caret"),
+    mnugofromcaret = additem(play, "mnugofromcaret", QStringLiteral("Go! from &Caret"),
                              QKeySequence(QStringLiteral("Ctrl+Shift+G")));
-    mnuloop = additem(play, "mnuloop", QStringLiteral("Loop"));
+    mnuloop = additem(play, "mnuloop", QStringLiteral("&Loop"));
     mnuloop->setCheckable(true);
     mnutempo = additem(play, "mnutempo", QString());
-    mnufaster = additem(play, "mnufaster", QStringLiteral("Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
-    mnuslower = additem(play, "mnuslower", QStringLiteral("Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
+    mnufaster = additem(play, "mnufaster", QStringLiteral("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
+    mnuslower = additem(play, "mnuslower", QStringLiteral("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
     mnutranspose = additem(play, "mnutranspose", QString());
-    mnuoctaveup = additem(play, "mnuoctaveup", QStringLiteral("Octave Up"),
+    mnuoctaveup = additem(play, "mnuoctaveup", QStringLiteral("Octave &Up"),
                           QKeySequence(QStringLiteral("Ctrl+Shift+Up")));
-    mnuoctavedown = additem(play, "mnuoctavedown", QStringLiteral("Octave Down"),
+    mnuoctavedown = additem(play, "mnuoctavedown", QStringLiteral("Octave &Down"),
                             QKeySequence(QStringLiteral("Ctrl+Shift+Down")));
 
     connect(mnugofromcaret, &QAction::triggered, this, [this] {
@@ -101,9 +101,9 @@ void PracticeMenu::setloop(bool on) {
 }
 
 void PracticeMenu::caption() {
-    mnutempo->setText(QStringLiteral("Tempo (%1 %)\u2026").arg(performer_.tempo()));
+    mnutempo->setText(QStringLiteral("&Tempo (%1 %)\u2026").arg(performer_.tempo()));
     const int semitones = transpose();
-    mnutranspose->setText(QStringLiteral("Transpose (%1)\u2026")
+    mnutranspose->setText(QStringLiteral("T&ranspose (%1)\u2026")
                               .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
     mnufaster->setEnabled(performer_.tempo() < fastesttempo);
     mnuslower->setEnabled(performer_.tempo() > slowesttempo);
