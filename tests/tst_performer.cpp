@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "perform/performer.h"
+#include "perform/tune.h"
 #include "support/fakes.h"
 
 using namespace std::chrono_literals;
@@ -327,6 +328,47 @@ private slots:
         rig.performer.goover(3, 3);  // nothing to play: nothing loops
         rig.tick(&Performer::playtick);
         QVERIFY(!rig.play.on);
+    }
+
+    // The metronome marks a beat every four letter steps of the plain timeline, at any tempo
+    // and wherever it falls in a step; switched on during Go! it reaches the steps that can
+    // still change. Record! with it loops a beat of clicks, counts in a bar and takes its first
+    // step on the fifth click, at the recording's tempo; Stop! ends the clicks and gives the
+    // Loop back its own setting.
+    void metronomeandcountin() {
+        Rig rig;
+        rig.performer.settempo(200);
+        rig.text.content = u"q.qqqqqq";
+        rig.performer.go();
+        for (const ToneStep& step : *rig.tones.tune) QCOMPARE(step.beat, -1us);  // none asked for
+        rig.play.starts.back() = std::chrono::steady_clock::now() + 200ms;
+        rig.performer.setmetronome(true);
+        QCOMPARE(rig.tones.fromstep, std::size_t(0));
+        std::vector<std::chrono::microseconds> beats;
+        for (const ToneStep& step : *rig.tones.tune) beats.push_back(step.beat);
+        // Plain beats at 0 and 400 ms: into q, and 50 ms into the fifth q (which begins at 350).
+        QCOMPARE(beats, (std::vector<std::chrono::microseconds>{0us, -1us, -1us, -1us, 25000us, -1us, -1us, -1us}));
+        rig.performer.stop();
+
+        rig.text.content.clear();
+        const int starts = rig.tones.starts;
+        rig.performer.record();
+        QCOMPARE(rig.tones.starts, starts + 1);
+        QVERIFY(rig.tones.loop);
+        QCOMPARE(*rig.tones.tune, clicktrack(200));
+        QCOMPARE(rig.tones.tune->front().beat, 0us);
+        QCOMPARE(rig.record.starts.size(), std::size_t(1));
+        const auto firststep = rig.record.starts.back();
+        QVERIFY(firststep - std::chrono::steady_clock::now() > 700ms);  // a bar of 800 ms after the first click
+        rig.performer.settempo(100);  // the recording keeps its tempo
+        rig.keys.hold('a');
+        rig.tick(&Performer::recordtick);
+        QCOMPARE(rig.text.content, std::u16string(u"a"));
+        QCOMPARE(rig.record.heldexactly.back(), 50ms);
+        const int stops = rig.tones.stops;
+        rig.performer.stop();
+        QCOMPARE(rig.tones.stops, stops + 1);
+        QVERIFY(!rig.tones.loop);
     }
 
     void stopkeepstherecording() {

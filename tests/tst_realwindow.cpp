@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "perform/offlineplayback.h"
+#include "perform/tune.h"
 #include "support/audioanalysis.h"
 #include "support/silences.h"
 #include "support/realapp.h"
@@ -473,6 +475,56 @@ private slots:
                         return QStringLiteral("a gap after note %1").arg(i + 1);
                 }
                 if (!near(heard.back().freqHz, 220, 1)) return QStringLiteral("the typed q is not an octave up");
+                return {};
+            });
+    }
+
+    // The metronome (chosen from the Play! menu by its key) clicks on every fourth letter
+    // step of Go!: each click and note is heard within 2 ms of where the same tune rendered
+    // offline puts it, as the same measure finds them in both. With
+    // it, Record! counts in a bar and takes its first step on the fifth click: a key held from
+    // just before it is the first letter recorded, where without a count-in the recording
+    // would begin with a second and a half of rests.
+    void metronomeclicksandcountsin() {
+        QTemporaryDir dir;
+        const QByteArray text = "  q   q   q   q ";
+        listento(
+            {writefile(dir, text)},
+            [&](RealApp& app) {
+                keysequence({QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"), QStringLiteral("key m"),
+                             QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+g"), QStringLiteral("sleep 1.9"),
+                             QStringLiteral("key ctrl+End ctrl+r"), QStringLiteral("sleep 1.45"),
+                             QStringLiteral("keydown a"), QStringLiteral("sleep 0.35"), QStringLiteral("keyup a"),
+                             QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+t")});
+                QTest::qWait(300);
+                const QString kept = app.keptwork(QString());
+                if (!kept.startsWith(QString::fromLatin1(text) + u'a'))
+                    qWarning("recorded: \"%s\"", qPrintable(kept.mid(text.size())));
+                QVERIFY2(kept.startsWith(QString::fromLatin1(text) + u'a'), "the held a is not the first step recorded");
+            },
+            [&](const Capture& capture) -> QString {
+                std::vector<float> rendered;
+                rendertune(std::make_shared<const Tune>(tunesteps(std::u16string(text.begin(), text.end()),
+                                                                  tuningof(Mode::Chromatic), 100, true)),
+                           Voice::Sine, capture.sampleRate, [&](const float* samples, std::size_t count) {
+                               rendered.insert(rendered.end(), samples, samples + count);
+                               return true;
+                           });
+                const Capture offline{capture.sampleRate, rendered};
+                const double first = firstsoundms(capture), offlinefirst = firstsoundms(offline);
+                for (int k = 0; k < 4; ++k) {
+                    const double click = onsetnear(capture, first + 400 * k, 20) - first;
+                    const double note = onsetnear(capture, first + 400 * k + 200, 20) - first;
+                    const double wantclick = onsetnear(offline, offlinefirst + 400 * k, 20) - offlinefirst;
+                    const double wantnote = onsetnear(offline, offlinefirst + 400 * k + 200, 20) - offlinefirst;
+                    qInfo("beat %d: click %.2f ms, note %.2f ms from the first click; offline %.2f and %.2f", k + 1,
+                          click, note, wantclick, wantnote);
+                    if (!near(click, wantclick, 2)) return QStringLiteral("click %1 off its beat").arg(k + 1);
+                    if (!near(note, wantnote, 2)) return QStringLiteral("note %1 off its step").arg(k + 1);
+                    if (!near(click, 400 * k, 2)) return QStringLiteral("click %1 off the 400 ms beat").arg(k + 1);
+                    if (!near(pitchnear(capture, first + note + 20, first + note + 80, 110), 110, 1))
+                        return QStringLiteral("note %1 is not q").arg(k + 1);
+                }
                 return {};
             });
     }

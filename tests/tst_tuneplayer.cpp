@@ -257,6 +257,45 @@ private slots:
             QVERIFY2(std::fabs(notes[i].startMs - starts[i]) < 4, qPrintable(describe(notes)));
     }
 
+    // A step's beat clicks at its very sample, whatever sounds, and only where one is marked;
+    // the click is the same after going back and rendering again, and fades with Stop!.
+    void clicksfallontheirbeats() {
+        Tune steps{{20, 100ms}, {110, 100ms}, {0, 50ms}, {20, 100ms}};
+        steps[0].beat = 0us;
+        steps[1].beat = 30ms;
+        steps[3].beat = 50ms;
+        TunePlayer player(rate, 600);
+        player.start(tuneof(steps), 480);
+        std::vector<float> out;
+        renderinto(player, out, 6000);
+        QVERIFY(player.rewind(1000));  // inside the first click
+        renderinto(player, out, 20000);
+        const std::int64_t length = std::int64_t(TunePlayer::clickMs * msFrames);
+        // The first click alone in a rest, then the one over the note, then one after the
+        // silent step.
+        for (std::int64_t k = 0; k < 480 + 4800; ++k) {
+            const float want = k < 480 || k >= 480 + length ? 0.0f : TunePlayer::clicksample(k - 480, rate);
+            QVERIFY2(out[std::size_t(k)] == want, qPrintable(QStringLiteral("sample %1").arg(k)));
+        }
+        QVERIFY(peak(out, 480 + 4800 + 1440 - 48, 480 + 4800 + 1440) < 0.55f);
+        QVERIFY(peak(out, 480 + 4800 + 1440, 480 + 4800 + 1440 + 96) > 0.6f);  // the note and the click
+        const std::int64_t third = 480 + 4800 + 4800 + 2400 + 2400;
+        QCOMPARE(peak(out, third - 480, third), 0.0f);
+        for (std::int64_t k = third; k < third + length; ++k)
+            QCOMPARE(out[std::size_t(k)], TunePlayer::clicksample(k - third, rate));
+        QVERIFY(player.silent());
+
+        // A click cut by Stop! fades with the rest.
+        TunePlayer stopped(rate, 600);
+        stopped.start(tuneof(steps), 0);
+        std::vector<float> cut;
+        renderinto(stopped, cut, 240);
+        stopped.stop(240);
+        renderinto(stopped, cut, 4800);
+        QCOMPARE(peak(cut, 240 + stopped.fadesamples(), 4800), 0.0f);
+        QVERIFY(largeststep(cut, 240, 240 + stopped.fadesamples()) < 0.1f);
+    }
+
     // Looping, the first step of each round follows the last step of the one before as any
     // step follows another: three rounds are the tune written out three times, to the sample.
     // A retune named for the step after the last takes over with the next round, and the

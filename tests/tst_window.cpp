@@ -124,6 +124,7 @@ private slots:
               {"mnumidiin", "MIDI Input\u2026", ""},
               {"mnugofromcaret", "Go! from Caret", "Ctrl+Shift+G"},
               {"mnuloop", "Loop", ""},
+              {"mnumetronome", "Metronome", ""},
               {"mnutempo", "Tempo (100 %)\u2026", ""},
               {"mnufaster", "Faster", "Ctrl+]"},
               {"mnuslower", "Slower", "Ctrl+["},

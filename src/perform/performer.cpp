@@ -41,7 +41,8 @@ void Performer::goover(std::size_t first, std::size_t end) {
     pos_ = static_cast<std::int32_t>(first_) + 1;
     // The whole tune is known now: it is handed over at once, and the ticks follow it from
     // the moment its first step is heard.
-    tune_ = steps_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    tune_ = steps_ =
+        std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     promised_ = tones_.playtune(tune_);
     anchored_ = false;
     playTimer_.startat(promised_);
@@ -54,6 +55,7 @@ std::int32_t Performer::step() const {
 
 void Performer::stop() {
     if (playTimer_.isEnabled()) tones_.stoptune();
+    stopclicking();
     playTimer_.setEnabled(false);
     recordTimer_.setEnabled(false);
     song_.clear();
@@ -62,14 +64,24 @@ void Performer::stop() {
 
 void Performer::retune() {
     if (!playTimer_.isEnabled()) return;
-    tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     tones_.retune(tune_);
 }
 
 void Performer::settempo(int percent) {
     tempo_ = clamptempo(percent);
+    reshape();
+}
+
+void Performer::setmetronome(bool on) {
+    metronome_ = on;
+    reshape();
+}
+
+void Performer::reshape() {
     if (!playTimer_.isEnabled() || !steps_) return;
-    auto fresh = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_));
+    auto fresh =
+        std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     // The next step is heard when the next tick is due; the change goes from the first step
     // heard far enough ahead for the sound system to take it.
     std::size_t from = std::min(static_cast<std::size_t>(std::max(0, pos_ - 1 - static_cast<std::int32_t>(first_))),
@@ -90,8 +102,16 @@ void Performer::setloop(bool on) {
     tones_.setloop(on);
 }
 
+void Performer::stopclicking() {
+    if (!clicking_) return;
+    clicking_ = false;
+    tones_.stoptune();
+    tones_.setloop(loop_);
+}
+
 void Performer::endrecording() {
     if (!recordTimer_.isEnabled()) return;
+    stopclicking();
     recordTimer_.setEnabled(false);
     recbuf_.clear();
     if (!playTimer_.isEnabled()) song_.clear();
@@ -127,21 +147,50 @@ void Performer::playtick() {
 }
 
 void Performer::record() {
-    // Playback, which shares pos, is over from here on: its next tick finds the end.
+    // Playback, which shares pos, is over from here on: its next tick finds the end, and
+    // with nothing left to play it does not loop.
     if (playTimer_.isEnabled()) tones_.stoptune();
+    first_ = end_ = 0;
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
-    recordTimer_.setEnabled(true);
+    recordtempo_ = tempo_;
     // The player hears the keys as they are played, so they keep the quickest way to sound.
+    if (!metronome_) {
+        recordTimer_.setEnabled(true);
+        return;
+    }
+    // The clicks loop on the tune's timeline; the first step is taken on the beat after a bar.
+    tones_.setloop(true);
+    promised_ = tones_.playtune(std::make_shared<const Tune>(clicktrack(recordtempo_)));
+    clicking_ = true;
+    anchored_ = false;
+    recordTimer_.startat(promised_ + countin());
 }
 
+std::chrono::microseconds Performer::countin() const { return 4 * beatduration(recordtempo_); }
+
 void Performer::recordtick() {
+    if (clicking_ && !anchored_) {
+        // As Go!'s first tick: the clicks may have been placed later than promised.
+        const auto now = ToneService::Clock::now();
+        if (tones_.tuneplacing() && now < promised_ + placewait) {
+            recordTimer_.startat(now + placepoll);
+            return;
+        }
+        anchored_ = true;
+        const auto first = tones_.tuneheardat() + countin();
+        if (first > recordTimer_.due() + std::chrono::milliseconds(1)) {
+            recordTimer_.startat(first);
+            return;
+        }
+    }
+    recordTimer_.holdfor(stepduration(u'q', recordtempo_));
     const std::size_t length = pos_ > 0 ? static_cast<std::size_t>(pos_) : 0;
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
     tones_.settickdue(recordTimer_.due());
     // Paces the recording, a letter's step at the tempo.
-    const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', tempo_) +
+    const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_) +
                                                                            std::chrono::microseconds(500));
     tones_.Beep(restfreqHz, static_cast<std::int32_t>(pace.count()));
     for (char letter : degreeorder) {

@@ -33,6 +33,10 @@ public:
     // Go! starts again from the first character of what it plays when it reaches the end.
     void setloop(bool on);
     bool loop() const { return loop_; }
+    // A click on every beat (four letter steps) of Go! and Record!; Record! then counts in a
+    // bar of four clicks and takes its first step on the fifth.
+    void setmetronome(bool on);
+    bool metronome() const { return metronome_; }
     void record();      // appends what is played to the end of the text
     void recordtick();  // one character of recording
     // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
@@ -62,7 +66,15 @@ private:
     std::size_t first_ = 0, end_ = 0;
     std::shared_ptr<const Tune> tune_, steps_;
     int tempo_ = 100;
+    int recordtempo_ = 100;  // the tempo of the recording under way
     bool loop_ = false;
+    bool metronome_ = false;
+    bool clicking_ = false;  // the metronome's own track plays for a recording
+    // The tune playing takes tune_ from the first step that can still change.
+    void reshape();
+    // Ends the metronome's track of a recording.
+    void stopclicking();
+    std::chrono::microseconds countin() const;  // a bar of the recording's tempo
     // A change of tempo reaches steps heard at least this long after it: what the sound
     // system holds ahead of that may be out of reach.
     static constexpr auto changereach = std::chrono::milliseconds(50);

@@ -21,9 +21,20 @@ std::chrono::microseconds stepduration(char16_t ch, int tempoPercent) {
 
 std::chrono::microseconds beatduration(int tempoPercent) { return 4 * stepduration(u'q', tempoPercent); }
 
-Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent) {
+Tune clicktrack(int tempoPercent) {
+    const std::chrono::microseconds step = stepduration(u'q', tempoPercent);
+    Tune beat(4, ToneStep{restfreqHz, step});
+    beat.front().beat = std::chrono::microseconds(0);
+    return beat;
+}
+
+Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent, bool beats) {
     Tune tune;
     tune.reserve(text.size());
+    // Beats are counted on the plain timeline, where they fall every 400 ms whatever the
+    // tempo; a step of at most 100 ms holds one at most.
+    const std::chrono::microseconds plainbeat = beatduration(plaintempo);
+    std::chrono::microseconds plainat{0};
     for (char16_t ch : text) {
         // Each character is one pass: raised for a capital, then back to the base.
         Tuning pass = tuning;
@@ -37,6 +48,14 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
             tune.push_back({restfreqHz, length});
         else
             tune.push_back({0, length});
+        const std::chrono::microseconds plainlength = stepduration(ch);
+        const std::chrono::microseconds nextbeat = (plainat + plainbeat - std::chrono::microseconds(1)) / plainbeat * plainbeat;
+        if (beats && nextbeat < plainat + plainlength) {
+            const auto into = nextbeat - plainat;
+            tune.back().beat = std::chrono::microseconds((into.count() * plaintempo + clamptempo(tempoPercent) / 2) /
+                                                         clamptempo(tempoPercent));
+        }
+        plainat += plainlength;
     }
     return tune;
 }

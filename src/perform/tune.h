@@ -15,8 +15,12 @@ int clamptempo(int percent);
 // The one timeline from a text to timed tones, used by Go!, by the renderer and by Export:
 // one step per character. A letter is a 100 ms note (a capital a rounded semitone higher),
 // a space a 100 ms rest, anything else a silent 50 ms step; at another tempo every step is
-// that much shorter or longer, to the microsecond.
-Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent = plaintempo);
+// that much shorter or longer, to the microsecond. With `beats`, the steps carry the metronome's
+// clicks: one every four letter steps of time from the first step on.
+Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent = plaintempo, bool beats = false);
+
+// The metronome alone, to loop: one beat of silent letter steps, its click at the start.
+Tune clicktrack(int tempoPercent);
 
 // How long a character holds the timeline.
 std::chrono::microseconds stepduration(char16_t ch, int tempoPercent = plaintempo);

@@ -22,6 +22,9 @@ inline constexpr std::int32_t lowestaudibleHz = 37;
 struct ToneStep {
     std::int32_t freqHz = 0;
     std::chrono::microseconds duration{0};
+    // A metronome click falls this far into the step; negative: none. Only Go! and Record!
+    // ask for clicks; files never hold them.
+    std::chrono::microseconds beat{-1};
     bool operator==(const ToneStep&) const = default;
 };
 using Tune = std::vector<ToneStep>;

@@ -108,7 +108,8 @@ void TunePlayer::takeretuned() {
 
 bool TunePlayer::silent() const {
     const bool stepsleft = state_.tune && (state_.step < state_.tune->size() || (state_.loop && !state_.tune->empty()));
-    return !state_.next && !stepsleft && state_.synth.silent();
+    const bool clicking = state_.clickAt >= 0 || state_.nextClickAt >= 0;
+    return !state_.next && !stepsleft && !clicking && state_.synth.silent();
 }
 
 const SynthTone* TunePlayer::peek() {
@@ -129,7 +130,37 @@ const SynthTone* TunePlayer::peek() {
     return &peeked_;
 }
 
-void TunePlayer::pop() { ++state_.step; }
+void TunePlayer::pop() {
+    State& s = state_;
+    const ToneStep& step = (*s.tune)[s.step];
+    if (step.beat.count() >= 0) s.nextClickAt = position() + samplesof(step.beat, sampleRate());
+    ++s.step;
+}
+
+std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickMs * sampleRate() / 1000.0); }
+
+float TunePlayer::clicksample(std::int64_t k, int sampleRate) {
+    const double t = double(k) / sampleRate;
+    constexpr double attack = 0.0005, decay = 0.004;
+    const double envelope = t < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack)
+                                       : std::exp(-(t - attack) / decay);
+    const double partials = std::sin(2 * std::numbers::pi * 1900.0 * t) + 0.6 * std::sin(2 * std::numbers::pi * 3170.0 * t);
+    return static_cast<float>(0.3 * envelope * partials);
+}
+
+void TunePlayer::addclicks(float* out, std::int64_t at, int count) {
+    State& s = state_;
+    if (s.clickAt < 0 && s.nextClickAt < 0) return;
+    const std::int64_t length = clicksamples();
+    for (std::int64_t k = at; k < at + count; ++k) {
+        if (s.nextClickAt >= 0 && k >= s.nextClickAt) {
+            s.clickAt = s.nextClickAt;
+            s.nextClickAt = -1;
+        }
+        if (s.clickAt >= 0 && k - s.clickAt < length) out[k - at] += clicksample(k - s.clickAt, sampleRate());
+    }
+    if (s.clickAt >= 0 && at + count - s.clickAt >= length) s.clickAt = -1;
+}
 
 void TunePlayer::render(float* out, int count) {
     int done = 0;
@@ -146,6 +177,7 @@ int TunePlayer::renderstretch(float* out, int count) {
     }
     if (s.fading && s.fadeEnd <= at) {
         s.synth.silence();
+        s.clickAt = s.nextClickAt = -1;
         s.fading = false;
         s.tune = std::move(s.next);
         s.next.reset();
@@ -157,6 +189,7 @@ int TunePlayer::renderstretch(float* out, int count) {
     if (s.retuned && s.retuneAt > at) n = std::min(n, s.retuneAt - at);
     if (s.fading) n = std::min(n, s.fadeEnd - at);
     s.synth.render(out, static_cast<int>(n), *this, false);
+    addclicks(out, at, static_cast<int>(n));
     if (s.fading) {
         // A raised-cosine fade: no step at either end, so it does not click.
         for (std::int64_t k = std::max(at, s.fadeStart); k < at + n; ++k) {

@@ -19,6 +19,11 @@ class TunePlayer final : SynthToneSource {
 public:
     static constexpr double fadeMs = 8.0;  // the fade that ends a tune or hands over to the next
     static constexpr int snapshotEvery = 256;  // samples between the states kept for rewind()
+    static constexpr double clickMs = 25.0;    // a metronome click's length
+
+    // The metronome's click, `k` samples after it begins: two high partials that are no
+    // multiple of each other, struck and dying away within clickMs, unlike any voice's note.
+    static float clicksample(std::int64_t k, int sampleRate);
 
     // Keeps enough states to take back `reachMs` of rendered audio.
     TunePlayer(int sampleRate, double reachMs);
@@ -62,6 +67,9 @@ private:
     int renderstretch(float* out, int count);
     // At the start of a step: a retuned tune due by now takes over.
     void takeretuned();
+    // Adds the clicks that sound in [at, at + count).
+    void addclicks(float* out, std::int64_t at, int count);
+    std::int64_t clicksamples() const;
 
     struct State {
         explicit State(int sampleRate) : synth(sampleRate) {}
@@ -81,6 +89,8 @@ private:
         std::size_t retuneStep = 0;
         bool loop = false;
         bool looped = false;  // the tune has started again at least once
+        // The metronome click sounding since clickAt, and the one due at nextClickAt (-1: none).
+        std::int64_t clickAt = -1, nextClickAt = -1;
     };
     State state_;
     int fade_;

@@ -10,6 +10,7 @@ namespace {
 const QString tempokey = QStringLiteral("play/tempo");
 const QString transposekey = QStringLiteral("play/transpose");
 const QString loopkey = QStringLiteral("play/loop");
+const QString metronomekey = QStringLiteral("play/metronome");
 
 QAction* additem(QMenu& menu, const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
     QAction* item = menu.addAction(caption);
@@ -32,6 +33,8 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
                              QKeySequence(QStringLiteral("Ctrl+Shift+G")));
     mnuloop = additem(play, "mnuloop", QStringLiteral("&Loop"));
     mnuloop->setCheckable(true);
+    mnumetronome = additem(play, "mnumetronome", QStringLiteral("&Metronome"));
+    mnumetronome->setCheckable(true);
     mnutempo = additem(play, "mnutempo", QString());
     mnufaster = additem(play, "mnufaster", QStringLiteral("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
     mnuslower = additem(play, "mnuslower", QStringLiteral("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
@@ -46,6 +49,7 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
         performer_.goover(first, end);
     });
     connect(mnuloop, &QAction::toggled, this, [this](bool on) { setloop(on); });
+    connect(mnumetronome, &QAction::toggled, this, [this](bool on) { setmetronome(on); });
     connect(mnutempo, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen =
                 dialogs_.asknumber(QStringLiteral("Tempo"), QStringLiteral("Tempo in percent (100: a letter lasts 100 ms):"),
@@ -70,10 +74,12 @@ void PracticeMenu::remember(QSettings& settings) {
     const int tempo = settings.value(tempokey, plaintempo).toInt();
     const int semitones = settings.value(transposekey, 0).toInt();
     const bool loop = settings.value(loopkey, false).toBool();
+    const bool metronome = settings.value(metronomekey, false).toBool();
     settings_ = &settings;
     settempo(tempo);
     settranspose(semitones);
     setloop(loop);
+    setmetronome(metronome);
 }
 
 void PracticeMenu::settempo(int percent) {
@@ -100,6 +106,15 @@ void PracticeMenu::setloop(bool on) {
     save();
 }
 
+void PracticeMenu::setmetronome(bool on) {
+    if (mnumetronome->isChecked() != on) {
+        mnumetronome->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    performer_.setmetronome(on);
+    save();
+}
+
 void PracticeMenu::caption() {
     mnutempo->setText(QStringLiteral("&Tempo (%1 %)\u2026").arg(performer_.tempo()));
     const int semitones = transpose();
@@ -116,4 +131,5 @@ void PracticeMenu::save() const {
     settings_->setValue(tempokey, performer_.tempo());
     settings_->setValue(transposekey, tuning_.transpose);
     settings_->setValue(loopkey, performer_.loop());
+    settings_->setValue(metronomekey, performer_.metronome());
 }

@@ -12,7 +12,8 @@ class QAction;
 class QMenu;
 class QSettings;
 
-// The Play! menu's practice items: the tempo, Loop, Go! from the caret and the transpose. They
+// The Play! menu's practice items: the tempo, Loop, the metronome, Go! from the caret and the
+// transpose. They
 // drive the performer and the tuning, show their values in their captions and are remembered.
 // Its items carry object names ("mnutempo", "mnuloop", ...) by which tests find them.
 class PracticeMenu : public QObject {
@@ -30,6 +31,7 @@ public:
     void settempo(int percent);
     void settranspose(int semitones);
     void setloop(bool on);
+    void setmetronome(bool on);
     int transpose() const { return tuning_.transpose; }
 
     // Nudges: the tempo by this many percent, the transpose by an octave.
@@ -45,6 +47,6 @@ private:
     Range range_;
     std::function<void()> retuned_;
     QSettings* settings_ = nullptr;
-    QAction *mnugofromcaret, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
+    QAction *mnugofromcaret, *mnumetronome, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
         *mnuoctavedown;
 };

@@ -151,7 +151,10 @@ void Zirpel::buildmenus() {
         performer_.stop();
         highlightplaying();
     });
-    connect(mnurecord, &QAction::triggered, this, [this] { performer_.record(); });
+    connect(mnurecord, &QAction::triggered, this, [this] {
+        performer_.record();
+        highlightplaying();
+    });
     practice_ = new PracticeMenu(*play, performer_, tuning_, dialogs_, [this] { return caretrange(); },
                                  [this] { retuned(); }, this);
 }
