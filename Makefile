@@ -55,6 +55,10 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
 	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
+	ZIRPEL_BENCH_GO=caret scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
+	# Tempo changes, loops and the metronome against the render, on PulseAudio and PipeWire.
+	scripts/with-test-services.sh $(BUILD)/bench/bench_practice
+	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_practice
 	# PipeWire: through its PulseAudio service, then natively (what the program chooses there);
 	# the reference clicks go to PipeWire natively there.
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_keytosound

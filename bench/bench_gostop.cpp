@@ -6,6 +6,8 @@
 // the highlight against the first sample of its note (the first note, and notes 2 s and more
 // in), Ctrl+T to the last sample, the fade's length and the end's peak against the 20 ms
 // before it. Run with a private display and sound server (scripts/with-test-services.sh).
+// ZIRPEL_BENCH_GO=caret sends Ctrl+Shift+G (Go! from the caret, which stays at the start)
+// in place of Ctrl+G.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +101,9 @@ int main(int argc, char* argv[]) {
     const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
     const KeyCode g = XKeysymToKeycode(display, XStringToKeysym("g"));
     const KeyCode t = XKeysymToKeycode(display, XStringToKeysym("t"));
+    const KeyCode shift = XKeysymToKeycode(display, XStringToKeysym("Shift_L"));
+    const bool fromcaret = std::getenv("ZIRPEL_BENCH_GO") && std::string(std::getenv("ZIRPEL_BENCH_GO")) == "caret";
+    std::printf("Go! sent as %s\n", fromcaret ? "Ctrl+Shift+G (from the caret)" : "Ctrl+G");
 
     SoundCapture recorder;
     const bool recording = recorder.start();
@@ -108,12 +114,14 @@ int main(int argc, char* argv[]) {
     }
     QThread::msleep(1000);  // the click stream is running
     // Sends a shortcut and writes the click; returns the latency of the click's first sample.
-    auto shortcut = [&](KeyCode key) {
+    auto shortcut = [&](KeyCode key, bool shifted) {
         XTestFakeKeyEvent(display, control, True, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, True, CurrentTime);
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XFlush(display);
         const double latency = click->click();
         XTestFakeKeyEvent(display, key, False, CurrentTime);
+        if (shifted) XTestFakeKeyEvent(display, shift, False, CurrentTime);
         XTestFakeKeyEvent(display, control, False, CurrentTime);
         XFlush(display);
         return latency;
@@ -125,7 +133,7 @@ int main(int argc, char* argv[]) {
         round.afterIdle = r % 2 == 0;
         QThread::msleep(round.afterIdle ? std::chrono::milliseconds(idleClose).count() : 700);
         round.go = Clock::now();
-        round.goClickMs = shortcut(g);
+        round.goClickMs = shortcut(g, fromcaret);
         Mark last = findmark(display, window, attributes.width, attributes.height);
         while (Clock::now() - round.go < playFor) {
             const Mark now = findmark(display, window, attributes.width, attributes.height);
@@ -134,7 +142,7 @@ int main(int argc, char* argv[]) {
             QThread::usleep(2000);
         }
         round.stop = Clock::now();
-        round.stopClickMs = shortcut(t);
+        round.stopClickMs = shortcut(t, false);
         played.push_back(round);
     }
     QThread::msleep(500);

@@ -19,6 +19,7 @@
 #include <numbers>
 
 #include "againstrender.h"
+#include "benchstats.h"
 #include "peerplayer.h"
 #include "perform/offlineplayback.h"
 #include "sound/devicetoneservice.h"
@@ -144,11 +145,6 @@ public:
 private:
     InstrumentService& service_;
 };
-
-double loadaverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
-}
 
 void reportholes(const char* who, const Capture& capture, double seconds, int underruns) {
     const std::vector<SilentRun> holes = holesof(capture);

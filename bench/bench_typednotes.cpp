@@ -23,11 +23,6 @@
 #include "support/soundcapture.h"
 
 namespace {
-double loadaverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
-}
-
 // Holes of 1 ms or more inside sound; the silences between typed notes are far longer than 40 ms.
 void report(const char* what, const Capture& capture, int notes) {
     const std::vector<SilentRun> holes = holesof(capture);

@@ -13,6 +13,15 @@ inline double percentile(std::vector<double> values, double p) {
 }
 
 #include <cstdio>
+#include <fstream>
+
+// The machine's load over the last minute, from /proc/loadavg; -1 when it cannot be read.
+inline double loadaverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return file ? load : -1;
+}
 
 // What a benchmark that needs the test services says when they are not there.
 inline int needsservices() {

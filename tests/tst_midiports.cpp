@@ -161,6 +161,32 @@ private slots:
         QCOMPARE(unended(events), QString());
     }
 
+    // Looping, the notes go round; a tempo change named for a step takes effect there and
+    // not before, as the sound's does.
+    void loopsandtempochangesfromtheirstep() {
+        openoutput();
+        tones_->setloop(true);
+        QVERIFY(inner_.loop);
+        const auto plain = std::make_shared<Tune>(Tune{{110, 100ms}, {123, 100ms}, {131, 100ms}});
+        const Clock::time_point first = tones_->playtune(plain);
+        tones_->retune(std::make_shared<Tune>(Tune{{110, 50ms}, {123, 50ms}, {131, 50ms}}), 2);
+        QCOMPARE(inner_.fromstep, std::size_t(2));
+        QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x90).size() >= 6; }, 3000));
+        tones_->stoptune();
+        tones_->setloop(false);
+        const auto ons = ofkind(client_.received(), 0x90);
+        // 100, 100, then 50 ms steps from the third on, round after round.
+        const double expectedMs[] = {0, 100, 200, 250, 300, 350};
+        const int notes[] = {45, 47, 48, 45, 47, 48};
+        for (std::size_t i = 0; i < 6; ++i) {
+            QCOMPARE(int(ons[i].bytes[1]), notes[i]);
+            const double at = msbetween(first, ons[i].at);
+            QVERIFY2(std::abs(at - expectedMs[i]) <= 3.5, qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg(at)));
+        }
+        QTest::qWait(100);
+        QCOMPARE(unended(client_.received()), QString());
+    }
+
     void stopandcloseendeverynote() {
         openoutput();
         tones_->playtune(std::make_shared<Tune>(Tune(50, ToneStep{110, 100ms})));

@@ -94,17 +94,24 @@ private slots:
         QTest::addColumn<int>("note");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("heardHz");
-        QTest::newRow("q") << "mnuchromatic" << 45 << "q" << 110;
-        QTest::newRow("m") << "mnuchromatic" << 70 << "m" << 466;
-        QTest::newRow("shift in whole tone") << "mnuwholetone" << 46 << "Q" << 117;
-        QTest::newRow("no letter's note") << "mnuchromatic" << 30 << "" << 0;
-        QTest::newRow("major r") << "mnumajor" << 50 << "r" << 147;
+        QTest::addColumn<int>("transpose");
+        QTest::newRow("q") << "mnuchromatic" << 45 << "q" << 110 << 0;
+        QTest::newRow("m") << "mnuchromatic" << 70 << "m" << 466 << 0;
+        QTest::newRow("shift in whole tone") << "mnuwholetone" << 46 << "Q" << 117 << 0;
+        QTest::newRow("no letter's note") << "mnuchromatic" << 30 << "" << 0 << 0;
+        QTest::newRow("major r") << "mnumajor" << 50 << "r" << 147 << 0;
+        // Transposed, a note plays the letter that now sounds it.
+        QTest::newRow("q an octave up") << "mnuchromatic" << 57 << "q" << 220 << 12;
+        QTest::newRow("q's old note, an octave up") << "mnuchromatic" << 45 << "" << 0 << 12;
+        QTest::newRow("major r, a tone down") << "mnumajor" << 48 << "r" << 131 << -2;
     }
     void notesplaytheirletters() {
         QFETCH(QString, mode);
         QFETCH(int, note);
         QFETCH(QString, typed);
         QFETCH(int, heardHz);
+        QFETCH(int, transpose);
+        w().practice().settranspose(transpose);
         act(mode.toLatin1().constData())->trigger();
         w().playmidinote(note, true);
         w().playmidinote(note, false);

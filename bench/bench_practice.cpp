@@ -1,0 +1,179 @@
+// Tempo, Loop and the metronome through the whole program and the real audio path: the window
+// plays into the sound server while the tempo is changed, a passage loops or the metronome
+// clicks, and the recording of the sink is held against the program's own render of the same
+// changes (every step where the performer placed it), onset by onset. Reports, per scenario,
+// how far the onsets lie off the render once its offset is fitted, and the silences the
+// render does not have. Run with a private sound server (scripts/with-test-services.sh).
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "againstrender.h"
+#include "benchstats.h"
+#include "desktop/qtkeystate.h"
+#include "perform/offlineplayback.h"
+#include "perform/tune.h"
+#include "sound/devicetoneservice.h"
+#include "support/audioanalysis.h"
+#include "support/fakedialogs.h"
+#include "support/silences.h"
+#include "support/soundcapture.h"
+#include "ui/zirpel.h"
+
+namespace {
+// The device service, keeping the tunes it is given and where each retune takes effect, so
+// that the render can be given the very same changes.
+class LoggedTones : public ToneService {
+public:
+    explicit LoggedTones(DeviceToneService& device) : device_(device) {}
+    struct Change {
+        std::shared_ptr<const Tune> tune;
+        std::size_t fromstep;
+    };
+    std::shared_ptr<const Tune> started;
+    std::vector<Change> changes;
+
+    void Beep(std::int32_t freqHz, std::int32_t durationMs) override { device_.Beep(freqHz, durationMs); }
+    Clock::time_point playtune(std::shared_ptr<const Tune> tune) override {
+        started = tune;
+        changes.clear();
+        return device_.playtune(std::move(tune));
+    }
+    bool tuneplacing() const override { return device_.tuneplacing(); }
+    Clock::time_point tuneheardat() const override { return device_.tuneheardat(); }
+    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override {
+        changes.push_back({tune, fromstep});
+        device_.retune(std::move(tune), fromstep);
+    }
+    void setloop(bool on) override { device_.setloop(on); }
+    void stoptune() override { device_.stoptune(); }
+    void settickdue(Clock::time_point due) override { device_.settickdue(due); }
+    Clock::time_point nextbeepstart() const override { return device_.nextbeepstart(); }
+    std::uint64_t nextbeepticket() const override { return device_.nextbeepticket(); }
+    std::optional<Clock::duration> beeplag(std::uint64_t ticket) const override { return device_.beeplag(ticket); }
+    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override { device_.setvoice(voice, bank); }
+
+    // The steps as played: the first round with every change from its step on, then `rounds`
+    // more of the tune as it stood last.
+    Tune played(int rounds) const {
+        Tune first = *started, last = *started;
+        for (const Change& change : changes) {
+            std::copy(change.tune->begin() + std::ptrdiff_t(change.fromstep), change.tune->end(),
+                      first.begin() + std::ptrdiff_t(change.fromstep));
+            last = *change.tune;
+        }
+        for (int r = 0; r < rounds; ++r) first.insert(first.end(), last.begin(), last.end());
+        return first;
+    }
+
+private:
+    DeviceToneService& device_;
+};
+
+struct Scenario {
+    const char* name;
+    QString text;
+    bool loop = false, metronome = false;
+    int rounds = 0;                    // more rounds heard than the first, looping
+    std::chrono::milliseconds length;  // how long to listen after Go!
+    // Tempo changes: at this long after Go!, this percent.
+    std::vector<std::pair<std::chrono::milliseconds, int>> tempos;
+};
+
+void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
+    window.practice().settempo(100);
+    window.practice().setloop(scenario.loop);
+    window.practice().setmetronome(scenario.metronome);
+    window.textbox().setText(scenario.text.toStdU16String());
+    QTest::qWait(300);
+    SoundCapture capture;
+    if (!capture.start()) {
+        std::printf("%s: could not record the sound server\n", scenario.name);
+        return;
+    }
+    QElapsedTimer since;
+    window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
+    since.start();
+    for (const auto& [at, percent] : scenario.tempos) {
+        while (since.elapsed() < at.count()) QTest::qWait(1);
+        window.practice().settempo(percent);
+    }
+    while (since.elapsed() < scenario.length.count()) QTest::qWait(10);
+    window.findChild<QAction*>(QStringLiteral("mnustop"))->trigger();
+    QTest::qWait(300);
+    const Capture recorded = capture.stop();
+
+    const Tune played = tones.played(scenario.rounds);
+    std::vector<float> rendered;
+    rendertune(std::make_shared<const Tune>(played), Voice::Sine, recorded.sampleRate,
+               [&](const float* samples, std::size_t count) {
+                   rendered.insert(rendered.end(), samples, samples + count);
+                   return true;
+               });
+    // Every step that begins a note or a click: where the render begins it.
+    std::vector<double> onsets, clicks;
+    double at = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        const ToneStep& step = played[i];
+        const bool note = step.freqHz >= lowestaudibleHz && (i == 0 || played[i - 1].freqHz != step.freqHz);
+        if (note && at < scenario.length.count() - 100) onsets.push_back(at);
+        if (step.beat.count() >= 0 && at < scenario.length.count() - 100) {
+            const double click = at + step.beat.count() / 1000.0;
+            if (!note || click > at + 0.5) onsets.push_back(click);
+            clicks.push_back(click);
+        }
+        at += step.duration.count() / 1000.0;
+    }
+    std::sort(onsets.begin(), onsets.end());
+    const RenderMatch match = matchonsets(recorded, rendered, onsets);
+    const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, onsets, match);
+    std::printf("%s: %zu tempo changes", scenario.name, tones.changes.size());
+    for (const auto& change : tones.changes) std::printf(" (from step %zu)", change.fromstep);
+    std::printf("\n");
+    if (match.foundMs.size() != onsets.size()) {
+        std::printf("  %zu of %zu onsets found against the render\n", match.foundMs.size(), onsets.size());
+        return;
+    }
+    const OnsetFit fit = fitonsets(match.foundMs, onsets);
+    std::printf("  %zu onsets (%zu clicks) off the render fitted by their median offset: median %.2f ms, p95 %.2f "
+                "ms, max %.2f ms (goal within 2); worst match %.4f\n",
+                onsets.size(), clicks.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
+    double longest = 0;
+    for (const SilentRun& hole : dropped) longest = std::max(longest, hole.endMs - hole.startMs);
+    std::printf("  %zu silences where the render sounds (longest %.1f ms)\n", dropped.size(), longest);
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!SoundCapture::available()) return needsservices();
+    DeviceToneService device;
+    LoggedTones tones(device);
+    QtKeyState keys;
+    FakeDialogs dialogs;
+    Zirpel window(tones, keys, dialogs);
+    window.show();
+    std::printf("load average at the start: %.2f\n", loadaverage());
+
+    // Neighbouring notes differ, so that every onset shows.
+    QString letters;
+    for (int i = 0; i < 4; ++i) letters += QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
+    using namespace std::chrono_literals;
+    const Scenario scenarios[] = {
+        {"tempo changed three times during Go!", letters, false, false, 0, 7000ms,
+         {{1000ms, 150}, {2200ms, 70}, {3900ms, 130}}},
+        {"a passage looped four times", QStringLiteral("qwe rty.ui"), true, false, 3, 3950ms, {}},
+        {"the metronome over rests and notes", QStringLiteral("  q   w   e   r   t   y   u   i "), false, true, 0,
+         3300ms, {}},
+        {"the metronome while the tempo changes and it loops", QStringLiteral("qwer tyui. op"), true, true, 2,
+         3500ms, {{700ms, 160}}},
+    };
+    for (const Scenario& scenario : scenarios) measure(window, tones, scenario);
+    return 0;
+}
