@@ -16,6 +16,7 @@
 #include "againstrender.h"
 #include "benchstats.h"
 #include "desktop/qtkeystate.h"
+#include "document/audiofile.h"
 #include "perform/offlineplayback.h"
 #include "perform/tune.h"
 #include "sound/devicetoneservice.h"
@@ -130,6 +131,18 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
         at += step.duration.count() / 1000.0;
     }
     std::sort(onsets.begin(), onsets.end());
+    if (const QString folder = qEnvironmentVariable("ZIRPEL_BENCH_DUMP"); !folder.isEmpty()) {
+        // The recording and the render as WAV files, to be looked at.
+        const QString name = folder + u'/' + QString::number(qHash(QString::fromLatin1(scenario.name)));
+        const std::pair<QString, const std::vector<float>*> files[] = {
+            {QStringLiteral("-recorded.wav"), &recorded.samples}, {QStringLiteral("-rendered.wav"), &rendered}};
+        for (const auto& [suffix, samples] : files) {
+            AudioWriter writer(name + suffix, AudioFormat::Wav, recorded.sampleRate);
+            writer.write(samples->data(), samples->size());
+            writer.commit();
+        }
+        std::printf("  written to %s-*.wav\n", qPrintable(name));
+    }
     const RenderMatch match = matchonsets(recorded, rendered, onsets);
     const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, onsets, match);
     std::printf("%s: %zu tempo changes", scenario.name, tones.changes.size());
@@ -139,7 +152,15 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
         std::printf("  %zu of %zu onsets found against the render\n", match.foundMs.size(), onsets.size());
         return;
     }
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+        for (std::size_t i = 0; i < onsets.size(); ++i)
+            std::printf("  onset at %.1f ms (render) found at %.1f\n", onsets[i], match.foundMs[i]);
+    }
     const OnsetFit fit = fitonsets(match.foundMs, onsets);
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
+        for (std::size_t i = 0; i < onsets.size(); ++i)
+            std::printf("  onset at %.1f ms (render): %+.2f ms\n", onsets[i], fit.deviationsMs[i]);
+    }
     std::printf("  %zu onsets (%zu clicks) off the render fitted by their median offset: median %.2f ms, p95 %.2f "
                 "ms, max %.2f ms (goal within 2); worst match %.4f\n",
                 onsets.size(), clicks.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "support/audioanalysis.h"
+#include "perform/tune.h"
 #include "tone/tuneplayer.h"
 
 // The tune player rendered offline, as an output that writes over its queue would drive it:
@@ -296,6 +297,32 @@ private slots:
         QVERIFY(largeststep(cut, 240, 240 + stopped.fadesamples()) < 0.1f);
     }
 
+    // Looping with the metronome's clicks, a tempo change from a step of the first round is
+    // the tune written out: that round changed from the step, then rounds at the new tempo.
+    void loopedclicksandtempochangeastheywritten() {
+        const std::u16string text = u"qwer tyui. op";
+        const Tune plain = tunesteps(text, tuningof(Mode::Chromatic), 100, true);
+        const Tune faster = tunesteps(text, tuningof(Mode::Chromatic), 160, true);
+        Tune written = plain;
+        std::copy(faster.begin() + 8, faster.end(), written.begin() + 8);
+        for (int round = 0; round < 2; ++round) written.insert(written.end(), faster.begin(), faster.end());
+        TunePlayer reference(rate, 0);
+        reference.start(tuneof(written), 0);
+        std::vector<float> expected;
+        renderinto(reference, expected, 120000);
+
+        TunePlayer player(rate, 600);
+        player.setloop(true);
+        player.start(tuneof(plain), 0);
+        std::vector<float> out;
+        renderinto(player, out, 36000);
+        QVERIFY(player.rewind(33000));  // the eighth step sounds
+        player.retune(tuneof(faster), 33000, 8);
+        renderinto(player, out, 120000);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+    }
+
     // Looping, the first step of each round follows the last step of the one before as any
     // step follows another: three rounds are the tune written out three times, to the sample.
     // A retune named for the step after the last takes over with the next round, and the
@@ -319,6 +346,12 @@ private slots:
         renderinto(player, out, std::int64_t(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i)
             QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
+        QVERIFY(player.silent());
+        // A tune that has ended stays over when Loop is switched on after it.
+        player.setloop(true);
+        std::vector<float> after;
+        renderinto(player, after, player.position() + 48000);
+        QCOMPARE(peak(after, std::int64_t(expected.size()), std::int64_t(after.size())), 0.0f);
         QVERIFY(player.silent());
 
         Tune slower = round;

@@ -255,7 +255,9 @@ void MidiToneService::advancetune(Clock::time_point now) {
             tune_.retuned.reset();
         }
         if (tune_.next >= tune_.steps->size()) {
-            if (!loop_ || tune_.steps->empty()) {
+            if (!loop_ || tune_.steps->empty() || tune_.over) {
+                // Over: Loop switched on later does not bring it back.
+                tune_.over = true;
                 if (tune_.sounding < 0) tune_ = TuneState{};
                 return;
             }

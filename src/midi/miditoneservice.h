@@ -76,6 +76,7 @@ private:
         // Takes the place of `steps` once step `retunedFrom` is next.
         std::shared_ptr<const Tune> retuned;
         std::size_t retunedFrom = 0;
+        bool over = false;  // played to its end
     };
 
     void run();

@@ -115,7 +115,13 @@ bool TunePlayer::silent() const {
 const SynthTone* TunePlayer::peek() {
     State& s = state_;
     takeretuned();
-    if (s.tune && s.step >= s.tune->size() && s.loop && !s.tune->empty()) {
+    if (s.tune && s.step >= s.tune->size()) {
+        if (!s.loop || s.tune->empty()) {
+            // Over: Loop switched on later does not bring it back.
+            s.tune.reset();
+            s.retuned.reset();
+            return nullptr;
+        }
         // The next round: its first step follows the last as any other step would.
         s.step = 0;
         s.looped = true;
