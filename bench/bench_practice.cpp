@@ -195,6 +195,13 @@ int main(int argc, char* argv[]) {
         {"the metronome while the tempo changes and it loops", QStringLiteral("qwer tyui. op"), true, true, 2,
          3500ms, {{700ms, 160}}},
     };
-    for (const Scenario& scenario : scenarios) measure(window, tones, scenario);
+    // ZIRPEL_BENCH_ONLY=N runs the Nth scenario alone (from 1).
+    const int only = qEnvironmentVariableIntValue("ZIRPEL_BENCH_ONLY");
+    const int times = std::max(1, qEnvironmentVariableIntValue("ZIRPEL_BENCH_REPEAT"));
+    for (int time = 0; time < times; ++time) {
+        for (std::size_t i = 0; i < std::size(scenarios); ++i) {
+            if (only == 0 || std::size_t(only) == i + 1) measure(window, tones, scenarios[i]);
+        }
+    }
     return 0;
 }
