@@ -170,6 +170,40 @@ private slots:
                  qPrintable(QStringLiteral("played %1 ms apart, heard %2 ms apart").arg(played).arg(heard)));
     }
 
+    // Streams made ready without a tone close again soon (on PipeWire, paused), so an idle
+    // program keeps none running; one that sounds stays open for the usual silence, and a
+    // key after the early close is still heard.
+    void apreparedstreamclosessoon_data() {
+        QTest::addColumn<SoundCapture::Server>("server");
+        QTest::newRow("PulseAudio") << SoundCapture::Server::Pulse;
+        QTest::newRow("PipeWire") << SoundCapture::Server::PipeWire;
+    }
+    void apreparedstreamclosessoon() {
+        QFETCH(SoundCapture::Server, server);
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onServer(server);
+        DeviceToneService tones;
+        using Kind = DeviceToneService::StreamKind;
+        tones.prepare(Kind::Live);
+        tones.prepare(Kind::Tune);
+        QTRY_VERIFY_WITH_TIMEOUT(tones.isplaying(Kind::Live) && tones.isplaying(Kind::Tune), 10000);
+        // Made ready and silent: closed within the hold and a health check, well before 3 s.
+        QTRY_VERIFY_WITH_TIMEOUT(!tones.isplaying(Kind::Live) && !tones.isplaying(Kind::Tune), 2000);
+
+        tones.prepare(Kind::Live);
+        QTRY_VERIFY_WITH_TIMEOUT(tones.isplaying(Kind::Live), 10000);
+        SoundCapture capture(server);
+        QVERIFY(capture.start());
+        tones.Beep(440, 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        QVERIFY(tones.isplaying(Kind::Live));  // a stream that sounded waits out its 3 s
+        std::vector<HeardNote> notes = notesof(capture.stop());
+        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+                    notes.end());
+        QVERIFY2(notes.size() == 1 && std::fabs(notes[0].freqHz - 440) < 3, qPrintable(describe(notes)));
+    }
+
     // A Go! as the tune stream closes for silence, and one after it closed: each is heard
     // whole, and no later than the close and an opening allow. On PipeWire a closed stream is
     // paused and resumed, which must play as a new one does.

@@ -69,10 +69,12 @@ void DeviceToneService::supervise() {
             if (stream.isopen()) {
                 stream.wanted = false;
                 lost = stream.lost(seenCallbacks[i], lastProgress[i]);
-                if (!lost && stream.silentfor() > idleClose) {
+                const bool preparedonly = stream.preparing.load();
+                if (!lost && stream.silentfor() > (preparedonly ? Nanoseconds(prepareHold) : Nanoseconds(idleClose))) {
                     lock.unlock();
                     stream.close();
                     lock.lock();
+                    stream.preparing.store(false);
                     // A tone queued while the device was closing opens it again.
                     stream.wanted = stream.wanted || stream.hasqueued();
                 }
@@ -196,7 +198,12 @@ void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
     closeDelay_ = delay;
 }
 
-void DeviceToneService::prepare(StreamKind kind) { want(stream(kind)); }
+void DeviceToneService::prepare(StreamKind kind) {
+    OutputStream& prepared = stream(kind);
+    if (prepared.isopen()) return;
+    prepared.preparing.store(true);
+    want(prepared);
+}
 
 bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamKind kind) {
     OutputStream& wanted = stream(kind);
@@ -242,6 +249,7 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     const Clock::time_point end = start + duration;
     const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
     stream.push({nextId_++, freq, duration, start, end, chained});
+    stream.preparing.store(false);
     if (!stream.isopen()) want(stream);
     std::this_thread::sleep_until(end);
     lastEnd_ = end;
@@ -296,5 +304,6 @@ void DeviceToneService::tunecommand(TuneCommand command) {
     // Nothing plays on a closed stream, so there is nothing to stop, unless a tune waits for it.
     if (stopping && !stream.isopen() && !stream.hasqueued()) return;
     stream.push(std::move(command));
+    stream.preparing.store(false);
     if (!stream.isopen()) want(stream);
 }

@@ -65,8 +65,9 @@ public:
     // it is closed.
     std::string outputname(StreamKind kind = StreamKind::Live) const;
     // Opens the stream without sounding anything, as the first tone would, and returns at
-    // once: the sound system's library, its connection and the stream are then ready for
-    // the first key. Closed again after the usual silence.
+    // once: the sound system's library and its connection are then ready for the first key.
+    // Unless a tone comes, the stream is closed again (on PipeWire, paused) once it has been
+    // open for prepareHold, so that an idle program does not keep it running.
     void prepare(StreamKind kind = StreamKind::Live);
     // Asks for the stream and waits until it is open or the timeout passes.
     bool waitforDevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
@@ -84,6 +85,7 @@ public:
     static constexpr auto tickSlack = std::chrono::milliseconds(50);
     // Silence after which a stream is closed.
     static constexpr auto idleClose = std::chrono::seconds(3);
+    static constexpr auto prepareHold = std::chrono::milliseconds(300);
 
 private:
     OutputStream& stream(StreamKind kind) const;

@@ -52,6 +52,10 @@ public:
     std::atomic<Voice> voice{Voice::Sine};
     std::atomic<const NoteBank*> bank{nullptr};  // an instrument's notes
 
+    // Opened only to be ready for the first tone: closed again soon after, unless a tone comes.
+    // Set by the caller that prepares, cleared by any that sounds.
+    std::atomic<bool> preparing{false};
+
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
     Nanoseconds startDelay{0};

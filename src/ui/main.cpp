@@ -107,7 +107,8 @@ int main(int argc, char* argv[]) {
     });
     // A moment after the window is up, the sound system is made ready for the first key and
     // the first Go!, which would otherwise wait for its library, connection and stream
-    // (20-70 ms) and be heard late; start-up itself does not wait for any of it.
+    // (20-70 ms) and be heard late; start-up itself does not wait for any of it. The streams
+    // close again a moment later unless a tone comes: an idle program keeps none running.
     QTimer::singleShot(std::chrono::milliseconds(500), &window, [&device] {
         device.prepare(DeviceToneService::StreamKind::Live);
         device.prepare(DeviceToneService::StreamKind::Tune);
