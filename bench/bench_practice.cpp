@@ -54,9 +54,6 @@ public:
     void setloop(bool on) override { device_.setloop(on); }
     void stoptune() override { device_.stoptune(); }
     void settickdue(Clock::time_point due) override { device_.settickdue(due); }
-    Clock::time_point nextbeepstart() const override { return device_.nextbeepstart(); }
-    std::uint64_t nextbeepticket() const override { return device_.nextbeepticket(); }
-    std::optional<Clock::duration> beeplag(std::uint64_t ticket) const override { return device_.beeplag(ticket); }
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override { device_.setvoice(voice, bank); }
 
     // The steps as played: the first round with every change from its step on, then `rounds`

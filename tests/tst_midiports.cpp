@@ -73,7 +73,7 @@ private slots:
     void beepsgooutasnotes() {
         // The device's own timeline: a call just as the last tone ends joins it.
         DeviceToneService device;
-        MidiToneService tones(device);
+        MidiToneService tones(device, device);
         std::string error;
         QVERIFY2(tones.openoutput(client_.inputname().toStdString(), error), error.c_str());
         tones.setchannel(3);

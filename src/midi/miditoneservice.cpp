@@ -23,7 +23,9 @@ constexpr int senderPriority = 10;
 bool audible(std::int32_t freqHz) { return freqHz >= lowestaudibleHz; }
 }  // namespace
 
-MidiToneService::MidiToneService(ToneService& tones) : tones_(tones) {}
+const ImmediateBeeps MidiToneService::immediate_;
+
+MidiToneService::MidiToneService(ToneService& tones, const BeepClock& clock) : tones_(tones), clock_(clock) {}
 
 MidiToneService::~MidiToneService() {
     closeoutput();
@@ -90,13 +92,13 @@ void MidiToneService::setchannel(int channel) {
 void MidiToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs > 0) {
         std::unique_lock lock(mutex_);
-        const Clock::time_point start = tones_.nextbeepstart();
+        const Clock::time_point start = clock_.nextbeepstart();
         const bool joined = start == lastKeyEnd_;
         lastKeyEnd_ = start + std::chrono::milliseconds(durationMs);
         if (port_.isopen() && audible(freqHz)) {
             // Sent when the tone is heard: where the sound system places it, which the sender
             // learns once it has.
-            keyNotes_.push_back({start, tones_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
+            keyNotes_.push_back({start, clock_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
                                  std::uint8_t(channel_), std::chrono::milliseconds(durationMs)});
             lock.unlock();
             wake_.notify_all();
@@ -115,7 +117,7 @@ void MidiToneService::placekeynotes(Clock::time_point now) {
         const KeyNote& key = keyNotes_.front();
         // Asked until the note goes out: the sound system's estimate of when the tone is
         // heard improves as its output learns its own latency.
-        if (const std::optional<Clock::duration> lag = tones_.beeplag(key.ticket)) {
+        if (const std::optional<Clock::duration> lag = clock_.beeplag(key.ticket)) {
             keyLag_ = *lag;
         } else if (now < key.start + liveDelay + placeWait) {
             lastPoll_ = now;  // not placed yet

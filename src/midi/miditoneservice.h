@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "midiports.h"
+#include "sound/beepclock.h"
 #include "tone/services.h"
 
 // The tones of another tone service, also sent as MIDI notes through an output port of the
@@ -23,7 +24,8 @@
 // steps) but sounds them as silence, so a synthesizer on the port is the only sound.
 class MidiToneService : public ToneService {
 public:
-    explicit MidiToneService(ToneService& tones);
+    // `clock` says when `tones` sounds each key's tone; by default, at once.
+    explicit MidiToneService(ToneService& tones, const BeepClock& clock = immediate_);
     ~MidiToneService() override;  // the notes still sounding are ended, then the port closes
     MidiToneService(const MidiToneService&) = delete;
     MidiToneService& operator=(const MidiToneService&) = delete;
@@ -46,7 +48,6 @@ public:
     void setloop(bool on) override;
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
-    Clock::time_point nextbeepstart() const override { return tones_.nextbeepstart(); }
     // An instrument's program (and bank) goes out when it is chosen and when the output opens.
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override;
 
@@ -90,6 +91,8 @@ private:
     void placekeynotes(Clock::time_point now);
 
     ToneService& tones_;
+    const BeepClock& clock_;
+    static const ImmediateBeeps immediate_;
     std::atomic<bool> midiOnly_{false};
 
     mutable std::mutex mutex_;

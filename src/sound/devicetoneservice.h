@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "beepclock.h"
 #include "tone/services.h"
 
 class OutputStream;
@@ -30,7 +31,7 @@ struct TuneCommand;
 // A supervisor thread loads the audio libraries when the first tone is wanted, opens a stream
 // when a tone needs it, closes it after a few seconds of silence so that an idle program
 // costs no CPU, notices a lost device and reopens one when tones are wanted again.
-class DeviceToneService : public ToneService {
+class DeviceToneService : public ToneService, public BeepClock {
 public:
     using Clock = std::chrono::steady_clock;
     // The rate both kinds of output ask the device for (SDL may get another).

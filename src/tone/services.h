@@ -68,13 +68,6 @@ public:
     // it is placed there rather than at the moment of the call, so that a late tick does
     // not put its note late.
     virtual void settickdue(std::chrono::steady_clock::time_point /*due*/) {}
-    // Where on the steady clock the tone of a Beep called now would begin: just after the
-    // last one when it joins it, else now. It is heard a fixed delay after that.
-    virtual Clock::time_point nextbeepstart() const { return Clock::now(); }
-    // A ticket for the tone of the next Beep, and, from any thread, how much later than its
-    // start that tone is heard once the sound system has placed it (empty until then).
-    virtual std::uint64_t nextbeepticket() const { return 0; }
-    virtual std::optional<Clock::duration> beeplag(std::uint64_t /*ticket*/) const { return Clock::duration::zero(); }
     // The voice of the tones that begin from now on, typed or played; an instrument's notes
     // come from `bank`, which the service keeps as long as a tone may play from it.
     virtual void setvoice(Voice /*voice*/, std::shared_ptr<const NoteBank> /*bank*/ = {}) {}

@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     SnapshotStore snapshots;
     DeviceToneService device;
     // Every tone also goes out as a MIDI note while a MIDI output is open.
-    MidiToneService tones(device);
+    MidiToneService tones(device, device);
     JackMidi midi(tones);
     QtKeyState keys;
     QtDialogs dialogs;
