@@ -60,7 +60,7 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_practice
 	# (one scenario a process there: a second recording through PipeWire's PulseAudio service
 	# in one process hears only silence)
-	for n in 1 2 3 4; do ZIRPEL_BENCH_ONLY=$$n scripts/with-test-services.sh bench/with-pipewire-pulse.sh \
+	for n in 1 2 3 4 5; do ZIRPEL_BENCH_ONLY=$$n scripts/with-test-services.sh bench/with-pipewire-pulse.sh \
 	    env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_practice || exit 1; done
 	# PipeWire: through its PulseAudio service, then natively (what the program chooses there);
 	# the reference clicks go to PipeWire natively there.

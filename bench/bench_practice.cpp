@@ -33,8 +33,8 @@ class LoggedTones : public ToneService {
 public:
     explicit LoggedTones(DeviceToneService& device) : device_(device) {}
     struct Change {
-        std::shared_ptr<const Tune> tune;
-        std::size_t fromstep;
+        std::shared_ptr<const Tune> tune, rounds;  // this round as it plays, and the later ones
+        std::size_t fromstep;                      // the first step it changes
     };
     std::shared_ptr<const Tune> started;
     std::vector<Change> changes;
@@ -47,25 +47,24 @@ public:
     }
     bool tuneplacing() const override { return device_.tuneplacing(); }
     Clock::time_point tuneheardat() const override { return device_.tuneheardat(); }
-    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override {
-        changes.push_back({tune, fromstep});
-        device_.retune(std::move(tune), fromstep);
+    void retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) override {
+        const Tune& before = changes.empty() ? *started : *changes.back().tune;
+        std::size_t from = 0;
+        while (from < tune->size() && (*tune)[from] == before[from]) ++from;
+        changes.push_back({tune, rounds ? rounds : tune, from});
+        device_.retune(std::move(tune), std::move(rounds));
     }
     void setloop(bool on) override { device_.setloop(on); }
     void stoptune() override { device_.stoptune(); }
     void settickdue(Clock::time_point due) override { device_.settickdue(due); }
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override { device_.setvoice(voice, bank); }
 
-    // The steps as played: the first round with every change from its step on, then `rounds`
-    // more of the tune as it stood last.
+    // The steps as played: the first round as the last change gave it, then `rounds` more of
+    // the later rounds it gave.
     Tune played(int rounds) const {
-        Tune first = *started, last = *started;
-        for (const Change& change : changes) {
-            std::copy(change.tune->begin() + std::ptrdiff_t(change.fromstep), change.tune->end(),
-                      first.begin() + std::ptrdiff_t(change.fromstep));
-            last = *change.tune;
-        }
-        for (int r = 0; r < rounds; ++r) first.insert(first.end(), last.begin(), last.end());
+        Tune first = changes.empty() ? *started : *changes.back().tune;
+        const Tune later = changes.empty() ? *started : *changes.back().rounds;
+        for (int r = 0; r < rounds; ++r) first.insert(first.end(), later.begin(), later.end());
         return first;
     }
 
@@ -84,6 +83,7 @@ struct Scenario {
 };
 
 void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
+    window.findChild<QAction*>(QStringLiteral("mnuchromatic"))->trigger();
     window.practice().settempo(100);
     window.practice().setloop(scenario.loop);
     window.practice().setmetronome(scenario.metronome);
@@ -142,7 +142,7 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
     }
     const RenderMatch match = matchonsets(recorded, rendered, onsets);
     const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, onsets, match);
-    std::printf("%s: %zu tempo changes", scenario.name, tones.changes.size());
+    std::printf("%s: %zu changes", scenario.name, tones.changes.size());
     for (const auto& change : tones.changes) std::printf(" (from step %zu)", change.fromstep);
     std::printf("\n");
     if (match.foundMs.size() != onsets.size()) {
@@ -186,6 +186,8 @@ int main(int argc, char* argv[]) {
     const Scenario scenarios[] = {
         {"tempo changed three times during Go!", letters, false, false, 0, 7000ms,
          {{1000ms, 150}, {2200ms, 70}, {3900ms, 130}}},
+        {"tempo nudged five times 40 ms apart (a held Ctrl+])", letters, false, false, 0, 4000ms,
+         {{1000ms, 105}, {1040ms, 110}, {1080ms, 115}, {1120ms, 120}, {1160ms, 125}}},
         {"a passage looped four times", QStringLiteral("qwe rty.ui"), true, false, 3, 3950ms, {}},
         {"the metronome over rests and notes", QStringLiteral("  q   w   e   r   t   y   u   i "), false, true, 0,
          3300ms, {}},

@@ -161,16 +161,17 @@ private slots:
         QCOMPARE(unended(events), QString());
     }
 
-    // Looping, the notes go round; a tempo change named for a step takes effect there and
-    // not before, as the sound's does.
+    // Looping, the notes go round; a tempo change from the third step of this round plays
+    // there, and its later rounds at the new tempo, as the sound's does.
     void loopsandtempochangesfromtheirstep() {
         openoutput();
         tones_->setloop(true);
         QVERIFY(inner_.loop);
         const auto plain = std::make_shared<Tune>(Tune{{110, 100ms}, {123, 100ms}, {131, 100ms}});
         const Clock::time_point first = tones_->playtune(plain);
-        tones_->retune(std::make_shared<Tune>(Tune{{110, 50ms}, {123, 50ms}, {131, 50ms}}), 2);
-        QCOMPARE(inner_.fromstep, std::size_t(2));
+        tones_->retune(std::make_shared<Tune>(Tune{{110, 100ms}, {123, 100ms}, {131, 50ms}}),
+                       std::make_shared<Tune>(Tune{{110, 50ms}, {123, 50ms}, {131, 50ms}}));
+        QCOMPARE(inner_.rounds->size(), std::size_t(3));
         QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x90).size() >= 6; }, 3000));
         tones_->stoptune();
         tones_->setloop(false);

@@ -280,14 +280,28 @@ private slots:
         rig.play.starts.back() = std::chrono::steady_clock::now() + 100ms;
         rig.performer.settempo(200);
         QCOMPARE(rig.tones.retunes, 1);
-        QCOMPARE(rig.tones.fromstep, std::size_t(1));
-        QCOMPARE(rig.tones.tune->at(0).duration, 50ms);  // the next round plays all at the new tempo
+        auto lengths = [](const Tune& tune) {
+            std::vector<std::chrono::microseconds> out;
+            for (const ToneStep& step : tune) out.push_back(step.duration);
+            return out;
+        };
+        using Lengths = std::vector<std::chrono::microseconds>;
+        // This round: q as it sounds, the rest at the new tempo; later rounds all at it.
+        QCOMPARE(lengths(*rig.tones.tune), (Lengths{100ms, 50ms, 50ms, 50ms, 50ms, 50ms, 50ms, 50ms}));
+        QCOMPARE(lengths(*rig.tones.rounds), Lengths(8, 50ms));
         rig.tick(&Performer::playtick);
         QCOMPARE(rig.play.heldexactly.back(), 50000us);
         // e is due in 20 ms, too soon to change: the change goes from r, and e keeps 50 ms.
         rig.play.starts.back() = std::chrono::steady_clock::now() + 20ms;
         rig.performer.settempo(100);
-        QCOMPARE(rig.tones.fromstep, std::size_t(3));
+        QCOMPARE(lengths(*rig.tones.tune), (Lengths{100ms, 50ms, 50ms, 100ms, 100ms, 100ms, 100ms, 100ms}));
+        QCOMPARE(lengths(*rig.tones.rounds), Lengths(8, 100ms));
+        // A Mode change keeps this round's lengths in the new pitches.
+        rig.tuning.applymode(Mode::Major);
+        rig.performer.retune();
+        QCOMPARE(lengths(*rig.tones.tune), (Lengths{100ms, 50ms, 50ms, 100ms, 100ms, 100ms, 100ms, 100ms}));
+        QCOMPARE(rig.tones.tune->at(2).freqHz, 139);  // e in Major
+        QCOMPARE(rig.tones.rounds->at(2).freqHz, 139);
         rig.tick(&Performer::playtick);
         QCOMPARE(rig.play.heldexactly.back(), 50000us);
         rig.tick(&Performer::playtick);
@@ -295,7 +309,7 @@ private slots:
         // Stopped, a change only waits for the next Go!.
         rig.performer.stop();
         rig.performer.settempo(50);
-        QCOMPARE(rig.tones.retunes, 2);
+        QCOMPARE(rig.tones.retunes, 3);  // two tempo changes and the Mode
         QCOMPARE(rig.performer.tempo(), 50);
     }
 
@@ -343,7 +357,7 @@ private slots:
         for (const ToneStep& step : *rig.tones.tune) QCOMPARE(step.beat, -1us);  // none asked for
         rig.play.starts.back() = std::chrono::steady_clock::now() + 200ms;
         rig.performer.setmetronome(true);
-        QCOMPARE(rig.tones.fromstep, std::size_t(0));
+        QCOMPARE(*rig.tones.tune, *rig.tones.rounds);  // the first step is far enough ahead: all of it
         std::vector<std::chrono::microseconds> beats;
         for (const ToneStep& step : *rig.tones.tune) beats.push_back(step.beat);
         // Plain beats at 0 and 400 ms: into q, and 50 ms into the fifth q (which begins at 350).

@@ -226,7 +226,7 @@ private slots:
 
     // A tempo change given while the tune plays, taken back into audio already rendered,
     // gives sample for sample what a tune made with that change from the start gives: the
-    // steps before the one named keep their length, the later ones take the new one.
+    // round handed over keeps the lengths of the steps before the change.
     void tempochangeisexactfromitsstep() {
         Tune plain, faster;
         for (int i = 0; i < 8; ++i) {
@@ -245,7 +245,7 @@ private slots:
         std::vector<float> out;
         renderinto(player, out, 12000);  // the third step sounds
         QVERIFY(player.rewind(5000));    // back into the second
-        player.retune(tuneof(faster), 5000, 3);
+        player.retune(tuneof(changed), 5000, tuneof(faster));
         renderinto(player, out, 40000);
         for (std::size_t i = 0; i < expected.size(); ++i)
             QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
@@ -317,7 +317,9 @@ private slots:
         std::vector<float> out;
         renderinto(player, out, 36000);
         QVERIFY(player.rewind(33000));  // the eighth step sounds
-        player.retune(tuneof(faster), 33000, 8);
+        Tune round = plain;
+        std::copy(faster.begin() + 8, faster.end(), round.begin() + 8);
+        player.retune(tuneof(round), 33000, tuneof(faster));
         renderinto(player, out, 120000);
         for (std::size_t i = 0; i < expected.size(); ++i)
             QVERIFY2(out[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
@@ -325,7 +327,7 @@ private slots:
 
     // Looping, the first step of each round follows the last step of the one before as any
     // step follows another: three rounds are the tune written out three times, to the sample.
-    // A retune named for the step after the last takes over with the next round, and the
+    // A retune's later rounds take over with the next round, and the
     // loop switched off lets the round playing end.
     void loopjoinsasastep() {
         const Tune round{{110, 100ms}, {0, 50ms}, {220, 100ms}, {20, 100ms}, {330, 100ms}};
@@ -361,7 +363,7 @@ private slots:
         again.start(tuneof(round), 0);
         std::vector<float> both;
         renderinto(again, both, 10000);
-        again.retune(tuneof(slower), 10000, round.size());
+        again.retune(tuneof(round), 10000, tuneof(slower));
         renderinto(again, both, 21600 + 2 * 21600);
         auto notes = notesof(capture(both));
         std::erase_if(notes, [](const HeardNote& note) { return note.freqHz == 0; });

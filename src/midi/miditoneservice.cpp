@@ -164,26 +164,27 @@ ToneService::Clock::time_point MidiToneService::tuneheardat() const {
     return heard;
 }
 
-void MidiToneService::retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) {
+void MidiToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) {
     {
         // The steps not yet begun take the new pitches; the one sounding ends as it is.
         std::lock_guard lock(mutex_);
         if (tune_.steps && tune && tune->size() == tune_.steps->size()) {
-            tune_.retuned = tune;
-            tune_.retunedFrom = fromstep;
-            if (tune_.next >= fromstep) {
-                tune_.steps = std::move(tune_.retuned);
-                tune_.retuned.reset();
-            }
+            tune_.steps = tune;
+            tune_.rounds = rounds;
         }
     }
     if (midiOnly_) {
         // Rests in any tuning, at the new durations.
-        auto rests = std::make_shared<Tune>(*tune);
-        for (ToneStep& step : *rests) step.freqHz = restfreqHz;
-        tune = std::move(rests);
+        auto asrests = [](const std::shared_ptr<const Tune>& notes) -> std::shared_ptr<const Tune> {
+            if (!notes) return {};
+            auto rests = std::make_shared<Tune>(*notes);
+            for (ToneStep& step : *rests) step.freqHz = restfreqHz;
+            return rests;
+        };
+        tune = asrests(tune);
+        rounds = asrests(rounds);
     }
-    tones_.retune(std::move(tune), fromstep);
+    tones_.retune(std::move(tune), std::move(rounds));
 }
 
 void MidiToneService::setloop(bool on) {
@@ -252,10 +253,6 @@ void MidiToneService::advancetune(Clock::time_point now) {
         tune_.sounding = -1;
     }
     while (tune_.steps && tune_.nextAt <= now) {
-        if (tune_.retuned && tune_.next >= tune_.retunedFrom) {
-            tune_.steps = std::move(tune_.retuned);
-            tune_.retuned.reset();
-        }
         if (tune_.next >= tune_.steps->size()) {
             if (!loop_ || tune_.steps->empty() || tune_.over) {
                 // Over: Loop switched on later does not bring it back.
@@ -264,6 +261,8 @@ void MidiToneService::advancetune(Clock::time_point now) {
                 return;
             }
             tune_.next = 0;  // the next round follows at once
+            if (tune_.rounds) tune_.steps = std::move(tune_.rounds);
+            tune_.rounds.reset();
             continue;
         }
         const ToneStep& step = (*tune_.steps)[tune_.next++];

@@ -44,7 +44,7 @@ public:
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override { return tones_.tuneplacing(); }
     Clock::time_point tuneheardat() const override;
-    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override;
+    void retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) override;
     void setloop(bool on) override;
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tones_.settickdue(due); }
@@ -74,9 +74,8 @@ private:
         Clock::time_point nextAt{};           // when that step is heard
         int sounding = -1;                    // the note of the step sounding, or -1
         Clock::time_point soundingEnds{};
-        // Takes the place of `steps` once step `retunedFrom` is next.
-        std::shared_ptr<const Tune> retuned;
-        std::size_t retunedFrom = 0;
+        // What a looping tune plays from its next round on, when not `steps`.
+        std::shared_ptr<const Tune> rounds;
         bool over = false;  // played to its end
     };
 

@@ -63,9 +63,14 @@ void Performer::stop() {
 }
 
 void Performer::retune() {
-    if (!playTimer_.isEnabled()) return;
+    if (!playTimer_.isEnabled() || !steps_) return;
     tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
-    tones_.retune(tune_);
+    // This round keeps the lengths it plays (a tempo change on its way included) in the new
+    // pitches; later rounds play the new tune.
+    auto round = std::make_shared<Tune>(*steps_);
+    for (std::size_t i = 0; i < round->size(); ++i) (*round)[i].freqHz = (*tune_)[i].freqHz;
+    steps_ = std::move(round);
+    tones_.retune(steps_, tune_);
 }
 
 void Performer::settempo(int percent) {
@@ -89,12 +94,15 @@ void Performer::reshape() {
     auto heard = playTimer_.due();
     const auto reachable = ToneService::Clock::now() + changereach;
     while (from < steps_->size() && heard < reachable) heard += (*steps_)[from++].duration;
+    // This round as it will be heard: what is playing and queued up to `from`, the new tempo
+    // after. It agrees with what the sound system plays on every step that may begin before
+    // the change reaches it, so it can take over at any step; later rounds play the new tune.
     auto round = std::make_shared<Tune>(*steps_);
     std::copy(fresh->begin() + static_cast<std::ptrdiff_t>(from), fresh->end(),
               round->begin() + static_cast<std::ptrdiff_t>(from));
     steps_ = std::move(round);
-    tune_ = fresh;
-    tones_.retune(std::move(fresh), from);
+    tune_ = std::move(fresh);
+    tones_.retune(steps_, tune_);
 }
 
 void Performer::setloop(bool on) {

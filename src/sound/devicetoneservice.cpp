@@ -280,9 +280,9 @@ DeviceToneService::Clock::time_point DeviceToneService::tuneheardat() const {
     return stream.placedid() == lastTune_ ? stream.placedat() : tunePromised_;
 }
 
-void DeviceToneService::retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) {
+void DeviceToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) {
     TuneCommand command{TuneCommand::Retune, std::move(tune), Clock::now()};
-    command.fromstep = fromstep;
+    command.rounds = std::move(rounds);
     tunecommand(std::move(command));
 }
 

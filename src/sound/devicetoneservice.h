@@ -51,7 +51,7 @@ public:
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override;
     Clock::time_point tuneheardat() const override;
-    void retune(std::shared_ptr<const Tune> tune, std::size_t fromstep) override;
+    void retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) override;
     void setloop(bool on) override;
     void stoptune() override;
 

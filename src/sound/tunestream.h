@@ -14,8 +14,8 @@ struct TuneCommand {
     std::shared_ptr<const Tune> tune;
     std::chrono::steady_clock::time_point at{};
     std::uint64_t id = 0;      // a Start's, counted by the caller
-    std::size_t fromstep = 0;  // a Retune's first step
-    bool loop = false;         // a Loop's
+    std::shared_ptr<const Tune> rounds;  // a Retune's later rounds, when it loops
+    bool loop = false;                   // a Loop's
 };
 
 // The stream of tunes: the whole of a tune is rendered ahead into the server's queue, and
@@ -69,7 +69,7 @@ private:
                 }
                 case TuneCommand::Stop: player_->stop(std::max(meant, from)); break;
                 case TuneCommand::Retune:
-                    player_->retune(command->tune, std::max(meant, from), command->fromstep);
+                    player_->retune(command->tune, std::max(meant, from), command->rounds);
                     break;
                 case TuneCommand::Loop: player_->setloop(command->loop); break;
             }

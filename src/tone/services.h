@@ -56,9 +56,10 @@ public:
     // it, which may be later than playtune promised (a stream that had to open first).
     virtual Clock::time_point tuneheardat() const { return {}; }
     // The same tune in another tuning or at another tempo: steps that begin from a moment
-    // soon after this call, and from the step numbered `fromstep` on, take their new pitches
-    // and durations; what already sounds finishes as it is.
-    virtual void retune(std::shared_ptr<const Tune> /*tune*/, std::size_t /*fromstep*/ = 0) {}
+    // soon after this call take their pitches and durations from `tune`, which must agree
+    // with the tune playing on every step that may begin before then; what already sounds
+    // finishes as it is. A looping tune plays `rounds` (when given) from its next round on.
+    virtual void retune(std::shared_ptr<const Tune> /*tune*/, std::shared_ptr<const Tune> /*rounds*/ = {}) {}
     // With `on`, the tune playing and those started later begin again when they end, the
     // first step following the last as any step follows another.
     virtual void setloop(bool /*on*/) {}

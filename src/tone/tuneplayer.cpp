@@ -50,6 +50,7 @@ std::int64_t TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at
         state_.looped = false;
         state_.tuneStart = std::max(at, position());
         state_.retuned.reset();
+        state_.rounds.reset();
         snapshot();
         return state_.tuneStart;
     }
@@ -64,6 +65,7 @@ std::int64_t TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at
         state_.nextAt = at;
     }
     state_.next = std::move(tune);
+    state_.nextRounds.reset();
     state_.retuned.reset();
     snapshot();
     return state_.nextAt;
@@ -77,18 +79,21 @@ void TunePlayer::stop(std::int64_t at) {
         state_.fadeEnd = at + fade_;
     }
     state_.next.reset();
+    state_.nextRounds.reset();
     state_.retuned.reset();
     snapshot();
 }
 
-void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::size_t fromstep) {
+void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::shared_ptr<const Tune> rounds) {
     if (state_.fading && state_.next) {
-        // The tune that is about to start has not begun a step yet.
+        // The tune that is about to start has not begun a step yet: its first round is the
+        // one given, its later rounds the others.
         state_.next = std::move(tune);
+        state_.nextRounds = std::move(rounds);
     } else if (state_.tune) {
         state_.retuned = std::move(tune);
+        state_.retunedRounds = std::move(rounds);
         state_.retuneAt = std::max(at, position());
-        state_.retuneStep = fromstep;
     }
     snapshot();
 }
@@ -98,11 +103,13 @@ void TunePlayer::setloop(bool on) {
     snapshot();
 }
 
-void TunePlayer::takeretuned() {
+void TunePlayer::takeretuned(std::int64_t at) {
     State& s = state_;
-    if (s.retuned && s.retuneAt <= position() && s.step >= s.retuneStep) {
+    if (s.retuned && s.retuneAt <= at) {
         s.tune = std::move(s.retuned);
+        s.rounds = std::move(s.retunedRounds);
         s.retuned.reset();
+        s.retunedRounds.reset();
     }
 }
 
@@ -114,18 +121,21 @@ bool TunePlayer::silent() const {
 
 const SynthTone* TunePlayer::peek() {
     State& s = state_;
-    takeretuned();
+    takeretuned(position());
     if (s.tune && s.step >= s.tune->size()) {
         if (!s.loop || s.tune->empty()) {
             // Over: Loop switched on later does not bring it back.
             s.tune.reset();
+            s.rounds.reset();
             s.retuned.reset();
+            s.retunedRounds.reset();
             return nullptr;
         }
         // The next round: its first step follows the last as any other step would.
         s.step = 0;
         s.looped = true;
-        takeretuned();
+        if (s.rounds) s.tune = std::move(s.rounds);
+        s.rounds.reset();
     }
     if (!s.tune || s.step >= s.tune->size()) return nullptr;
     const ToneStep& step = (*s.tune)[s.step];
@@ -177,22 +187,21 @@ int TunePlayer::renderstretch(float* out, int count) {
     const std::int64_t at = position();
     if (at % snapshotEvery == 0) snapshot();
     State& s = state_;
-    if (s.retuned && s.retuneAt <= at && s.step >= s.retuneStep) {
-        s.tune = std::move(s.retuned);
-        s.retuned.reset();
-    }
+    takeretuned(at);
     if (s.fading && s.fadeEnd <= at) {
         s.synth.silence();
         s.clickAt = s.nextClickAt = -1;
         s.fading = false;
         s.tune = std::move(s.next);
+        s.rounds = std::move(s.nextRounds);
         s.next.reset();
+        s.nextRounds.reset();
         s.step = 0;
         s.looped = false;
         s.tuneStart = s.nextAt;
     }
     std::int64_t n = std::min<std::int64_t>(count, snapshotEvery - at % snapshotEvery);
-    if (s.retuned && s.retuneAt > at) n = std::min(n, s.retuneAt - at);
+    if (s.retuned) n = std::min(n, s.retuneAt - at);
     if (s.fading) n = std::min(n, s.fadeEnd - at);
     s.synth.render(out, static_cast<int>(n), *this, false);
     addclicks(out, at, static_cast<int>(n));

@@ -44,9 +44,9 @@ public:
     std::int64_t start(std::shared_ptr<const Tune> tune, std::int64_t at);
     // The tune fades out from `at` (not before position()) and is over.
     void stop(std::int64_t at);
-    // The same tune in other pitches or at another tempo: steps that begin at or after `at`,
-    // and from the step numbered `fromstep` on, take them.
-    void retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::size_t fromstep = 0);
+    // The same tune in other pitches or at another tempo: steps that begin at or after `at`
+    // take them from `tune`; a looping tune's later rounds play `rounds` when given.
+    void retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::shared_ptr<const Tune> rounds = {});
     // With `on`, the tune starts again from its first step when it ends, the first step
     // following the last as any step follows another; from position() on.
     void setloop(bool on);
@@ -65,8 +65,8 @@ private:
     void snapshot();
     // Renders up to `count` samples within one stretch where no command is due.
     int renderstretch(float* out, int count);
-    // At the start of a step: a retuned tune due by now takes over.
-    void takeretuned();
+    // A retuned tune due by now takes over.
+    void takeretuned(std::int64_t at);
     // Adds the clicks that sound in [at, at + count).
     void addclicks(float* out, std::int64_t at, int count);
     std::int64_t clicksamples() const;
@@ -81,12 +81,12 @@ private:
         // nothing) takes over, its first step beginning at nextAt.
         bool fading = false;
         std::int64_t fadeStart = 0, fadeEnd = 0;
-        std::shared_ptr<const Tune> next;
+        std::shared_ptr<const Tune> next, nextRounds;
         std::int64_t nextAt = 0;
-        // At retuneAt, and once step retuneStep is next, `retuned` replaces the playing tune.
-        std::shared_ptr<const Tune> retuned;
+        // At retuneAt, `retuned` replaces the playing tune, and `retunedRounds` its later rounds.
+        std::shared_ptr<const Tune> retuned, retunedRounds;
         std::int64_t retuneAt = 0;
-        std::size_t retuneStep = 0;
+        std::shared_ptr<const Tune> rounds;  // what a looping tune plays from its next round on
         bool loop = false;
         bool looped = false;  // the tune has started again at least once
         // The metronome click sounding since clickAt, and the one due at nextClickAt (-1: none).

@@ -27,13 +27,13 @@ public:
         ++starts;
         return Clock::now();
     }
-    void retune(std::shared_ptr<const Tune> t, std::size_t from) override {
+    void retune(std::shared_ptr<const Tune> t, std::shared_ptr<const Tune> later) override {
         tune = std::move(t);
-        fromstep = from;
+        rounds = std::move(later);
         ++retunes;
     }
     void setloop(bool on) override { loop = on; }
-    std::size_t fromstep = 0;  // the last retune's first step
+    std::shared_ptr<const Tune> rounds;  // the last retune's later rounds
     bool loop = false;
     void setvoice(Voice v, std::shared_ptr<const NoteBank> b = {}) override {
         voice = v;
