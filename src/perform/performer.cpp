@@ -26,14 +26,11 @@ void Performer::keytest() {
     tuning_.resetbase();
 }
 
-void Performer::go() {
-    // A recording shares song and pos with playback: left running, its next tick would cut
-    // the text down to the first character.
-    endrecording();
-    goover(0, text_.text().size());
-}
+void Performer::go() { goover(0, text_.text().size()); }
 
 void Performer::goover(std::size_t first, std::size_t end) {
+    // A recording shares song and pos with playback: left running, its next tick would cut
+    // the text down to the first character.
     endrecording();
     song_ = text_.text();
     end_ = std::min(end, song_.size());

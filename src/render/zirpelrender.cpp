@@ -168,21 +168,23 @@ int main(int argc, char* argv[]) {
         return fail(
             QStringLiteral("unknown mode \"%1\"; the modes are %2").arg(parser.value(mode), modelist()));
     }
-    bool isnumber = false;
-    const int tempoPercent = parser.value(tempo).toInt(&isnumber);
-    if (!isnumber || tempoPercent != clamptempo(tempoPercent)) {
-        return fail(QStringLiteral("the tempo \"%1\" is not a whole number from %2 to %3")
-                        .arg(parser.value(tempo))
-                        .arg(slowesttempo)
-                        .arg(fastesttempo));
-    }
-    const int semitones = parser.value(transpose).toInt(&isnumber);
-    if (!isnumber || semitones != clamptranspose(semitones)) {
-        return fail(QStringLiteral("the transpose \"%1\" is not a whole number from %2 to %3")
-                        .arg(parser.value(transpose))
-                        .arg(lowesttranspose)
-                        .arg(highesttranspose));
-    }
+    // A whole number from `lowest` to `highest`, or the reason it is not.
+    auto wholenumber = [&](const QCommandLineOption& option, const char* what, int lowest, int highest,
+                           QString& error) {
+        bool isnumber = false;
+        const int value = parser.value(option).toInt(&isnumber);
+        if (!isnumber || value < lowest || value > highest)
+            error = QStringLiteral("the %1 \"%2\" is not a whole number from %3 to %4")
+                        .arg(QString::fromLatin1(what), parser.value(option))
+                        .arg(lowest)
+                        .arg(highest);
+        return value;
+    };
+    QString badnumber;
+    const int tempoPercent = wholenumber(tempo, "tempo", slowesttempo, fastesttempo, badnumber);
+    if (!badnumber.isEmpty()) return fail(badnumber);
+    const int semitones = wholenumber(transpose, "transpose", lowesttranspose, highesttranspose, badnumber);
+    if (!badnumber.isEmpty()) return fail(badnumber);
     Tuning tuning = tuningof(chosen->mode);
     tuning.transpose = static_cast<std::int16_t>(semitones);
     Sound sound;

@@ -121,7 +121,6 @@ bool TunePlayer::silent() const {
 
 const SynthTone* TunePlayer::peek() {
     State& s = state_;
-    takeretuned(position());
     if (s.tune && s.step >= s.tune->size()) {
         if (!s.loop || s.tune->empty()) {
             // Over: Loop switched on later does not bring it back.

@@ -65,7 +65,7 @@ private:
     void snapshot();
     // Renders up to `count` samples within one stretch where no command is due.
     int renderstretch(float* out, int count);
-    // A retuned tune due by now takes over.
+    // A retuned tune due by `at` takes over; each stretch ends where one is due.
     void takeretuned(std::int64_t at);
     // Adds the clicks that sound in [at, at + count).
     void addclicks(float* out, std::int64_t at, int count);

@@ -98,19 +98,19 @@ void PracticeMenu::settranspose(int semitones) {
 }
 
 void PracticeMenu::setloop(bool on) {
-    if (mnuloop->isChecked() != on) {
-        mnuloop->setChecked(on);  // comes back here through toggled
-        return;
-    }
+    if (showchecked(mnuloop, on)) return;
     performer_.setloop(on);
     save();
 }
 
+bool PracticeMenu::showchecked(QAction* item, bool on) {
+    if (item->isChecked() == on) return false;
+    item->setChecked(on);  // comes back to the setter through toggled
+    return true;
+}
+
 void PracticeMenu::setmetronome(bool on) {
-    if (mnumetronome->isChecked() != on) {
-        mnumetronome->setChecked(on);  // comes back here through toggled
-        return;
-    }
+    if (showchecked(mnumetronome, on)) return;
     performer_.setmetronome(on);
     save();
 }

@@ -39,6 +39,9 @@ public:
 
 private:
     void save() const;
+    // Checks or unchecks a checkable item; true when that changed it, and its toggled signal
+    // has called the setter again.
+    static bool showchecked(QAction* item, bool on);
     void caption();
 
     Performer& performer_;
