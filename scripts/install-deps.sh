@@ -9,7 +9,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-
 test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagick sox pulseaudio pulseaudio-utils libxtst-dev
                clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
-               pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway wtype grim qt6-wayland)
+               pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland wtype grim qt6-wayland)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

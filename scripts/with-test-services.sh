@@ -13,7 +13,7 @@ fail() {
 }
 
 for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd pipewire wireplumber pw-cli pw-record pw-link \
-    wpctl dbus-daemon sway swaymsg wtype grim setpriv; do
+    wpctl dbus-daemon sway swaymsg Xwayland xdpyinfo wtype grim setpriv; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -56,8 +56,9 @@ export ZIRPEL_TEST_SINK=ci
 # root runs it as a system user made for it; the tests reach its socket by its full path.
 chmod 711 "$work"
 mkdir -m 700 "$work/wayland"
-# Key repeat as the X11 tests set it: 250 ms, then 30 a second.
-printf 'xwayland disable\noutput HEADLESS-1 resolution 1024x768\ninput type:keyboard repeat_delay 250\ninput type:keyboard repeat_rate 30\n' >"$work/sway.conf"
+# Key repeat as the X11 tests set it: 250 ms, then 30 a second. Its X server (XWayland) starts
+# with it, for the tests of the program as an X11 client on a Wayland desktop.
+printf 'xwayland force\noutput HEADLESS-1 resolution 1024x768\ninput type:keyboard repeat_delay 250\ninput type:keyboard repeat_rate 30\n' >"$work/sway.conf"
 chmod 644 "$work/sway.conf"
 as_compositor=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -75,6 +76,21 @@ for _ in $(seq 500); do [ -S "$work/wayland/wayland-1" ] && compgen -G "$work/wa
 export ZIRPEL_TEST_WAYLAND_DISPLAY="$work/wayland/wayland-1"
 ZIRPEL_TEST_SWAYSOCK=$(compgen -G "$work/wayland/sway-ipc.*.sock" | head -n 1)
 export ZIRPEL_TEST_SWAYSOCK
+# The X display of its XWayland, as sway gives it to the programs it starts. The X server lets
+# in only its own user unless told otherwise: the tests' user too.
+cat >"$work/tell-display" <<EOF
+#!/bin/sh
+for _ in \$(seq 500); do xhost +si:localuser:$(id -un) >/dev/null 2>&1 && break; sleep 0.01; done
+printenv DISPLAY >"$work/wayland/display"
+EOF
+chmod 755 "$work/tell-display"
+"${as_compositor[@]}" env -i PATH="$PATH" swaymsg -s "$ZIRPEL_TEST_SWAYSOCK" exec "$work/tell-display" >/dev/null ||
+    fail "the Wayland compositor (sway) does not answer (its log: $(tail -n 5 "$work/sway.log"))"
+for _ in $(seq 500); do [ -s "$work/wayland/display" ] && DISPLAY="$(cat "$work/wayland/display")" xdpyinfo >/dev/null 2>&1 && break; sleep 0.01; done
+ZIRPEL_TEST_XWAYLAND_DISPLAY=$(cat "$work/wayland/display" 2>/dev/null)
+[ -n "$ZIRPEL_TEST_XWAYLAND_DISPLAY" ] && DISPLAY="$ZIRPEL_TEST_XWAYLAND_DISPLAY" xdpyinfo >/dev/null 2>&1 ||
+    fail "the compositor's X server (XWayland) did not start (display \"$ZIRPEL_TEST_XWAYLAND_DISPLAY\"; sway's log: $(tail -n 5 "$work/sway.log"))"
+export ZIRPEL_TEST_XWAYLAND_DISPLAY
 
 # A private JACK server with the dummy driver (no sound hardware) for the MIDI ports: 64
 # frames a period at 48 kHz, so a MIDI event waits at most 1.3 ms for its period. Its cycles

@@ -9,6 +9,7 @@
 #include "sound/devicetoneservice.h"
 #include "support/audioanalysis.h"
 #include "support/required.h"
+#include "support/silences.h"
 #include "support/soundcapture.h"
 #include "tone/tuning.h"
 
@@ -253,6 +254,51 @@ private slots:
         for (const HeardNote& note : notes)
             QVERIFY2(std::fabs(note.endMs - note.startMs - 100) < 3 && std::fabs(note.freqHz - 220) < 2,
                      qPrintable(describe(notes)));
+    }
+
+    // A tune keeps its timeline through a stall of the audio thread, as long as the ear does:
+    // what the stall cost is lost where it falls, and every note after it sounds where the
+    // tune has it (and so with its highlight), not late by the stall. On PipeWire, with two
+    // quanta queued, a 30 ms stall leaves a hole: the graph plays on without the stream.
+    void atunekeepsitstimelinethroughastall_data() {
+        QTest::addColumn<SoundCapture::Server>("server");
+        QTest::addColumn<bool>("leavesahole");
+        QTest::newRow("PulseAudio") << SoundCapture::Server::Pulse << false;
+        QTest::newRow("PipeWire") << SoundCapture::Server::PipeWire << true;
+    }
+    void atunekeepsitstimelinethroughastall() {
+        QFETCH(SoundCapture::Server, server);
+        QFETCH(bool, leavesahole);
+        ZIRPEL_REQUIRE(SoundCapture::available(server),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onServer(server);
+        using Kind = DeviceToneService::StreamKind;
+        DeviceToneService tones;
+        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
+        SoundCapture capture(server);
+        QVERIFY(capture.start());
+        // Ten notes of 50 ms, each after a rest of 50 ms: onsets after silence, found to the
+        // sample, 100 ms apart.
+        Tune steps;
+        for (int i = 0; i < 10; ++i) {
+            steps.push_back({20, 50ms});
+            steps.push_back({660 + 20 * i, 50ms});
+        }
+        const auto first = tones.playtune(std::make_shared<const Tune>(steps));
+        // Into the body of the fourth note, which the stall may cut short.
+        std::this_thread::sleep_until(first + 360ms);
+        tones.stallrender(30ms, Kind::Tune);
+        std::this_thread::sleep_until(first + 1200ms);
+        const Capture heard = capture.stop();
+        const std::vector<double> onsets = onsetsaftersilence(heard, shortestRealSilenceMs);
+        QVERIFY2(onsets.size() == 10, qPrintable(describe(notesof(heard))));
+        QString offgrid;
+        for (std::size_t i = 1; i < onsets.size(); ++i) {
+            const double off = onsets[i] - onsets[0] - 100.0 * double(i);
+            if (std::fabs(off) > 1.0) offgrid += QStringLiteral(" note %1: %2 ms;").arg(i).arg(off, 0, 'f', 2);
+        }
+        QVERIFY2(offgrid.isEmpty(), qPrintable(QStringLiteral("off the tune's timeline:") + offgrid));
+        if (leavesahole) QVERIFY2(!holesof(heard).empty(), "the stall left no hole: it tested nothing");
     }
 
     // A tune stopped in the middle of a note fades out: no click at its end. The fade is the

@@ -14,12 +14,16 @@
 #include "support/soundcapture.h"
 #include "tone/tuning.h"
 
-// The program as a native Wayland client of a headless compositor (sway, started by
+// The program on a headless Wayland compositor (sway, started by
 // scripts/with-test-services.sh), typed into through the virtual-keyboard protocol (wtype)
-// and heard at the private test sound server.
+// and heard at the private test sound server: as a native Wayland client, or, with
+// ZIRPEL_TEST_QPA=xcb, as an X11 client of the compositor's XWayland, as on a Wayland
+// desktop without Qt's Wayland plugin.
 namespace {
 QString display() { return qEnvironmentVariable("ZIRPEL_TEST_WAYLAND_DISPLAY"); }
 QString swaysocket() { return qEnvironmentVariable("ZIRPEL_TEST_SWAYSOCK"); }
+bool throughxwayland() { return qEnvironmentVariable("ZIRPEL_TEST_QPA") == QStringLiteral("xcb"); }
+QString xwaylanddisplay() { return qEnvironmentVariable("ZIRPEL_TEST_XWAYLAND_DISPLAY"); }
 
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -61,10 +65,16 @@ public:
     }
     bool start() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+        if (throughxwayland()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), xwaylanddisplay());
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+            environment.remove(QStringLiteral("DISPLAY"));
+        }
         environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
-        environment.remove(QStringLiteral("DISPLAY"));
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
         environment.insert(QStringLiteral("HOME"), home_.path());
@@ -140,6 +150,9 @@ private slots:
     void initTestCase() {
         ZIRPEL_REQUIRE(!display().isEmpty() && QFile::exists(display()) && !swaysocket().isEmpty(),
                        QStringLiteral("a Wayland compositor (run through scripts/with-test-services.sh)"));
+        if (throughxwayland())
+            ZIRPEL_REQUIRE(!xwaylanddisplay().isEmpty(),
+                           QStringLiteral("the compositor's XWayland (run through scripts/with-test-services.sh)"));
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
     }
@@ -150,7 +163,8 @@ private slots:
         const QString letters = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
         listen(QStringLiteral("-d 150 ") + letters, [&](WaylandApp& app, const std::vector<HeardNote>& heard) {
             if (app.keptwork(letters) != letters) return QStringLiteral("the box holds %1").arg(app.keptwork(letters));
-            if (app.output().contains(QStringLiteral("qt.qpa.wayland"))) return QStringLiteral("the program said something");
+            const QString said = app.output();
+            if (said.contains(QStringLiteral("qt.qpa"))) return QStringLiteral("the program said: ") + said;
             if (heard.size() != std::size_t(letters.size())) return QStringLiteral("expected 26 notes");
             const Tuning chromatic;
             for (std::size_t i = 0; i < heard.size(); ++i) {

@@ -43,14 +43,22 @@ public:
     // is not known yet); the first report tells what it really was.
     using Heard = void (*)(void* user, std::int64_t heard);
 
-    // What the stream's user is called with, on the audio library's thread. `rewind`, `ahead`
-    // and `heard` may be null; outputs that cannot write over queued audio or queue more than
-    // they are asked for never call them.
+    // An output whose sound system played on without some of the stream's samples (the
+    // stream's thread came late and the graph ran cycles without it) calls this before the
+    // next render: the stream renders `count` samples into `scratch`, never to be heard, so
+    // that what follows is heard where its timeline has it, as a server that keeps a stream's
+    // timeline through a dropout does. Nothing begins after a silence in them.
+    using Skip = void (*)(void* user, float* scratch, int count);
+
+    // What the stream's user is called with, on the audio library's thread. `rewind`, `ahead`,
+    // `heard` and `skip` may be null; outputs that cannot write over queued audio, queue more
+    // than they are asked for or tell a lost stretch of their timeline never call them.
     struct Callbacks {
         Render render = nullptr;
         Rewind rewind = nullptr;
         Ahead ahead = nullptr;
         Heard heard = nullptr;
+        Skip skip = nullptr;
         void* user = nullptr;
     };
 

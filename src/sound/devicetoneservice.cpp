@@ -198,6 +198,10 @@ void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
     closeDelay_ = delay;
 }
 
+void DeviceToneService::stallrender(std::chrono::milliseconds stall, StreamKind kind) {
+    stream(kind).stallOnce.store(std::chrono::nanoseconds(stall).count());
+}
+
 void DeviceToneService::prepare(StreamKind kind) {
     OutputStream& prepared = stream(kind);
     if (prepared.isopen()) return;

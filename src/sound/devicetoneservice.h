@@ -77,6 +77,8 @@ public:
     void setstartdelay(std::chrono::milliseconds delay);
     // For tests: closing a stream takes this long, as a busy sound server may make it.
     void setclosedelay(std::chrono::milliseconds delay);
+    // For tests: the stream's next render call is this late, as on a machine that stalls.
+    void stallrender(std::chrono::milliseconds stall, StreamKind kind);
 
     // A call that comes this soon after the previous call returned continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.

@@ -56,6 +56,10 @@ public:
     // Set by the caller that prepares, cleared by any that sounds.
     std::atomic<bool> preparing{false};
 
+    // For tests: the next render call takes this long first, as a stalled machine would make
+    // the audio thread late.
+    std::atomic<Nanoseconds::rep> stallOnce{0};
+
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
     Nanoseconds startDelay{0};
@@ -73,7 +77,8 @@ public:
         if (!output) return false;
         const std::optional<AudioOutput::Format> format =
             output->open({&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr,
-                          &OutputStream::aheadcallback, &OutputStream::heardcallback, this});
+                          &OutputStream::aheadcallback, &OutputStream::heardcallback, &OutputStream::skipcallback,
+                          this});
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
@@ -131,6 +136,12 @@ protected:
     virtual std::int64_t queueahead() { return 0; }
     // Audio thread, between render calls: the output's fresh report of the sample heard now.
     virtual void heardnow(std::int64_t /*heard*/) {}
+    // Audio thread, before a render call: `count` samples of the timeline that the device
+    // played on without, to be rendered into `scratch` and never heard, so that what follows
+    // keeps its place. Single tones place themselves afresh from what the device reports at
+    // every render, so by default nothing is skipped: a key asked for during the stall still
+    // sounds whole.
+    virtual void skip(float* /*scratch*/, int /*count*/) {}
 
 private:
     static void callback(void* user, float* out, int count, std::int64_t ahead) {
@@ -139,10 +150,16 @@ private:
             std::fill(out, out + count, 0.0f);
             return;
         }
+        if (self->stallOnce.load(std::memory_order_relaxed) != 0)
+            std::this_thread::sleep_for(Nanoseconds(self->stallOnce.exchange(0)));
         const Clock::time_point now = Clock::now();
         if (self->render(out, count, ahead))
             self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         self->callbacks_.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void skipcallback(void* user, float* scratch, int count) {
+        auto* self = static_cast<OutputStream*>(user);
+        if (!self->closing_.load(std::memory_order_acquire)) self->skip(scratch, count);
     }
     static std::int64_t aheadcallback(void* user) { return static_cast<OutputStream*>(user)->queueahead(); }
     static void heardcallback(void* user, std::int64_t heard) { static_cast<OutputStream*>(user)->heardnow(heard); }

@@ -285,7 +285,9 @@ public:
 
     std::optional<Format> open(const Callbacks& callbacks) override {
         render_ = callbacks.render;
+        skip_ = callbacks.skip;
         user_ = callbacks.user;
+        skipped_.assign(std::size_t(skipChunk), 0.0f);
         if (!pw_.connect()) return std::nullopt;
         loop_ = pw_.loop();
         // The graph asks for the quantum that holds a tone's end only a few milliseconds
@@ -387,6 +389,7 @@ private:
             const std::int64_t since = (nowNs - time.now) * requestedRate / 1'000'000'000;
             queued = std::int64_t(time.queued);
             ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
+            keeptimeline(time);
         }
         // The quantum the graph asks for, then as many more as keep `extra_` queued beyond
         // it: a render call that comes late then finds its samples waiting, not a hole.
@@ -408,20 +411,57 @@ private:
             data.chunk->size = std::uint32_t(count * sizeof(float));
             buffer->size = std::uint64_t(count);
             pw.stream_queue_buffer(stream, buffer);
+            written_ += count;
             queued += count;
             if (queued >= count + extra_) return;
         }
     }
 
+    // Data thread. The graph's clock (its ticks) runs on by a quantum every cycle, and every
+    // cycle that runs this stream takes a quantum of its samples: the two keep a fixed
+    // distance. When the graph ran cycles without the stream (its thread came late), the
+    // samples still queued are heard that much later than their place, and so would all
+    // that follows; the stretch the graph passed over is skipped instead, as PulseAudio
+    // does for its streams, so that a tune stays in step with its highlight.
+    void keeptimeline(const pw_time& time) {
+        const std::int64_t graph = std::int64_t(time.ticks) * requestedRate * time.rate.num / time.rate.denom;
+        const std::int64_t taken = written_ - std::int64_t(time.queued) - std::int64_t(time.buffered);
+        const std::int64_t distance = graph - taken;
+        if (!timelineKnown_ || distance < timelineDistance_) {
+            timelineKnown_ = true;
+            timelineDistance_ = distance;
+            return;
+        }
+        std::int64_t lost = distance - timelineDistance_;
+        // Less than half a quantum is the resampler's wobble, not a cycle missed.
+        if (lost < quantum_ / 2) return;
+        timelineDistance_ = distance;
+        // A jump of the clock itself (another driver took over) is no lost audio.
+        if (!skip_ || lost > maxSkip) return;
+        while (lost > 0) {
+            const int count = int(std::min<std::int64_t>(lost, skipChunk));
+            skip_(user_, skipped_.data(), count);
+            lost -= count;
+        }
+    }
+
     static constexpr int maxBuffersAtOnce = 8;
+    static constexpr int skipChunk = 4096;
+    static constexpr std::int64_t maxSkip = requestedRate;  // a second
     // A stream the graph has not asked for audio this long is not kept.
     static constexpr std::int64_t keepableNs = 200'000'000;
     PipeWire::Library& pw_;
     const int quantum_;
     const int extra_;
     Render render_ = nullptr;
+    Skip skip_ = nullptr;
     void* user_ = nullptr;
     pw_thread_loop* loop_ = nullptr;  // the connection's, while the stream is open
+    // Data thread: the samples rendered, and the graph's clock less those the graph took.
+    std::int64_t written_ = 0;
+    std::int64_t timelineDistance_ = 0;
+    bool timelineKnown_ = false;
+    std::vector<float> skipped_;  // where skipped samples are rendered
     std::unique_ptr<StreamSlot> slot_;
     std::atomic<std::int64_t> lastProcessNs_{0};
     std::atomic<bool> streaming_{false};

@@ -95,6 +95,13 @@ private:
         return !player_->silent() || commands_.front();
     }
 
+    // The tune plays on through samples the device passed over; commands wait for the next
+    // render, which knows when its samples are heard.
+    void skip(float* scratch, int count) override {
+        player_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
+        player_->render(scratch, count);
+    }
+
     SpscQueue<TuneCommand, 16> commands_;
     std::optional<TunePlayer> player_;
     std::atomic<std::uint64_t> placedId_{0};
