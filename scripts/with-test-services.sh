@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private virtual display (Xvfb), a private PulseAudio server whose
 # default sink "ci" is a null sink that tests can record from ("ci.monitor"), a private
-# PipeWire daemon with a null sink "ci" of its own, a headless Wayland compositor, and a
-# private JACK server for MIDI.
+# PipeWire daemon with a null sink "ci" of its own, a headless Wayland compositor with its
+# XWayland, and a private JACK server for MIDI.
 # Both are stopped afterwards, whatever the command's outcome. When a service or a helper
 # program the tests drive is missing, it says so and fails instead of running the command.
 set -uo pipefail
@@ -13,7 +13,7 @@ fail() {
 }
 
 for program in Xvfb xdotool xset setxkbmap pulseaudio pactl parecord jackd pipewire wireplumber pw-cli pw-record pw-link \
-    wpctl dbus-daemon sway swaymsg Xwayland xdpyinfo wtype grim setpriv; do
+    wpctl dbus-daemon sway swaymsg Xwayland xdpyinfo grim setpriv; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps.sh test installs it)"
 done
 
@@ -52,7 +52,7 @@ export DISPLAY=":$(cat "$work/displayfd")"
 export ZIRPEL_TEST_SINK=ci
 
 # A headless Wayland compositor (sway, drawing in memory, no input devices of its own: keys
-# come through the virtual-keyboard protocol, from wtype). sway refuses to run as root, so
+# come through the virtual-keyboard protocol, from the tests' own keyboard). sway refuses to run as root, so
 # root runs it as a system user made for it; the tests reach its socket by its full path.
 chmod 711 "$work"
 mkdir -m 700 "$work/wayland"

@@ -15,8 +15,8 @@
 #include "tone/tuning.h"
 
 // The program on a headless Wayland compositor (sway, started by
-// scripts/with-test-services.sh), typed into through the virtual-keyboard protocol (wtype)
-// and heard at the private test sound server: as a native Wayland client, or, with
+// scripts/with-test-services.sh), typed into through the virtual-keyboard protocol
+// (zirpel-testkeyboard) and heard at the private test sound server: as a native Wayland client, or, with
 // ZIRPEL_TEST_QPA=xcb, as an X11 client of the compositor's XWayland, as on a Wayland
 // desktop without Qt's Wayland plugin.
 namespace {
@@ -35,12 +35,21 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Keys through a new virtual keyboard, as wtype's arguments in one string ("-P a -s 1000 -p a").
-// Its first key reaches the window only as part of the keyboard's arrival (the protocol's
-// enter event lists it as held, and no client takes a held key for a press), so every run
-// begins with a Shift that does nothing.
-void wtype(const QString& arguments) {
-    run(QStringLiteral("wtype"), (QStringLiteral("-k Shift_L -s 300 ") + arguments).split(u' ', Qt::SkipEmptyParts));
+// Keys through a new virtual keyboard with a whole US keymap (the tests' own, which takes
+// wtype's arguments: "-P a -s 1000 -p a"). Its first key reaches the window only as part of
+// the keyboard's arrival (the protocol's enter event lists it as held, and no client takes a
+// held key for a press), so every run begins with a Shift that does nothing.
+void typekeys(const QString& arguments) {
+    QProcess keyboard;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), display());
+    keyboard.setProcessEnvironment(environment);
+    keyboard.start(QStringLiteral(ZIRPEL_TEST_KEYBOARD),
+                   (QStringLiteral("-k Shift_L -s 300 ") + arguments).split(u' ', Qt::SkipEmptyParts));
+    const bool finished = keyboard.waitForFinished(60000);
+    QVERIFY2(finished && keyboard.exitStatus() == QProcess::NormalExit && keyboard.exitCode() == 0,
+             qPrintable(QStringLiteral("the test keyboard failed on \"%1\": %2")
+                            .arg(arguments, QString::fromLocal8Bit(keyboard.readAllStandardError()))));
 }
 
 std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
@@ -137,7 +146,7 @@ class TestWayland : public QObject {
             QVERIFY(app.start());
             SoundCapture capture;
             QVERIFY(capture.start());
-            wtype(keys);
+            typekeys(keys);
             const auto heard = sounding(notesof(capture.stop()));
             failure = check(app, heard);
             if (failure.isEmpty()) return;
@@ -204,9 +213,9 @@ private slots:
         WaylandApp app;
         QVERIFY(app.start());
         const QString text = QStringLiteral("qwertyuiopasdfghjkl");
-        wtype(QStringLiteral("-d 20 ") + text);
+        typekeys(QStringLiteral("-d 20 ") + text);
         QCOMPARE(app.keptwork(text), text);
-        wtype(QStringLiteral("-M ctrl g -m ctrl"));
+        typekeys(QStringLiteral("-M ctrl g -m ctrl"));
         QTemporaryDir dir;
         // Where the highlight's colour lies on the screen: how much of it, and its middle (the
         // compositor's blue window border is darker).
@@ -239,14 +248,17 @@ private slots:
         QVERIFY2(laterAt - earlyAt > 20, qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyAt).arg(laterAt)));
     }
 
-    // Record! writes the held letter each step, then spaces.
+    // Record! writes the held letter each step, then spaces. A step with a held letter lasts
+    // its rest and the letter's live note (200 ms); an X server repeats a held key as presses
+    // that type it, each sounding 100 ms more, so under XWayland (as on X11) fewer steps fit.
     void recordwritestheheldletter() {
         WaylandApp app;
         QVERIFY(app.start());
-        wtype(QStringLiteral("-M ctrl r -m ctrl -P q -s 700 -p q -s 300 -M ctrl t -m ctrl"));
+        typekeys(QStringLiteral("-M ctrl r -m ctrl -P q -s 700 -p q -s 300 -M ctrl t -m ctrl"));
         QTest::qWait(2500);
         const QString kept = app.keptwork(QString());
-        QVERIFY2(kept.startsWith(QStringLiteral("qqqq")) && kept.endsWith(u' ') &&
+        const QString held = throughxwayland() ? QStringLiteral("qq") : QStringLiteral("qqqq");
+        QVERIFY2(kept.startsWith(held) && kept.endsWith(u' ') &&
                      kept.count(u'q') + kept.count(u' ') == kept.size(),
                  qPrintable(kept));
     }
@@ -256,10 +268,10 @@ private slots:
     void menusanswertothekeyboard() {
         WaylandApp app;
         QVERIFY(app.start());
-        wtype(QStringLiteral("-M alt m -m alt -s 300 -k Down -k Down -s 100 -k Return"));
+        typekeys(QStringLiteral("-M alt m -m alt -s 300 -k Down -k Down -s 100 -k Return"));
         SoundCapture capture;
         QVERIFY(capture.start());
-        wtype(QStringLiteral("w"));
+        typekeys(QStringLiteral("w"));
         const auto heard = sounding(notesof(capture.stop()));
         Tuning major;
         major.applymode(Mode::Major);
@@ -276,7 +288,7 @@ private slots:
         QVERIFY(app.start());
         SoundCapture capture;
         QVERIFY(capture.start());
-        wtype(QStringLiteral("q -s 300 -M alt v -m alt -s 300 -k Down -s 100 -k Return -s 300 w -s 300 "
+        typekeys(QStringLiteral("q -s 300 -M alt v -m alt -s 300 -k Down -s 100 -k Return -s 300 w -s 300 "
                              "-M alt p -m alt -s 300 -k Return -s 600"));
         const Capture heard = capture.stop();
         const auto notes = sounding(notesof(heard));
@@ -307,16 +319,16 @@ private slots:
     void theunsavedquestionanswerstothekeyboard() {
         WaylandApp app;
         QVERIFY(app.start());
-        wtype(QStringLiteral("qw"));
+        typekeys(QStringLiteral("qw"));
         QCOMPARE(app.keptwork(QStringLiteral("qw")), QStringLiteral("qw"));
         const QString exit = QStringLiteral("-M alt f -m alt -s 300") + QStringLiteral(" -k Down").repeated(6) +
                              QStringLiteral(" -s 100 -k Return -s 700 ");
-        wtype(exit + QStringLiteral("-k Escape -s 700"));
+        typekeys(exit + QStringLiteral("-k Escape -s 700"));
         QVERIFY2(app.running(), "Escape ended the program");
         // The dialog left, the program says the file was not saved; Return takes that.
-        wtype(exit + QStringLiteral("-k Return -s 1200 -k Escape -s 700 -k Return -s 500"));
+        typekeys(exit + QStringLiteral("-k Return -s 1200 -k Escape -s 700 -k Return -s 500"));
         QVERIFY2(app.running(), "Save, then leaving its dialog, ended the program");
-        wtype(QStringLiteral("e"));
+        typekeys(QStringLiteral("e"));
         QCOMPARE(app.keptwork(QStringLiteral("qwe")), QStringLiteral("qwe"));
     }
 
@@ -327,7 +339,7 @@ private slots:
         app.leaveunsavedwork(QStringLiteral("zxc"));
         QVERIFY(app.start());
         QTest::qWait(700);
-        wtype(QStringLiteral("-M alt r -m alt -s 700 -M ctrl -k End -m ctrl -s 100 v"));
+        typekeys(QStringLiteral("-M alt r -m alt -s 700 -M ctrl -k End -m ctrl -s 100 v"));
         QCOMPARE(app.keptwork(QStringLiteral("zxcv")), QStringLiteral("zxcv"));
     }
 };
