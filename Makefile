@@ -82,6 +82,12 @@ bench: test-deps
 	ZIRPEL_BENCH_VOICE=0:0 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pulse $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/with-pipewire-pulse.sh env ZIRPEL_AUDIO=pipewire $(BUILD)/bench/bench_playback
+	# A tune while the program is stopped for 30 ms every 10 s, as a loaded machine stops it:
+	# on PulseAudio, and natively on PipeWire, where the graph plays on without the stream.
+	ZIRPEL_BENCH_PEERS=0 ZIRPEL_BENCH_REPEAT=6 scripts/with-test-services.sh bench/stall-every.sh 10 0.03 \
+	    $(BUILD)/bench/bench_playback
+	ZIRPEL_BENCH_PEERS=0 ZIRPEL_BENCH_REPEAT=6 scripts/with-test-services.sh bench/with-pipewire-pulse.sh \
+	    env ZIRPEL_AUDIO=pipewire bench/stall-every.sh 10 0.03 $(BUILD)/bench/bench_playback
 	scripts/with-test-services.sh bench/startup.sh $(BUILD)
 	$(BUILD)/bench/bench_recordtick
 	$(BUILD)/bench/bench_snapshot
