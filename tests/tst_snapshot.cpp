@@ -133,9 +133,12 @@ private slots:
             SnapshotStore gone(shared);
             QString error;
             QVERIFY(gone.write(encodesnapshot(sample(QString::fromLatin1(text))), error));
-            // Apart in time, so that their ages tell them apart.
-            QFile(gone.path()).setFileTime(QDateTime::currentDateTimeUtc().addSecs(texts.size() * 60),
-                                           QFileDevice::FileModificationTime);
+            // Apart in time, so that their ages tell them apart (written in the same moment, a
+            // file system's coarse clock can give them one age). The time is set on an open file.
+            QFile written(gone.path());
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QVERIFY(written.setFileTime(QDateTime::currentDateTimeUtc().addSecs(texts.size() * 60),
+                                        QFileDevice::FileModificationTime));
             texts.prepend(QString::fromLatin1(text));
         }
         QStringList found;
