@@ -20,6 +20,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     : QMainWindow(parent),
       Text1(new QPlainTextEdit(this)),
       CommonDialog1(dialogs),
+      voices_(tones, tuning_, dialogs),
       textbox_(*Text1,
                [this] {
                    performer_.keytest();
@@ -30,7 +31,8 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
       performer_(tuning_, tones, keys, textbox_, Timer1, Timer2),
       files_(CommonDialog1, textbox_, dialogs),
       dialogs_(dialogs),
-      tones_(tones) {
+      tones_(tones),
+      midikeys_(tuning_, [this](const LetterKey& key, bool down, bool repeat) { sendletterkey(key, down, repeat); }) {
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -79,42 +81,42 @@ void Zirpel::buildmenus() {
     };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    mnufile = file->menuAction();
+    QAction* mnufile = file->menuAction();
     mnufile->setObjectName(QStringLiteral("mnufile"));
-    mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    QAction* mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
     recentmenu_ = file->addMenu(QStringLiteral("Open &Recent"));
     mnurecent = recentmenu_->menuAction();
     mnurecent->setObjectName(QStringLiteral("mnurecent"));
     // Filled as it opens, so that files gone since are shown greyed.
     connect(recentmenu_, &QMenu::aboutToShow, this, &Zirpel::fillrecentmenu);
     fillrecentmenu();
-    mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
-    mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
-    mnuexport = additem(file, "mnuexport", QStringLiteral("Export\u2026"));
-    mnuclear = additem(file, "mnuclear", QStringLiteral("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
-    mnuexit = additem(file, "mnuexit", QStringLiteral("Exit"));
+    QAction* mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction* mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
+    QAction* mnuexport = additem(file, "mnuexport", QStringLiteral("Export\u2026"));
+    QAction* mnuclear = additem(file, "mnuclear", QStringLiteral("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* mnuexit = additem(file, "mnuexit", QStringLiteral("Exit"));
 
     QMenu* mode = menuBar()->addMenu(QStringLiteral("&Mode"));
-    mnumode = mode->menuAction();
+    QAction* mnumode = mode->menuAction();
     mnumode->setObjectName(QStringLiteral("mnumode"));
-    mnuchromatic = additem(mode, "mnuchromatic", QStringLiteral("Chromatic"));
-    mnuwholetone = additem(mode, "mnuwholetone", QStringLiteral("Whole Tone"));
-    mnumajor = additem(mode, "mnumajor", QStringLiteral("Major"));
-    mnuminor = additem(mode, "mnuminor", QStringLiteral("Minor"));
-    mnuhar = additem(mode, "mnuhar", QStringLiteral("Harmonic minor"));
-    mnuwordbased = additem(mode, "mnuwordbased", QStringLiteral("Word Based"));
+    QAction* mnuchromatic = additem(mode, "mnuchromatic", QStringLiteral("Chromatic"));
+    QAction* mnuwholetone = additem(mode, "mnuwholetone", QStringLiteral("Whole Tone"));
+    QAction* mnumajor = additem(mode, "mnumajor", QStringLiteral("Major"));
+    QAction* mnuminor = additem(mode, "mnuminor", QStringLiteral("Minor"));
+    QAction* mnuhar = additem(mode, "mnuhar", QStringLiteral("Harmonic minor"));
+    QAction* mnuwordbased = additem(mode, "mnuwordbased", QStringLiteral("Word Based"));
 
     QMenu* voice = menuBar()->addMenu(QStringLiteral("&Voice"));
-    mnuvoice = voice->menuAction();
+    QAction* mnuvoice = voice->menuAction();
     mnuvoice->setObjectName(QStringLiteral("mnuvoice"));
     buildvoicemenu(voice);
 
     QMenu* play = menuBar()->addMenu(QStringLiteral("&Play!"));
-    mnuplay = play->menuAction();
+    QAction* mnuplay = play->menuAction();
     mnuplay->setObjectName(QStringLiteral("mnuplay"));
-    mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
-    mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
-    mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
+    QAction* mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
+    QAction* mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
+    QAction* mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
     mnumidiout = additem(play, "mnumidiout", QStringLiteral("MIDI Output\u2026"));
     mnumidiin = additem(play, "mnumidiin", QStringLiteral("MIDI Input\u2026"));
     // Enabled once the program has MIDI ports to offer.
@@ -122,14 +124,11 @@ void Zirpel::buildmenus() {
         item->setEnabled(false);
         connect(item, &QAction::triggered, this, &Zirpel::choosemidi);
     }
-    // A held key repeats about this often on the desktop.
-    midiRepeat_.setInterval(40);
-    connect(&midiRepeat_, &QTimer::timeout, this, &Zirpel::repeatmidinotes);
 
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, sound(), performer_.tempo()); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -183,8 +182,7 @@ void Zirpel::choosemode(QAction* item, Mode mode) {
 
 void Zirpel::retuned() {
     performer_.retune();
-    // An instrument renders the new notes first.
-    if (voice_ == Voice::Instrument && instruments_) instruments_->want(letterfrequencies(tuning_));
+    voices_.retuned();
 }
 
 void Zirpel::playtick() {
@@ -292,10 +290,8 @@ void Zirpel::dropEvent(QDropEvent* event) {
 bool Zirpel::eventFilter(QObject* watched, QEvent* event) {
     // The instrument of the last run loads once the window has been painted the first time,
     // so that loading it does not slow the window's coming up.
-    if (watched == Text1->viewport() && event->type() == QEvent::Paint && restoreInstrument_) {
-        QTimer::singleShot(0, this, [this, chosen = *restoreInstrument_] { chooseinstrument(chosen); });
-        restoreInstrument_.reset();
-    }
+    if (watched == Text1->viewport() && event->type() == QEvent::Paint && voices_.restorepending())
+        QTimer::singleShot(0, this, [this] { voices_.restore(); });
     // The text box would insert a dropped file's name as text; a file opens instead.
     if (watched == Text1->viewport()) {
         switch (event->type()) {

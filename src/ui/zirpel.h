@@ -14,11 +14,13 @@
 #include "filecommands.h"
 #include "gridtimer.h"
 #include "midichoice.h"
+#include "midikeys.h"
 #include "perform/midiletters.h"
 #include "perform/performer.h"
 #include "practicemenu.h"
 #include "recentfiles.h"
 #include "textboxadapter.h"
+#include "voicechoice.h"
 #include "tone/sound.h"
 #include "tone/tuning.h"
 
@@ -55,11 +57,11 @@ public:
     void useinstruments(InstrumentService& instruments);
     // Plays every note on the preset of the current SoundFont; a failure to load it is said
     // and the voice before it plays on.
-    void chooseinstrument(const Preset& preset);
-    const std::optional<Preset>& instrument() const { return instrument_; }
-    QString soundfont() const { return soundfont_; }
+    void chooseinstrument(const Preset& preset) { voices_.chooseinstrument(preset); }
+    const std::optional<Preset>& instrument() const { return voices_.instrument(); }
+    QString soundfont() const { return voices_.soundfont(); }
     // Loads another SoundFont for the instruments (the current one is played on it).
-    void choosesoundfont(const QString& path);
+    void choosesoundfont(const QString& path) { voices_.choosesoundfont(path); }
 
     // MIDI ports of the program's own, opened as the user chooses in the Play! menu.
     void usemidi(MidiService& midi);
@@ -88,7 +90,7 @@ public:
     QString filename() const { return CommonDialog1.FileName; }
     bool modified() const { return files_.modified(); }
     Mode mode() const { return mode_; }
-    Voice voice() const { return voice_; }
+    Voice voice() const { return voices_.voice(); }
     const RecentFiles& recent() const { return recent_; }
 
 signals:
@@ -109,9 +111,6 @@ private:
     void recover(SnapshotStore::Orphan& orphan);
     // Where the window keeps what it remembers in the settings.
     inline static const QString geometrykey = QStringLiteral("window/geometry");
-    inline static const QString voicekey = QStringLiteral("voice");
-    inline static const QString instrumentkey = QStringLiteral("instrument");
-    inline static const QString soundfontkey = QStringLiteral("soundfont");
 
     void buildmenus();
     void fillrecentmenu();
@@ -122,18 +121,13 @@ private:
     void retuned();
     // What Go! from the caret plays: the selection, or from the caret to the end.
     std::pair<std::size_t, std::size_t> caretrange() const;
-    void choosevoice(Voice voice);
     void buildvoicemenu(QMenu* menu);
     void checkvoiceitems();
-    void instrumentfailed(const QString& font, const QString& error);
-    void presetsloaded(const QString& font, const std::vector<Preset>& presets);
+    void presetsloaded(const QString& font);
     void choosemoreinstruments();
     void asksoundfont();
-    Sound sound();
-    QString currentfont() const;
     void choosemidi();
-    void repeatmidinotes();
-    void sendletterkey(const LetterKey& key, QEvent::Type type, bool repeat);
+    void sendletterkey(const LetterKey& key, bool down, bool repeat);
     void playtick();
     void recordtick();
     void highlightplaying();
@@ -143,6 +137,7 @@ private:
     QPlainTextEdit* Text1;
     CommonDialog CommonDialog1;
     Tuning tuning_;
+    VoiceChoice voices_;
     TextBoxAdapter textbox_;
     GridTimer Timer1;
     GridTimer Timer2;
@@ -155,39 +150,19 @@ private:
     std::unique_ptr<WorkKeeper> keeper_;
     bool sessionending_ = false;
 
+    // The items used after the menus are built; the others live in the menus alone.
     QMenu* recentmenu_;
-    QAction *mnufile, *mnuopen, *mnurecent, *mnusave, *mnusaveas, *mnuexport, *mnuclear, *mnuexit;
-    QAction *mnumode, *mnuchromatic, *mnuwholetone, *mnumajor, *mnuminor, *mnuhar, *mnuwordbased;
-    QAction *mnuvoice, *mnusine, *mnusquare, *mnumoreinstruments, *mnusoundfont, *mnunoinstruments;
+    QAction* mnurecent;
+    QAction *mnusine, *mnusquare, *mnumoreinstruments, *mnusoundfont, *mnunoinstruments;
     std::vector<std::pair<QAction*, int>> instrumentitems_;  // the short list, by program
-    QAction *mnuplay, *mnugo, *mnustop, *mnurecord, *mnumidiout, *mnumidiin;
-    std::array<QAction*, 6> modeitems_{};
+    QAction *mnumidiout, *mnumidiin;
+    std::array<QAction*, 6> modeitems_{};  // mnuchromatic ... mnuwordbased, in menu order
     PracticeMenu* practice_ = nullptr;
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
     Mode scale_ = Mode::Chromatic;  // the item whose scale the tuning holds (Word Based keeps it)
-    Voice voice_ = Voice::Sine;
-    // The instrument chosen, on the font chosen (empty: the one the system has), its notes,
-    // and what played before it, to go back to when it cannot be had.
-    InstrumentService* instruments_ = nullptr;
-    std::optional<Preset> instrument_;
-    QString soundfont_;
-    std::shared_ptr<const NoteBank> bank_;
-    struct Played {
-        Voice voice;
-        std::optional<Preset> instrument;
-        QString soundfont;
-        std::shared_ptr<const NoteBank> bank;
-    };
-    std::optional<Played> beforeInstrument_;
-    std::optional<Preset> restoreInstrument_;  // chosen again after the first paint
-    std::vector<Preset> presets_;  // of the current font, once loaded
-    QString presetsFont_;
-    QString pendingFont_, previousFont_;  // a font being loaded to be chosen, and the one before
-    QString lastInstrumentError_;
     ToneService& tones_;
     MidiService* midi_ = nullptr;
     MidiChoice midichoice_;
-    std::array<LetterKey, 128> midiHeld_{};  // the letter each held MIDI note pressed
-    QTimer midiRepeat_;
+    MidiKeys midikeys_;  // notes coming in, as letter keys typed into Text1
 };

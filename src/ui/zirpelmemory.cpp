@@ -41,9 +41,7 @@ void Zirpel::remember(QSettings& settings) {
     practice_->remember(settings);
     // The voice is remembered (an instrument once the instruments are known); the Mode starts
     // as Chromatic every time.
-    soundfont_ = settings.value(soundfontkey).toString();
-    if (const std::optional<Voice> own = voicenamed(settings.value(voicekey).toString().toStdString()))
-        choosevoice(*own);
+    voices_.remember(settings);
 }
 
 void Zirpel::keepwork(SnapshotStore& store) {

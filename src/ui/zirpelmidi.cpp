@@ -6,7 +6,6 @@
 #include <QSettings>
 
 #include "mididialog.h"
-#include "perform/midiletters.h"
 #include "zirpel.h"
 
 void Zirpel::usemidi(MidiService& midi) {
@@ -42,37 +41,12 @@ bool Zirpel::applymidi(const MidiChoice& choice) {
     return problems.isEmpty();
 }
 
-void Zirpel::playmidinote(int note, bool on) {
-    if (note < 0 || note > 127) return;
-    auto& held = midiHeld_[std::size_t(note)];
-    if (!on) {
-        if (held.letter == 0) return;
-        const LetterKey key = std::exchange(held, LetterKey{});
-        sendletterkey(key, QEvent::KeyRelease, false);
-        return;
-    }
-    const LetterKey key = letterkeys(tuning_)[std::size_t(note)];
-    if (key.letter == 0) return;  // not a letter's note in this mode
-    held = key;
-    sendletterkey(key, QEvent::KeyPress, false);
-    // A key held down repeats; so does a held note, so that it sounds on and Record! keeps it.
-    if (!midiRepeat_.isActive()) midiRepeat_.start();
-}
+void Zirpel::playmidinote(int note, bool on) { midikeys_.play(note, on); }
 
-void Zirpel::repeatmidinotes() {
-    bool any = false;
-    for (const LetterKey& key : midiHeld_) {
-        if (key.letter == 0) continue;
-        any = true;
-        sendletterkey(key, QEvent::KeyPress, true);
-    }
-    if (!any) midiRepeat_.stop();
-}
-
-void Zirpel::sendletterkey(const LetterKey& key, QEvent::Type type, bool repeat) {
+void Zirpel::sendletterkey(const LetterKey& key, bool down, bool repeat) {
     const QChar letter = QLatin1Char(key.letter);
     const int code = Qt::Key_A + (key.letter - 'a');
-    QKeyEvent event(type, code, key.shift ? Qt::ShiftModifier : Qt::NoModifier,
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, code, key.shift ? Qt::ShiftModifier : Qt::NoModifier,
                     key.shift ? letter.toUpper() : letter, repeat);
     QApplication::sendEvent(Text1, &event);
 }
