@@ -17,7 +17,7 @@ long firstsound(const std::vector<float>& samples) {
 RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
                         const std::vector<double>& onsetsMs, double searchMs) {
     RenderMatch match;
-    const int rate = recorded.sampleRate;
+    const int rate = recorded.samplerate;
     const std::vector<float>& rec = recorded.samples;
     const long firstRecorded = firstsound(rec), firstRendered = firstsound(rendered);
     if (firstRecorded < 0 || firstRendered < 0) return match;
@@ -56,7 +56,7 @@ std::vector<SilentRun> holesagainst(const Capture& recorded, const std::vector<f
                                     const std::vector<double>& onsetsMs, const RenderMatch& match) {
     std::vector<SilentRun> holes;
     if (match.foundMs.empty()) return holes;
-    const int rate = recorded.sampleRate;
+    const int rate = recorded.samplerate;
     for (const SilentRun& run : silentruns(recorded, shortestHoleMs)) {
         // The lag of the last onset heard before the run.
         std::size_t n = 0;

@@ -74,7 +74,7 @@ std::vector<Expected> idealnotes(const QString& text, const Tuning& tuning, doub
 // a note boundary would add, since the tones themselves stay below 2.2 kHz.
 double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
     constexpr int taps = 63;
-    const double cutoff = 6000.0 / capture.sampleRate;
+    const double cutoff = 6000.0 / capture.samplerate;
     std::vector<double> h(taps);
     for (int i = 0; i < taps; ++i) {
         const double n = i - (taps - 1) / 2.0;
@@ -84,9 +84,9 @@ double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
         h[i] = ((n == 0 ? 1.0 : 0.0) - lowpass) * window;
     }
     double worst = 0;
-    const int half = capture.sampleRate * 3 / 2000;
+    const int half = capture.samplerate * 3 / 2000;
     for (double ms : atMs) {
-        const long centre = std::lround(ms * capture.sampleRate / 1000.0);
+        const long centre = std::lround(ms * capture.samplerate / 1000.0);
         double sum = 0;
         int count = 0;
         for (long i = centre - half; i <= centre + half; ++i) {
@@ -309,7 +309,7 @@ int main(int argc, char* argv[]) {
 
     // Measured against the render: every note's onset, and silences the render does not have.
     std::vector<float> rendered;
-    renderoffline(text.toStdU16String(), tuningof(Mode::Chromatic), voice, recorded.sampleRate,
+    renderoffline(text.toStdU16String(), tuningof(Mode::Chromatic), voice, recorded.samplerate,
                   [&](const float* samples, std::size_t count) {
                       rendered.insert(rendered.end(), samples, samples + count);
                       return true;

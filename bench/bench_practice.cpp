@@ -108,7 +108,7 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
 
     const Tune played = tones.played(scenario.rounds);
     std::vector<float> rendered;
-    rendertune(std::make_shared<const Tune>(played), Voice::Sine, recorded.sampleRate,
+    rendertune(std::make_shared<const Tune>(played), Voice::Sine, recorded.samplerate,
                [&](const float* samples, std::size_t count) {
                    rendered.insert(rendered.end(), samples, samples + count);
                    return true;
@@ -134,7 +134,7 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
         const std::pair<QString, const std::vector<float>*> files[] = {
             {QStringLiteral("-recorded.wav"), &recorded.samples}, {QStringLiteral("-rendered.wav"), &rendered}};
         for (const auto& [suffix, samples] : files) {
-            AudioWriter writer(name + suffix, AudioFormat::Wav, recorded.sampleRate);
+            AudioWriter writer(name + suffix, AudioFormat::Wav, recorded.samplerate);
             writer.write(samples->data(), samples->size());
             writer.commit();
         }

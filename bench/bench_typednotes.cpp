@@ -52,12 +52,12 @@ void report(const char* what, const Capture& capture, int notes) {
 // explains it best. A dip is a run of milliseconds below half the median level, between the
 // chord's first and last sound.
 void reportdips(const Capture& capture, std::initializer_list<double> pitchesHz) {
-    const std::size_t window = std::size_t(capture.sampleRate / 1000);
+    const std::size_t window = std::size_t(capture.samplerate / 1000);
     std::vector<double> levels;
     for (std::size_t at = 1; at + window + 1 < capture.samples.size(); at += window) {
         double best = 0, bestSpread = 1e9;
         for (double hz : pitchesHz) {
-            const double twoSin = 2 * std::sin(2 * M_PI * hz / capture.sampleRate);
+            const double twoSin = 2 * std::sin(2 * M_PI * hz / capture.samplerate);
             double sum = 0, sumSquares = 0;
             for (std::size_t i = at; i < at + window; ++i) {
                 const double x = capture.samples[i];

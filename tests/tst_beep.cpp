@@ -119,7 +119,7 @@ private slots:
             QVERIFY(capture.start());
             // Without a start delay the device is open before the first tone; with one, the
             // first tone opens it.
-            if (startDelayMs == 0) QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));
+            if (startDelayMs == 0) QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
             if (tune) {
                 const auto first = tones.playtune(
                     std::make_shared<const Tune>(Tune{{110, 100ms}, {117, 100ms}, {123, 100ms}, {20, 100ms}, {440, 100ms}}));
@@ -222,7 +222,7 @@ private slots:
         DeviceToneService tones;
         constexpr auto closing = std::chrono::milliseconds(300);
         tones.setclosedelay(closing);
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), Kind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
         const auto tune = std::make_shared<const Tune>(Tune{{220, 100ms}});
@@ -274,7 +274,7 @@ private slots:
         const UsingServer onServer(server);
         using Kind = DeviceToneService::StreamKind;
         DeviceToneService tones;
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), Kind::Tune));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), Kind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
         // Ten notes of 50 ms, each after a rest of 50 ms: onsets after silence, found to the
@@ -315,7 +315,7 @@ private slots:
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         const UsingServer onServer(server);
         DeviceToneService tones;
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
         const auto first = tones.playtune(std::make_shared<const Tune>(Tune{{440, 100ms}, {440, 100ms}, {440, 100ms}, {440, 100ms}}));
@@ -324,7 +324,7 @@ private slots:
         const Capture heard = capture.stop();
         std::size_t end = heard.samples.size();
         while (end > 0 && std::fabs(heard.samples[end - 1]) < 1e-3f) --end;
-        const auto ms = [&](double m) { return std::size_t(m * heard.sampleRate / 1000); };
+        const auto ms = [&](double m) { return std::size_t(m * heard.samplerate / 1000); };
         QVERIFY2(end > ms(100), "nothing heard");
         const auto peak = [&](std::size_t from, std::size_t to) {
             float p = 0;
@@ -337,7 +337,7 @@ private slots:
         // From 90 % of the tone's level to silence takes most of the fade.
         std::size_t loud = end;
         while (loud > 0 && std::fabs(heard.samples[loud - 1]) < 0.9f * before) --loud;
-        const double fadeMs = double(end - loud) * 1000 / heard.sampleRate;
+        const double fadeMs = double(end - loud) * 1000 / heard.samplerate;
         QVERIFY2(fadeMs > 4, qPrintable(QStringLiteral("the level fell to silence in %1 ms").arg(fadeMs)));
     }
 
@@ -353,7 +353,7 @@ private slots:
         for (int i = 0; i < 20; ++i) steps.push_back({220 + 20 * i, 100ms});
         tones.playtune(std::make_shared<const Tune>(steps));
         tones.stoptune();
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         double heardMs = 0;
         for (const HeardNote& n : notesof(capture.stop())) heardMs += n.freqHz > 0 ? n.endMs - n.startMs : 0;
@@ -390,7 +390,7 @@ private slots:
             return;
         }
         DeviceToneService tones;
-        QVERIFY(!tones.waitforDevice(std::chrono::milliseconds(300)));
+        QVERIFY(!tones.waitfordevice(std::chrono::milliseconds(300)));
         std::vector<double> calls;
         std::vector<Clock::time_point> returns;
         const Clock::time_point first = Clock::now();
@@ -410,7 +410,7 @@ private slots:
     void callsinarowdonotdrift() {
         // Fifty calls take fifty durations, however long each call takes to be made.
         DeviceToneService tones;
-        tones.waitforDevice(std::chrono::seconds(2));
+        tones.waitfordevice(std::chrono::seconds(2));
         std::vector<double> calls;
         std::vector<Clock::time_point> returns;
         const Clock::time_point first = Clock::now();

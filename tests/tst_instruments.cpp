@@ -224,7 +224,7 @@ private slots:
                                        &code);
         QVERIFY2(code == 0, qPrintable(said));
         const Capture out = readwav(wav);
-        QCOMPARE(out.sampleRate, rate);
+        QCOMPARE(out.samplerate, rate);
         // a, k and m, 300 ms apart: each begins on its place, at its pitch.
         Tuning tuning;
         const struct {

@@ -45,8 +45,8 @@ void keysequence(const QStringList& steps) {
 
 float peakof(const Capture& c, double fromMs, double toMs) {
     float peak = 0;
-    for (long i = std::max(0L, std::lround(fromMs * c.sampleRate / 1000));
-         i < std::min(long(c.samples.size()), std::lround(toMs * c.sampleRate / 1000)); ++i)
+    for (long i = std::max(0L, std::lround(fromMs * c.samplerate / 1000));
+         i < std::min(long(c.samples.size()), std::lround(toMs * c.samplerate / 1000)); ++i)
         peak = std::max(peak, std::fabs(c.samples[std::size_t(i)]));
     return peak;
 }
@@ -149,7 +149,7 @@ private slots:
                 }
                 // The spectrum of the body of the first note (110 Hz): 4096 samples, 11.7 Hz a bin.
                 const std::vector<double> db = spectrumdb(capture, heard[0].startMs + 10, 4096);
-                const double bin = double(capture.sampleRate) / 4096;
+                const double bin = double(capture.samplerate) / 4096;
                 auto level = [&](double hz) {
                     const long k = std::lround(hz / bin);
                     return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
@@ -190,7 +190,7 @@ private slots:
                 // Each note begins where the sound grows threefold within 15 ms, over what still
                 // rings of the note before; the keys are 700 ms apart.
                 std::vector<double> onsets;
-                const double lengthMs = 1000.0 * double(capture.samples.size()) / capture.sampleRate;
+                const double lengthMs = 1000.0 * double(capture.samples.size()) / capture.samplerate;
                 for (double at = 15; at + 1 < lengthMs; at += 1) {
                     const float now = peakof(capture, at, at + 1);
                     const float before = peakof(capture, at - 15, at - 10);
@@ -202,7 +202,7 @@ private slots:
                     if (!near(heard, expected[i], expected[i] * 0.005))
                         return QStringLiteral("note %1 at %2 Hz, not %3").arg(i).arg(heard, 0, 'f', 2).arg(expected[i]);
                     const std::vector<double> db = spectrumdb(capture, onsets[i] + 10, 4096);
-                    const double bin = double(capture.sampleRate) / 4096;
+                    const double bin = double(capture.samplerate) / 4096;
                     auto level = [&](double hz) {
                         const long k = std::lround(hz / bin);
                         return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
@@ -506,11 +506,11 @@ private slots:
                 std::vector<float> rendered;
                 rendertune(std::make_shared<const Tune>(tunesteps(std::u16string(text.begin(), text.end()),
                                                                   tuningof(Mode::Chromatic), 100, true)),
-                           Voice::Sine, capture.sampleRate, [&](const float* samples, std::size_t count) {
+                           Voice::Sine, capture.samplerate, [&](const float* samples, std::size_t count) {
                                rendered.insert(rendered.end(), samples, samples + count);
                                return true;
                            });
-                const Capture offline{capture.sampleRate, rendered};
+                const Capture offline{capture.samplerate, rendered};
                 const double first = firstsoundms(capture), offlinefirst = firstsoundms(offline);
                 for (int k = 0; k < 4; ++k) {
                     const double click = onsetnear(capture, first + 400 * k, 20) - first;

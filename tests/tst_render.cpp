@@ -73,7 +73,7 @@ private slots:
                                options);
         QVERIFY2(run.exitCode == 0, qPrintable(run.error));
         const Capture wav = readsoundfile(out);
-        QCOMPARE(wav.sampleRate, 48000);
+        QCOMPARE(wav.samplerate, 48000);
         auto notes = notesof(wav);
         if (!notes.empty()) {
             const double origin = notes.front().startMs;

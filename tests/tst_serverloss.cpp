@@ -64,7 +64,7 @@ private slots:
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         const UsingServer onServer(server);
         DeviceToneService tones;
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5)));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5)));
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);
 
         QVERIFY(soundserver(server, "stop"));
@@ -127,7 +127,7 @@ private slots:
         const UsingServer onServer(server);
         DeviceToneService tones;
         const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
-        QVERIFY(tones.waitforDevice(std::chrono::seconds(5), kind));
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
         SoundCapture capture(server);
         QVERIFY(capture.start());
         const pid_t serverpid = soundserverpid(server);

@@ -28,7 +28,7 @@ Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block
     ToneSynth synth(rate);
     synth.setvoice(voice, bank);
     Capture capture;
-    capture.sampleRate = rate;
+    capture.samplerate = rate;
     capture.samples.resize(std::size_t(totalMs) * rate / 1000);
     for (std::size_t done = 0; done < capture.samples.size(); done += block) {
         const int count = int(std::min<std::size_t>(block, capture.samples.size() - done));
@@ -119,7 +119,7 @@ private slots:
             source.tones = {at(440, 0)};
             ToneSynth synth(rate);
             Capture capture;
-            capture.sampleRate = rate;
+            capture.samplerate = rate;
             capture.samples.resize(rate / 2);
             const std::size_t arrival = std::size_t(108) * rate / 1000;
             synth.render(capture.samples.data(), int(arrival), source, holdOpen);

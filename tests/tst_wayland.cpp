@@ -300,7 +300,7 @@ private slots:
             QVERIFY2(std::fabs(notes[i].freqHz - expected[i]) < expected[i] * 0.01, qPrintable(describe(notes)));
         const auto third = [&](const HeardNote& note, double hz) {
             const std::vector<double> db = spectrumdb(heard, note.startMs + 10, 4096);
-            const double bin = double(heard.sampleRate) / 4096;
+            const double bin = double(heard.samplerate) / 4096;
             const auto level = [&](double f) {
                 const long k = std::lround(f / bin);
                 return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);

@@ -48,7 +48,7 @@ QtKeyState::~QtKeyState() {
 std::int16_t QtKeyState::GetKeyState(std::int32_t virtualKey) {
     bool down = false;
     if (virtualKey == vkshift) {
-        down = !shiftScanCodes_.isEmpty() || shiftByModifier_;
+        down = !shiftscancodes_.isEmpty() || shiftbymodifier_;
     } else if (virtualKey >= 0 && virtualKey < static_cast<std::int32_t>(down_.size())) {
         down = down_.test(static_cast<std::size_t>(virtualKey));
     }
@@ -57,25 +57,25 @@ std::int16_t QtKeyState::GetKeyState(std::int32_t virtualKey) {
 
 void QtKeyState::releaseall() {
     down_.reset();
-    shiftScanCodes_.clear();
-    shiftByModifier_ = false;
+    shiftscancodes_.clear();
+    shiftbymodifier_ = false;
 }
 
 void QtKeyState::track(const QKeyEvent& key, bool down) {
     if (key.key() == Qt::Key_Shift) {
         if (down) {
-            shiftScanCodes_.insert(key.nativeScanCode());
+            shiftscancodes_.insert(key.nativeScanCode());
         } else {
-            shiftScanCodes_.remove(key.nativeScanCode());
-            if (key.nativeScanCode() == 0) shiftScanCodes_.clear();
+            shiftscancodes_.remove(key.nativeScanCode());
+            if (key.nativeScanCode() == 0) shiftscancodes_.clear();
         }
-        shiftByModifier_ = false;
+        shiftbymodifier_ = false;
         return;
     }
     // Other keys carry the Shift state as a modifier; it also catches a Shift released
     // while another window had the focus.
-    shiftByModifier_ = key.modifiers().testFlag(Qt::ShiftModifier);
-    if (!shiftByModifier_) shiftScanCodes_.clear();
+    shiftbymodifier_ = key.modifiers().testFlag(Qt::ShiftModifier);
+    if (!shiftbymodifier_) shiftscancodes_.clear();
     const int vk = virtualkeyof(key);
     if (vk >= 0) down_.set(static_cast<std::size_t>(vk), down);
 }

@@ -29,7 +29,7 @@ private:
     void track(const QKeyEvent& key, bool down);
 
     std::bitset<128> down_;
-    QSet<quint32> shiftScanCodes_;  // both Shift keys report the same key code
-    bool shiftByModifier_ = false;  // synthetic events carry Shift only as a modifier
+    QSet<quint32> shiftscancodes_;  // both Shift keys report the same key code
+    bool shiftbymodifier_ = false;  // synthetic events carry Shift only as a modifier
     RepeatFolder folder_;
 };

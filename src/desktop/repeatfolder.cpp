@@ -22,7 +22,7 @@ bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
     // smallest difference seen is the lag of an event handled at once.
     const milliseconds lag = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()) -
                              milliseconds(static_cast<std::int64_t>(key.timestamp()));
-    minLag_ = std::min(minLag_, lag);
+    minlag_ = std::min(minlag_, lag);
     if (delivering_ || !watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
     const bool foldable = typestext(key);
@@ -30,7 +30,7 @@ bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
                        (flood_ || (key.isAutoRepeat() && key_ == key.key()));
     if (!joins) {
         // What waited is typed before this press, which then goes its own way.
-        const milliseconds waited = lag - minLag_;
+        const milliseconds waited = lag - minlag_;
         const bool staleRepeat = key.isAutoRepeat() && waited > staleAfter;
         const bool stalePress = waited > floodAfter;
         if (count_ > 0) deliver();

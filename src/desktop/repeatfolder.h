@@ -32,7 +32,7 @@ public:
 private:
     void deliver();
 
-    std::chrono::milliseconds minLag_ = std::chrono::milliseconds::max();
+    std::chrono::milliseconds minlag_ = std::chrono::milliseconds::max();
     QPointer<QWindow> target_;
     QString text_;
     int key_ = 0;

@@ -128,7 +128,7 @@ struct AudioWriter::Target {
     }
 };
 
-AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate)
+AudioWriter::AudioWriter(const QString& path, AudioFormat format, int samplerate)
     : target_(std::make_unique<Target>()) {
     Target& t = *target_;
     t.sf = SndfileLibrary::get();
@@ -154,7 +154,7 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int sampleRate
         return;
     }
     SF_INFO info{};
-    info.samplerate = sampleRate;
+    info.samplerate = samplerate;
     info.channels = 1;
     info.format = infoof(format).sndfileFormat;
     t.sound = t.sf->open_virtual(&virtualio, SFM_WRITE, &info, t.device());

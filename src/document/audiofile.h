@@ -22,7 +22,7 @@ QStringList audioformatfilters();
 // never replaced by a file.
 class AudioWriter {
 public:
-    AudioWriter(const QString& path, AudioFormat format, int sampleRate);
+    AudioWriter(const QString& path, AudioFormat format, int samplerate);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;

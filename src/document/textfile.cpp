@@ -62,12 +62,12 @@ ReadResult readtextfile(const QString& path) {
     result.text = decodetext(bytes);
     result.linebreaks = linebreaksof(result.text);
     result.bytes = bytes;
-    result.looksLikeText = lookslikeText(bytes);
+    result.looksLikeText = looksliketext(bytes);
     result.status = ReadStatus::Ok;
     return result;
 }
 
-bool lookslikeText(const QByteArray& bytes) {
+bool looksliketext(const QByteArray& bytes) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         const bool layout = byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' ||

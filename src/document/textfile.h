@@ -25,7 +25,7 @@ struct ReadResult {
 
 // Whether bytes look like text: no NUL and no control bytes besides tab, the line and page
 // breaks, escape and the DOS end-of-file mark. Random or binary data fails at once.
-bool lookslikeText(const QByteArray& bytes);
+bool looksliketext(const QByteArray& bytes);
 
 // Reads a regular file of at most maxreadbytes. Anything else (missing, unreadable,
 // a folder, a FIFO or a device) fails without blocking.

@@ -4,12 +4,12 @@
 
 #include "soundfontsynth.h"
 
-InstrumentBanks::InstrumentBanks(int sampleRate) : sampleRate_(sampleRate), thread_([this] { run(); }) {}
+InstrumentBanks::InstrumentBanks(int samplerate) : samplerate_(samplerate), thread_([this] { run(); }) {}
 
 std::string InstrumentBanks::defaultfont() const {
     // Looked for once: the window asks each time its Voice menu changes.
-    std::call_once(fontFound_, [this] { defaultFont_ = findsoundfont(); });
-    return defaultFont_;
+    std::call_once(fontfound_, [this] { defaultfont_ = findsoundfont(); });
+    return defaultfont_;
 }
 
 void InstrumentBanks::setlisteners(Loaded loaded, Failed failed) {
@@ -29,12 +29,12 @@ InstrumentBanks::~InstrumentBanks() {
 
 std::shared_ptr<const NoteBank> InstrumentBanks::choose(const std::string& path, const Preset& preset,
                                                         const std::vector<std::int32_t>& freqs) {
-    auto bank = std::make_shared<NoteBank>(sampleRate_, preset);
+    auto bank = std::make_shared<NoteBank>(samplerate_, preset);
     {
         std::lock_guard lock(mutex_);
-        wantedFont_ = path;
-        wantedPreset_ = preset;
-        presetWanted_ = true;
+        wantedfont_ = path;
+        wantedpreset_ = preset;
+        presetwanted_ = true;
         bank_ = bank;
         notes_.assign(freqs.begin(), freqs.end());
     }
@@ -55,14 +55,14 @@ void InstrumentBanks::want(const std::vector<std::int32_t>& freqs) {
 void InstrumentBanks::load(const std::string& path) {
     {
         std::lock_guard lock(mutex_);
-        wantedFont_ = path;
+        wantedfont_ = path;
     }
     wake_.notify_all();
 }
 
 void InstrumentBanks::waitidle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !busy_ && notes_.empty() && !presetWanted_ && wantedFont_ == loadedFont_; });
+    idle_.wait(lock, [&] { return !busy_ && notes_.empty() && !presetwanted_ && wantedfont_ == loadedfont_; });
 }
 
 void InstrumentBanks::run() {
@@ -70,15 +70,15 @@ void InstrumentBanks::run() {
     std::shared_ptr<NoteBank> selectedFor;  // the bank the synth's instrument was chosen for
     while (true) {
         wake_.wait(lock, [&] {
-            return stopping_ || wantedFont_ != loadedFont_ || presetWanted_ || (!notes_.empty() && synth_);
+            return stopping_ || wantedfont_ != loadedfont_ || presetwanted_ || (!notes_.empty() && synth_);
         });
         if (stopping_) return;
         busy_ = true;
-        if (wantedFont_ != loadedFont_) {
-            const std::string path = wantedFont_;
+        if (wantedfont_ != loadedfont_) {
+            const std::string path = wantedfont_;
             lock.unlock();
             std::string error;
-            std::unique_ptr<SoundFontSynth> synth = SoundFontSynth::open(path, sampleRate_, error);
+            std::unique_ptr<SoundFontSynth> synth = SoundFontSynth::open(path, samplerate_, error);
             lock.lock();
             const Loaded loaded = loaded_;
             const Failed failed = failed_;
@@ -87,29 +87,29 @@ void InstrumentBanks::run() {
             if (!synth && failed) failed(path, error);
             lock.lock();
             synth_ = std::move(synth);
-            loadedFont_ = path;
-            loadError_ = error;
+            loadedfont_ = path;
+            loaderror_ = error;
             selectedFor.reset();
             if (!synth_) {
                 // Nothing can be rendered from it: the bank stays empty (its notes play as sines).
                 notes_.clear();
-                presetWanted_ = false;
+                presetwanted_ = false;
             }
-        } else if (presetWanted_ && !synth_) {
+        } else if (presetwanted_ && !synth_) {
             // The font could not be loaded: said again for the instrument asked of it.
-            presetWanted_ = false;
+            presetwanted_ = false;
             notes_.clear();
-            const std::string font = loadedFont_, error = loadError_;
+            const std::string font = loadedfont_, error = loaderror_;
             const Failed failed = failed_;
             lock.unlock();
             if (failed) failed(font, error);
             lock.lock();
-        } else if (presetWanted_) {
-            const Preset preset = wantedPreset_;
+        } else if (presetwanted_) {
+            const Preset preset = wantedpreset_;
             const std::shared_ptr<NoteBank> bank = bank_;
-            presetWanted_ = false;
+            presetwanted_ = false;
             const Failed failed = failed_;
-            const std::string font = loadedFont_;
+            const std::string font = loadedfont_;
             lock.unlock();
             const bool selected = synth_->select(preset.bank, preset.program);
             if (!selected && failed)
@@ -135,7 +135,7 @@ void InstrumentBanks::run() {
 }
 
 std::shared_ptr<const NoteBank> rendernotes(SoundFontSynth& synth, const std::vector<std::int32_t>& freqs) {
-    auto bank = std::make_shared<NoteBank>(synth.sampleRate());
+    auto bank = std::make_shared<NoteBank>(synth.samplerate());
     for (const std::int32_t freq : freqs)
         if (!bank->has(freq)) bank->add(freq, synth.note(freq));
     return bank;

@@ -21,7 +21,7 @@ class SoundFontSynth;
 // ones first, and until a note is there the tone plays it as a sine.
 class InstrumentBanks final : public InstrumentService {
 public:
-    explicit InstrumentBanks(int sampleRate);
+    explicit InstrumentBanks(int samplerate);
     ~InstrumentBanks() override;
     InstrumentBanks(const InstrumentBanks&) = delete;
     InstrumentBanks& operator=(const InstrumentBanks&) = delete;
@@ -38,22 +38,22 @@ public:
 private:
     void run();
 
-    const int sampleRate_;
-    mutable std::once_flag fontFound_;
-    mutable std::string defaultFont_;
+    const int samplerate_;
+    mutable std::once_flag fontfound_;
+    mutable std::string defaultfont_;
     Loaded loaded_;
     Failed failed_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     bool stopping_ = false;
     bool busy_ = false;
-    std::string wantedFont_;
-    Preset wantedPreset_;
-    bool presetWanted_ = false;
+    std::string wantedfont_;
+    Preset wantedpreset_;
+    bool presetwanted_ = false;
     std::shared_ptr<NoteBank> bank_;        // the bank being filled
     std::deque<std::int32_t> notes_;        // its notes to render, first first
-    std::string loadedFont_;                // the font last loaded, or tried
-    std::string loadError_;                 // why it could not be
+    std::string loadedfont_;                // the font last loaded, or tried
+    std::string loaderror_;                 // why it could not be
     std::unique_ptr<SoundFontSynth> synth_;  // filling thread
     std::thread thread_;
 };

@@ -82,14 +82,14 @@ namespace {
 fluid_synth_t* synthof(void* synth) { return static_cast<fluid_synth_t*>(synth); }
 }  // namespace
 
-SoundFontSynth::SoundFontSynth(Library& library, int sampleRate) : fluid_(library), sampleRate_(sampleRate) {}
+SoundFontSynth::SoundFontSynth(Library& library, int samplerate) : fluid_(library), samplerate_(samplerate) {}
 
 SoundFontSynth::~SoundFontSynth() {
     if (synth_) fluid_.delete_fluid_synth(synthof(synth_));
     if (settings_) fluid_.delete_fluid_settings(static_cast<fluid_settings_t*>(settings_));
 }
 
-std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, int sampleRate, std::string& error) {
+std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, int samplerate, std::string& error) {
     Library* library = Library::get();
     if (!library) {
         error = "FluidSynth (libfluidsynth3) is not installed: instruments cannot be played.";
@@ -107,14 +107,14 @@ std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, in
         error = "The file " + path + " is not a SoundFont (.sf2 or .sf3).";
         return nullptr;
     }
-    std::unique_ptr<SoundFontSynth> synth(new SoundFontSynth(*library, sampleRate));
+    std::unique_ptr<SoundFontSynth> synth(new SoundFontSynth(*library, samplerate));
     auto* settings = fluid.new_fluid_settings();
     synth->settings_ = settings;
     if (!settings) {
         error = "FluidSynth could not be started.";
         return nullptr;
     }
-    fluid.fluid_settings_setnum(settings, "synth.sample-rate", sampleRate);
+    fluid.fluid_settings_setnum(settings, "synth.sample-rate", samplerate);
     fluid.fluid_settings_setint(settings, "synth.reverb.active", 0);
     fluid.fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
@@ -182,7 +182,7 @@ std::vector<float> SoundFontSynth::note(std::int32_t freqHz) {
     // sample's own correction): the note is played, measured while the key is down, and
     // played again corrected by what it was off.
     std::vector<float> first = play(freqHz, 0.0);
-    const double heard = periodicpitch(first.data(), first.size(), sampleRate_, freqHz, 20, holdMs);
+    const double heard = periodicpitch(first.data(), first.size(), samplerate_, freqHz, 20, holdMs);
     if (heard <= 0) return first;
     const double off = 1200.0 * std::log2(heard / freqHz);
     if (std::fabs(off) < 0.5 || std::fabs(off) > maxCorrectionCents) return first;
@@ -199,8 +199,8 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
     fluid_.fluid_synth_activate_key_tuning(synth, 0, 0, "zirpeleditor", pitch, 0);
     fluid_.fluid_synth_activate_tuning(synth, 0, 0, 0, 0);
 
-    const int hold = holdMs * sampleRate_ / 1000;
-    const int most = static_cast<int>(maxTailSeconds * sampleRate_);
+    const int hold = holdMs * samplerate_ / 1000;
+    const int most = static_cast<int>(maxTailSeconds * samplerate_);
     constexpr int block = 256;
     std::vector<float> left(std::size_t(hold + most)), right(left.size());
     fluid_.fluid_synth_noteon(synth, 0, key, 100);
@@ -230,7 +230,7 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
     length -= begin;
     // A release cut short ends with a short fade rather than a step.
     if (cutShort) {
-        const int fade = std::min(length, sampleRate_ / 100);
+        const int fade = std::min(length, samplerate_ / 100);
         for (int i = 0; i < fade; ++i) out[std::size_t(length - 1 - i)] *= float(i) / float(fade);
     }
     return out;

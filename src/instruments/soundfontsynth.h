@@ -21,7 +21,7 @@ public:
 
     // Loads FluidSynth and the SoundFont at `path`; nothing, with `error` said in the
     // program's words, when either cannot be had.
-    static std::unique_ptr<SoundFontSynth> open(const std::string& path, int sampleRate, std::string& error);
+    static std::unique_ptr<SoundFontSynth> open(const std::string& path, int samplerate, std::string& error);
     ~SoundFontSynth();
     SoundFontSynth(const SoundFontSynth&) = delete;
     SoundFontSynth& operator=(const SoundFontSynth&) = delete;
@@ -34,17 +34,17 @@ public:
     // falls silent (below -80 dB of full scale) or maxTailSeconds have passed.
     std::vector<float> note(std::int32_t freqHz);
 
-    int sampleRate() const { return sampleRate_; }
+    int samplerate() const { return samplerate_; }
 
 private:
     class Library;
-    SoundFontSynth(Library& library, int sampleRate);
+    SoundFontSynth(Library& library, int samplerate);
     std::vector<float> play(double freqHz, double correctionCents);
     // A measured difference larger than this is not a tuning of the font's but a misreading.
     static constexpr double maxCorrectionCents = 60.0;
 
     Library& fluid_;
-    int sampleRate_;
+    int samplerate_;
     void* settings_ = nullptr;
     void* synth_ = nullptr;
     int font_ = -1;

@@ -49,7 +49,7 @@ void JackMidi::received(const unsigned char* bytes, std::size_t length) {
     reader_.read(bytes, length, [&](int note, bool on) {
         const auto index = std::size_t(note & 0x7F);
         if (on) {
-            struckAt_[index].store(now, std::memory_order_relaxed);
+            struckat_[index].store(now, std::memory_order_relaxed);
             struck_[index].store(true, std::memory_order_release);
         }
         held_[index].store(on, std::memory_order_relaxed);
@@ -67,7 +67,7 @@ void JackMidi::deliver() {
     std::vector<std::pair<std::int64_t, std::size_t>> struck;
     for (std::size_t note = 0; note < delivered_.size(); ++note) {
         if (struck_[note].exchange(false, std::memory_order_acq_rel))
-            struck.emplace_back(struckAt_[note].load(std::memory_order_relaxed), note);
+            struck.emplace_back(struckat_[note].load(std::memory_order_relaxed), note);
     }
     std::sort(struck.begin(), struck.end());
     for (const auto& [at, note] : struck) {

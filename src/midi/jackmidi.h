@@ -42,7 +42,7 @@ private:
     MidiNoteReader reader_;                           // RtMidi's thread
     std::array<std::atomic<bool>, 128> struck_{};     // begun since the UI thread last looked
     std::array<std::atomic<bool>, 128> held_{};       // on now
-    std::array<std::atomic<std::int64_t>, 128> struckAt_{};  // steady clock, when last begun
+    std::array<std::atomic<std::int64_t>, 128> struckat_{};  // steady clock, when last begun
     std::array<bool, 128> delivered_{};               // UI thread: on, as the handler was told
     std::atomic<bool> posted_{false};                 // a delivery waits on the UI thread
 };

@@ -56,8 +56,8 @@ private:
             tried_ = true;
             // Both stay loaded: JACK's threads may outlive a port by a moment.
             if (void* jack = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL)) {
-                clientOpen_ = reinterpret_cast<JackClientOpen>(dlsym(jack, "jack_client_open"));
-                clientClose_ = reinterpret_cast<JackClientClose>(dlsym(jack, "jack_client_close"));
+                clientopen_ = reinterpret_cast<JackClientOpen>(dlsym(jack, "jack_client_open"));
+                clientclose_ = reinterpret_cast<JackClientClose>(dlsym(jack, "jack_client_close"));
                 // libjack says on standard error why it cannot reach a server; the user is
                 // told in the program's own words instead.
                 for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
@@ -70,7 +70,7 @@ private:
                 ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_RESOLVE)
 #undef ZIRPEL_RTMIDI_RESOLVE
 #define ZIRPEL_RTMIDI_PRESENT(name) &&name != nullptr
-                loaded_ = clientOpen_ && clientClose_ ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_PRESENT);
+                loaded_ = clientopen_ && clientclose_ ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_PRESENT);
 #undef ZIRPEL_RTMIDI_PRESENT
             }
         }
@@ -79,17 +79,17 @@ private:
     }
     bool serverup() {
         int status = 0;
-        void* client = clientOpen_("zirpeleditor-probe", jackNoStartServer, &status);
+        void* client = clientopen_("zirpeleditor-probe", jackNoStartServer, &status);
         if (!client) return false;
-        clientClose_(client);
+        clientclose_(client);
         return true;
     }
 
     std::mutex mutex_;
     bool tried_ = false;
     bool loaded_ = false;
-    JackClientOpen clientOpen_ = nullptr;
-    JackClientClose clientClose_ = nullptr;
+    JackClientOpen clientopen_ = nullptr;
+    JackClientClose clientclose_ = nullptr;
 };
 
 namespace {

@@ -93,52 +93,52 @@ void MidiToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs > 0) {
         std::unique_lock lock(mutex_);
         const Clock::time_point start = clock_.nextbeepstart();
-        const bool joined = start == lastKeyEnd_;
-        lastKeyEnd_ = start + std::chrono::milliseconds(durationMs);
+        const bool joined = start == lastkeyend_;
+        lastkeyend_ = start + std::chrono::milliseconds(durationMs);
         if (port_.isopen() && audible(freqHz)) {
             // Sent when the tone is heard: where the sound system places it, which the sender
             // learns once it has.
-            keyNotes_.push_back({start, clock_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
+            keynotes_.push_back({start, clock_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
                                  std::uint8_t(channel_), std::chrono::milliseconds(durationMs)});
             lock.unlock();
             wake_.notify_all();
         }
     }
-    tones_.Beep(midiOnly_ ? restfreqHz : freqHz, durationMs);
+    tones_.Beep(midionly_ ? restfreqHz : freqHz, durationMs);
 }
 
 ToneService::Clock::time_point MidiToneService::keynotesdue() const {
-    if (keyNotes_.empty()) return Clock::time_point::max();
-    return std::max(keyNotes_.front().start, lastPoll_ + placePoll);
+    if (keynotes_.empty()) return Clock::time_point::max();
+    return std::max(keynotes_.front().start, lastpoll_ + placePoll);
 }
 
 void MidiToneService::placekeynotes(Clock::time_point now) {
-    while (!keyNotes_.empty()) {
-        const KeyNote& key = keyNotes_.front();
+    while (!keynotes_.empty()) {
+        const KeyNote& key = keynotes_.front();
         // Asked until the note goes out: the sound system's estimate of when the tone is
         // heard improves as its output learns its own latency.
         if (const std::optional<Clock::duration> lag = clock_.beeplag(key.ticket)) {
-            keyLag_ = *lag;
+            keylag_ = *lag;
         } else if (now < key.start + liveDelay + placeWait) {
-            lastPoll_ = now;  // not placed yet
+            lastpoll_ = now;  // not placed yet
             return;
         } else if (!key.joined) {
-            keyLag_ = liveDelay;
+            keylag_ = liveDelay;
         }
-        const Clock::time_point on = key.start + keyLag_;
+        const Clock::time_point on = key.start + keylag_;
         if (now < on) {
-            lastPoll_ = now;
+            lastpoll_ = now;
             return;
         }
-        keyEvents_.emplace(on, Message{{std::uint8_t(noteOn | key.channel), key.note, velocity}});
-        keyEvents_.emplace(on + key.duration, Message{{std::uint8_t(noteOff | key.channel), key.note, 0}});
-        keyNotes_.pop_front();
+        keyevents_.emplace(on, Message{{std::uint8_t(noteOn | key.channel), key.note, velocity}});
+        keyevents_.emplace(on + key.duration, Message{{std::uint8_t(noteOff | key.channel), key.note, 0}});
+        keynotes_.pop_front();
     }
 }
 
 ToneService::Clock::time_point MidiToneService::playtune(std::shared_ptr<const Tune> tune) {
     std::shared_ptr<const Tune> played = tune;
-    if (midiOnly_) {
+    if (midionly_) {
         // The same timeline, as rests: the ticks and the highlight go on as ever.
         auto rests = std::make_shared<Tune>(*tune);
         for (ToneStep& step : *rests) step.freqHz = restfreqHz;
@@ -147,10 +147,10 @@ ToneService::Clock::time_point MidiToneService::playtune(std::shared_ptr<const T
     const Clock::time_point first = tones_.playtune(played);
     {
         std::lock_guard lock(mutex_);
-        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | soundingChannel_[std::size_t(tune_.sounding)]),
+        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
                                          std::uint8_t(tune_.sounding), 0);
         tune_ = TuneState{std::move(tune), 0, first, -1, {}};
-        tunePromised_ = first;
+        tunepromised_ = first;
     }
     wake_.notify_all();
     return first;
@@ -160,7 +160,7 @@ ToneService::Clock::time_point MidiToneService::tuneheardat() const {
     const Clock::time_point heard = tones_.tuneheardat();
     // The stream may have placed the tune later than promised: the notes follow it.
     std::lock_guard lock(mutex_);
-    if (tune_.steps && tune_.next == 0 && heard != tunePromised_) tune_.nextAt = heard;
+    if (tune_.steps && tune_.next == 0 && heard != tunepromised_) tune_.nextAt = heard;
     return heard;
 }
 
@@ -173,7 +173,7 @@ void MidiToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr<c
             tune_.rounds = rounds;
         }
     }
-    if (midiOnly_) {
+    if (midionly_) {
         // Rests in any tuning, at the new durations.
         auto asrests = [](const std::shared_ptr<const Tune>& notes) -> std::shared_ptr<const Tune> {
             if (!notes) return {};
@@ -201,7 +201,7 @@ void MidiToneService::stoptune() {
     {
         std::lock_guard lock(mutex_);
         if (tune_.sounding >= 0)
-            sendnow(std::uint8_t(noteOff | soundingChannel_[std::size_t(tune_.sounding)]),
+            sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
                     std::uint8_t(tune_.sounding), 0);
         tune_ = TuneState{};
     }
@@ -213,11 +213,11 @@ void MidiToneService::sendnow(std::uint8_t status, std::uint8_t data1, std::uint
     const std::size_t note = data1 & 0x7F;
     if (kind == noteOn) {
         ++sounding_[note];
-        soundingChannel_[note] = status & 0x0F;
+        soundingchannel_[note] = status & 0x0F;
     } else if (kind == noteOff) {
         if (sounding_[note] == 0) return;  // ended already (by a Stop! or a close)
         --sounding_[note];
-        status = std::uint8_t(noteOff | soundingChannel_[note]);
+        status = std::uint8_t(noteOff | soundingchannel_[note]);
     }
     const std::uint8_t bytes[3] = {status, data1, data2};
     port_.send(bytes, 3);
@@ -228,16 +228,16 @@ void MidiToneService::endall() {
     std::array<bool, 16> used{};
     used[std::size_t(channel_)] = true;
     for (std::size_t note = 0; note < sounding_.size(); ++note) {
-        used[soundingChannel_[note]] = true;
-        while (sounding_[note] > 0) sendnow(std::uint8_t(noteOff | soundingChannel_[note]), std::uint8_t(note), 0);
+        used[soundingchannel_[note]] = true;
+        while (sounding_[note] > 0) sendnow(std::uint8_t(noteOff | soundingchannel_[note]), std::uint8_t(note), 0);
     }
     for (std::size_t channel = 0; channel < used.size(); ++channel) {
         if (!used[channel]) continue;
         const std::uint8_t bytes[3] = {std::uint8_t(controlChange | channel), allNotesOff, 0};
         port_.send(bytes, 3);
     }
-    keyEvents_.clear();
-    keyNotes_.clear();
+    keyevents_.clear();
+    keynotes_.clear();
     tune_ = TuneState{};
 }
 
@@ -290,7 +290,7 @@ void MidiToneService::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const Clock::time_point keyDue =
-            keyEvents_.empty() ? Clock::time_point::max() : keyEvents_.begin()->first;
+            keyevents_.empty() ? Clock::time_point::max() : keyevents_.begin()->first;
         const Clock::time_point due = std::min({keyDue, tunedue(), keynotesdue()});
         if (due == Clock::time_point::max()) {
             wake_.wait(lock);
@@ -302,9 +302,9 @@ void MidiToneService::run() {
         }
         const Clock::time_point now = Clock::now();
         placekeynotes(now);
-        while (!keyEvents_.empty() && keyEvents_.begin()->first <= now) {
-            const Message message = keyEvents_.begin()->second;
-            keyEvents_.erase(keyEvents_.begin());
+        while (!keyevents_.empty() && keyevents_.begin()->first <= now) {
+            const Message message = keyevents_.begin()->second;
+            keyevents_.erase(keyevents_.begin());
             if (port_.isopen()) sendnow(message.bytes[0], message.bytes[1], message.bytes[2]);
         }
         if (port_.isopen()) advancetune(now);

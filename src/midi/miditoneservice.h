@@ -37,8 +37,8 @@ public:
     bool outputopen() const;
     // Channel 1..16 of the notes from now on; the notes sounding end on their own channel.
     void setchannel(int channel);
-    void setmidionly(bool only) { midiOnly_ = only; }
-    bool midionly() const { return midiOnly_; }
+    void setmidionly(bool only) { midionly_ = only; }
+    bool midionly() const { return midionly_; }
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
@@ -92,23 +92,23 @@ private:
     ToneService& tones_;
     const BeepClock& clock_;
     static const ImmediateBeeps immediate_;
-    std::atomic<bool> midiOnly_{false};
+    std::atomic<bool> midionly_{false};
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     midiports::Output port_;
     int channel_ = 0;                                 // 0..15
-    std::deque<KeyNote> keyNotes_;                         // placed by the sound system yet?
-    Clock::duration keyLag_{};                             // how late the last key note was heard
-    Clock::time_point lastKeyEnd_{};                       // where the last key's tone ends
-    Clock::time_point lastPoll_{};                         // when the sender last asked
-    std::multimap<Clock::time_point, Message> keyEvents_;  // key notes' ons and offs, due in order
+    std::deque<KeyNote> keynotes_;                         // placed by the sound system yet?
+    Clock::duration keylag_{};                             // how late the last key note was heard
+    Clock::time_point lastkeyend_{};                       // where the last key's tone ends
+    Clock::time_point lastpoll_{};                         // when the sender last asked
+    std::multimap<Clock::time_point, Message> keyevents_;  // key notes' ons and offs, due in order
     bool loop_ = false;  // a tune starts again when it ends
     mutable TuneState tune_;  // follows where the sound system placed the tune, when asked
-    Clock::time_point tunePromised_{};
+    Clock::time_point tunepromised_{};
     std::optional<Preset> program_;  // the instrument voice's, to announce on the output
     std::array<int, 128> sounding_{};  // notes on (per channel sent) not yet ended
-    std::array<std::uint8_t, 128> soundingChannel_{};
+    std::array<std::uint8_t, 128> soundingchannel_{};
     bool stopping_ = false;
     std::thread sender_;
 };

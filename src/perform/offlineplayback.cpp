@@ -6,29 +6,29 @@
 #include "tone/tuneplayer.h"
 #include "tune.h"
 
-bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int sampleRate,
+bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int samplerate,
                    const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank,
                    int tempoPercent) {
-    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempoPercent)), voice, sampleRate, sink,
+    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempoPercent)), voice, samplerate, sink,
                       bank);
 }
 
-bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int sampleRate,
+bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
                 const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank) {
     // The player Go! uses, started at the first sample and never taken back.
-    TunePlayer player(sampleRate, 0);
+    TunePlayer player(samplerate, 0);
     player.setvoice(voice, bank);
     player.start(tune, 0);
     std::int64_t length = 0;
-    for (const ToneStep& step : *tune) length += samplesof(step.duration, sampleRate);
+    for (const ToneStep& step : *tune) length += samplesof(step.duration, samplerate);
     // The last note's release follows its end: a sine's ramp, or an instrument's own.
-    std::int64_t release = std::int64_t(ToneSynth::rampMs * sampleRate / 1000) + 1;
+    std::int64_t release = std::int64_t(ToneSynth::rampMs * samplerate / 1000) + 1;
     if (voice == Voice::Instrument && bank) {
         std::int64_t onset = 0;
         for (const ToneStep& step : *tune) {
             if (const NoteBank::Note note = bank->find(step.freqHz); note.samples)
                 release = std::max(release, onset + note.length - length);
-            onset += samplesof(step.duration, sampleRate);
+            onset += samplesof(step.duration, samplerate);
         }
     }
     length += release;

@@ -12,13 +12,13 @@
 #include "tone/voice.h"
 
 // A text's tune (tunesteps) synthesised as Go! sounds it, in blocks of mono samples (-1..1) at
-// `sampleRate`, ending with the last note's release. `sink` returns false to stop early;
+// `samplerate`, ending with the last note's release. `sink` returns false to stop early;
 // renderoffline then returns false. An instrument's notes come from `bank`.
-bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int sampleRate,
+bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int samplerate,
                    const std::function<bool(const float* samples, std::size_t count)>& sink,
                    const NoteBank* bank = nullptr, int tempoPercent = 100);
 // The same for a tune made already (one whose tempo changes along the way, for instance).
-bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int sampleRate,
+bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
                 const std::function<bool(const float* samples, std::size_t count)>& sink,
                 const NoteBank* bank = nullptr);
 

@@ -14,8 +14,8 @@ Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, 
       tones_(tones),
       keys_(keys),
       text_(text),
-      playTimer_(playTimer),
-      recordTimer_(recordTimer) {}
+      playtimer_(playTimer),
+      recordtimer_(recordTimer) {}
 
 void Performer::keytest() {
     if (held(keys_, vkshift)) tuning_.raisebase();
@@ -42,25 +42,25 @@ void Performer::goover(std::size_t first, std::size_t end) {
         std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     promised_ = tones_.playtune(tune_);
     anchored_ = false;
-    playTimer_.startat(promised_);
+    playtimer_.startat(promised_);
 }
 
 std::int32_t Performer::step() const {
-    if (!playTimer_.isEnabled()) return -1;
+    if (!playtimer_.isEnabled()) return -1;
     return pos_ - 2 - static_cast<std::int32_t>(first_);
 }
 
 void Performer::stop() {
-    if (playTimer_.isEnabled()) tones_.stoptune();
+    if (playtimer_.isEnabled()) tones_.stoptune();
     stopclicking();
-    playTimer_.setEnabled(false);
-    recordTimer_.setEnabled(false);
+    playtimer_.setEnabled(false);
+    recordtimer_.setEnabled(false);
     song_.clear();
     recbuf_.clear();
 }
 
 void Performer::retune() {
-    if (!playTimer_.isEnabled() || !steps_) return;
+    if (!playtimer_.isEnabled() || !steps_) return;
     tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     // This round keeps the lengths it plays (a tempo change on its way included) in the new
     // pitches; later rounds play the new tune.
@@ -81,14 +81,14 @@ void Performer::setmetronome(bool on) {
 }
 
 void Performer::reshape() {
-    if (!playTimer_.isEnabled() || !steps_) return;
+    if (!playtimer_.isEnabled() || !steps_) return;
     auto fresh =
         std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     // The next step is heard when the next tick is due; the change goes from the first step
     // heard far enough ahead for the sound system to take it.
     std::size_t from = std::min(static_cast<std::size_t>(std::max(0, pos_ - 1 - static_cast<std::int32_t>(first_))),
                                 steps_->size());
-    auto heard = playTimer_.due();
+    auto heard = playtimer_.due();
     const auto reachable = ToneService::Clock::now() + changereach;
     while (from < steps_->size() && heard < reachable) heard += (*steps_)[from++].duration;
     // This round as it will be heard: what is playing and queued up to `from`, the new tempo
@@ -115,18 +115,18 @@ void Performer::stopclicking() {
 }
 
 void Performer::endrecording() {
-    if (!recordTimer_.isEnabled()) return;
+    if (!recordtimer_.isEnabled()) return;
     stopclicking();
-    recordTimer_.setEnabled(false);
+    recordtimer_.setEnabled(false);
     recbuf_.clear();
-    if (!playTimer_.isEnabled()) song_.clear();
+    if (!playtimer_.isEnabled()) song_.clear();
 }
 
 void Performer::playtick() {
     // A tune ends by itself once every character has been played, or, looping, starts again.
     if (pos_ < 1 || static_cast<std::size_t>(pos_) > end_) {
         if (!loop_ || end_ == first_ || !anchored_) {
-            playTimer_.setEnabled(false);
+            playtimer_.setEnabled(false);
             return;
         }
         pos_ = static_cast<std::int32_t>(first_) + 1;
@@ -137,31 +137,31 @@ void Performer::playtick() {
         // ticks start from where it went, so that each shows its note as it is heard.
         const auto now = ToneService::Clock::now();
         if (tones_.tuneplacing() && now < promised_ + placewait) {
-            playTimer_.startat(now + placepoll);
+            playtimer_.startat(now + placepoll);
             return;
         }
         anchored_ = true;
         const auto heard = tones_.tuneheardat();
-        if (heard > playTimer_.due() + std::chrono::milliseconds(1)) {
-            playTimer_.startat(heard);
+        if (heard > playtimer_.due() + std::chrono::milliseconds(1)) {
+            playtimer_.startat(heard);
             return;
         }
     }
-    playTimer_.holdfor((*steps_)[static_cast<std::size_t>(pos_ - 1) - first_].duration);
+    playtimer_.holdfor((*steps_)[static_cast<std::size_t>(pos_ - 1) - first_].duration);
     ++pos_;
 }
 
 void Performer::record() {
     // Playback, which shares pos, is over from here on: its next tick finds the end, and
     // with nothing left to play it does not loop.
-    if (playTimer_.isEnabled()) tones_.stoptune();
+    if (playtimer_.isEnabled()) tones_.stoptune();
     first_ = end_ = 0;
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
     recordtempo_ = tempo_;
     // The player hears the keys as they are played, so they keep the quickest way to sound.
     if (!metronome_) {
-        recordTimer_.setEnabled(true);
+        recordtimer_.setEnabled(true);
         return;
     }
     // The clicks loop on the tune's timeline; the first step is taken on the beat after a bar.
@@ -169,7 +169,7 @@ void Performer::record() {
     promised_ = tones_.playtune(std::make_shared<const Tune>(clicktrack(recordtempo_)));
     clicking_ = true;
     anchored_ = false;
-    recordTimer_.startat(promised_ + countin());
+    recordtimer_.startat(promised_ + countin());
 }
 
 std::chrono::microseconds Performer::countin() const { return 4 * beatduration(recordtempo_); }
@@ -179,21 +179,21 @@ void Performer::recordtick() {
         // As Go!'s first tick: the clicks may have been placed later than promised.
         const auto now = ToneService::Clock::now();
         if (tones_.tuneplacing() && now < promised_ + placewait) {
-            recordTimer_.startat(now + placepoll);
+            recordtimer_.startat(now + placepoll);
             return;
         }
         anchored_ = true;
         const auto first = tones_.tuneheardat() + countin();
-        if (first > recordTimer_.due() + std::chrono::milliseconds(1)) {
-            recordTimer_.startat(first);
+        if (first > recordtimer_.due() + std::chrono::milliseconds(1)) {
+            recordtimer_.startat(first);
             return;
         }
     }
-    recordTimer_.holdfor(stepduration(u'q', recordtempo_));
+    recordtimer_.holdfor(stepduration(u'q', recordtempo_));
     const std::size_t length = pos_ > 0 ? static_cast<std::size_t>(pos_) : 0;
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
-    tones_.settickdue(recordTimer_.due());
+    tones_.settickdue(recordtimer_.due());
     // Paces the recording, a letter's step at the tempo.
     const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_) +
                                                                            std::chrono::microseconds(500));

@@ -42,7 +42,7 @@ public:
     // Ends recording as Stop! would, leaving the recorded text in the text box; playback of
     // the recording, if any, goes on.
     void endrecording();
-    bool recording() const { return recordTimer_.isEnabled(); }
+    bool recording() const { return recordtimer_.isEnabled(); }
 
     const std::u16string& song() const { return song_; }
     const std::u16string& recbuf() const { return recbuf_; }
@@ -55,8 +55,8 @@ private:
     ToneService& tones_;
     KeyStateService& keys_;
     TextBox& text_;
-    TickTimer& playTimer_;
-    TickTimer& recordTimer_;
+    TickTimer& playtimer_;
+    TickTimer& recordtimer_;
 
     std::u16string song_;
     std::u16string recbuf_;

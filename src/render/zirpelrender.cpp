@@ -209,7 +209,7 @@ int main(int argc, char* argv[]) {
         sound.voice = Voice::Instrument;
         sound.preset = preset;
         sound.notes = [&instrument](int rate, const std::vector<std::int32_t>& freqs, std::string& why) {
-            if (rate != instrument->sampleRate()) {
+            if (rate != instrument->samplerate()) {
                 why = "the instrument plays at another rate";
                 return std::shared_ptr<const NoteBank>();
             }

@@ -22,6 +22,9 @@ public:
     // `written`: the render calls that follow start there), or `written` to go on as before.
     using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t changeable, std::int64_t written);
 
+    // The rate every output asks its sound system for (SDL may be given another).
+    static constexpr int requestedRate = 48000;
+
     struct Format {
         int rate = 0;
         bool reportsHeard = false;  // calls `heard` (below) once it plays

@@ -34,7 +34,7 @@ public:
     }
     // UI thread: the call that asked for a tone has returned to its caller, at `moment`.
     void returned(Clock::time_point moment) {
-        lastReturn_.store(moment.time_since_epoch().count(), std::memory_order_release);
+        lastreturn_.store(moment.time_since_epoch().count(), std::memory_order_release);
     }
 
     void discardqueued() override { queue_.clear(); }
@@ -71,62 +71,62 @@ private:
 
     void prepare(const AudioOutput::Format& format) override {
         synth_.emplace(format.rate);
-        keyLead_ = format.keyLead;
-        haveLast_ = false;
-        placedId_ = 0;
-        lastEnd_ = {};
-        lagSample_ = -1;
-        awaitingReport_ = format.reportsHeard;
+        keylead_ = format.keyLead;
+        havelast_ = false;
+        placedid_ = 0;
+        lastend_ = {};
+        lagsample_ = -1;
+        awaitingreport_ = format.reportsHeard;
         unpublished_ = 0;
     }
     // Where an unchained tone begins on the sample timeline, worked out once per tone.
     std::int64_t place(const QueuedTone& tone) {
-        const int rate = synth_->sampleRate();
-        const std::int64_t position = synth_->samplePosition();
+        const int rate = synth_->samplerate();
+        const std::int64_t position = synth_->sampleposition();
         // How far after its call a tone after a silence is heard, on the sample timeline.
-        const std::int64_t leadSamples = samplesin(delay, rate) + keyLead_;
+        const std::int64_t leadSamples = samplesin(delay, rate) + keylead_;
         std::int64_t start;
         // After a long silence the output's clock is the only one: the tone is heard a fixed
         // delay after the call.
-        const std::int64_t afresh = heardSample_ + samplesin(tone.start - callbackStart_, rate) + leadSamples;
-        if (haveLast_ && tone.start - lastEnd_ < relativeReach) {
-            start = lastEndSample_ + samplesin(tone.start - lastEnd_, rate);
+        const std::int64_t afresh = heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples;
+        if (havelast_ && tone.start - lastend_ < relativeReach) {
+            start = lastendsample_ + samplesin(tone.start - lastend_, rate);
             // A tone heard late (its stream was still opening) does not pass its lateness on
             // to the tones after it: the silence before the next takes it up.
-            if (start - afresh > samplesin(catchUpBeyond, rate)) start = std::max(afresh, lastEndSample_);
+            if (start - afresh > samplesin(catchUpBeyond, rate)) start = std::max(afresh, lastendsample_);
         } else {
             start = afresh;
         }
         // One placed far ahead of the audio starts one delay from now.
-        if (start > heardSample_ + leadSamples + samplesin(farAhead, rate))
-            start = std::max(position, heardSample_ + leadSamples);
+        if (start > heardsample_ + leadSamples + samplesin(farAhead, rate))
+            start = std::max(position, heardsample_ + leadSamples);
         // A late tone (the device started late, the caller or the server stalled) starts at
         // once and whole, and the tones after it keep their places from where it is.
-        meantStart_ = std::max(start, position);
-        return meantStart_;
+        meantstart_ = std::max(start, position);
+        return meantstart_;
     }
 
     const SynthTone* peek() override {
         const QueuedTone* tone = queue_.front();
         if (!tone) return nullptr;
         // A joined tone goes on from the one before it whether or not that was heard.
-        if (holdingBack_ && !(tone->chained && haveLast_)) return nullptr;
-        if (placedId_ != tone->id) {
-            placedId_ = tone->id;
-            const int rate = synth_->sampleRate();
+        if (holdingback_ && !(tone->chained && havelast_)) return nullptr;
+        if (placedid_ != tone->id) {
+            placedid_ = tone->id;
+            const int rate = synth_->samplerate();
             peeked_.freqHz = tone->freqHz;
             peeked_.lengthSamples = samplesin(tone->duration, rate);
-            peeked_.chained = tone->chained && haveLast_;
+            peeked_.chained = tone->chained && havelast_;
             peeked_.startSample = peeked_.chained ? 0 : place(*tone);
             // How much later than the caller's start the tone is heard; a joined tone keeps
             // the lag of the one it joins.
             if (!peeked_.chained) {
-                lagSample_ = meantStart_;
-                lagStart_ = tone->start;
+                lagsample_ = meantstart_;
+                lagstart_ = tone->start;
                 estimatelag();
             }
             // Until the output has told when it plays, the lag is a guess: it is kept back.
-            if (awaitingReport_)
+            if (awaitingreport_)
                 unpublished_ = tone->id;
             else
                 published_.store(tone->id, std::memory_order_release);
@@ -136,26 +136,26 @@ private:
     void pop() override {
         const QueuedTone& tone = *queue_.front();
         // A joined tone is meant to begin where the one before it was meant to end.
-        lastEndSample_ = (peeked_.chained ? lastEndSample_ : meantStart_) + peeked_.lengthSamples;
-        lastEnd_ = tone.end;
-        lastJoined_ = peeked_.chained;
-        haveLast_ = true;
+        lastendsample_ = (peeked_.chained ? lastendsample_ : meantstart_) + peeked_.lengthSamples;
+        lastend_ = tone.end;
+        lastjoined_ = peeked_.chained;
+        havelast_ = true;
         queue_.pop();
     }
 
     bool render(float* out, int count, std::int64_t ahead) override {
-        callbackStart_ = Clock::now();
+        callbackstart_ = Clock::now();
         synth_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
         // Samples that may never be heard carry on what sounds and the tones joined to it, but
         // begin nothing after a silence: such a tone waits for samples that will be heard.
-        holdingBack_ = ahead == AudioOutput::unknownAhead;
-        if (!holdingBack_) heardSample_ = synth_->samplePosition() - ahead;
+        holdingback_ = ahead == AudioOutput::unknownAhead;
+        if (!holdingback_) heardsample_ = synth_->sampleposition() - ahead;
         estimatelag();
         // The next call can only come once the last one has returned: a busy machine may wake
         // it late, and a join that comes late by that much is still a join.
-        const Clock::time_point returned{Clock::duration(lastReturn_.load(std::memory_order_acquire))};
-        const bool hold = haveLast_ && (returned < lastEnd_ ? callbackStart_ < lastEnd_ + lateReturn
-                                                            : callbackStart_ < returned + (lastJoined_ ? holdOpenJoined : holdOpen));
+        const Clock::time_point returned{Clock::duration(lastreturn_.load(std::memory_order_acquire))};
+        const bool hold = havelast_ && (returned < lastend_ ? callbackstart_ < lastend_ + lateReturn
+                                                            : callbackstart_ < returned + (lastjoined_ ? holdOpenJoined : holdOpen));
         synth_->render(out, count, *this, hold);
         return !synth_->silent() || queue_.front();
     }
@@ -163,11 +163,11 @@ private:
     // The output's timing report: more exact than what the last request knew, and the first
     // one often comes before the next request does.
     void heardnow(std::int64_t heard) override {
-        callbackStart_ = Clock::now();
-        heardSample_ = heard;
-        holdingBack_ = false;
+        callbackstart_ = Clock::now();
+        heardsample_ = heard;
+        holdingback_ = false;
         estimatelag();
-        awaitingReport_ = false;
+        awaitingreport_ = false;
         if (unpublished_ != 0) published_.store(unpublished_, std::memory_order_release);
         unpublished_ = 0;
     }
@@ -177,11 +177,11 @@ private:
     // the estimate is made again until shortly after the tone is heard (a report of a moment
     // later still tells when it began, the stream having played on since).
     void estimatelag() {
-        if (holdingBack_ || lagSample_ < 0 || lagSample_ < heardSample_ - samplesin(lagRefinedAfter, synth_->sampleRate()))
+        if (holdingback_ || lagsample_ < 0 || lagsample_ < heardsample_ - samplesin(lagRefinedAfter, synth_->samplerate()))
             return;
         const auto heard =
-            callbackStart_ + Nanoseconds((lagSample_ - heardSample_) * 1'000'000'000 / synth_->sampleRate());
-        lag_.store((heard - lagStart_).count(), std::memory_order_relaxed);
+            callbackstart_ + Nanoseconds((lagsample_ - heardsample_) * 1'000'000'000 / synth_->samplerate());
+        lag_.store((heard - lagstart_).count(), std::memory_order_relaxed);
     }
 
     // A tone's whole length is known once it begins: the rest of it is queued at once, so
@@ -190,25 +190,25 @@ private:
     std::int64_t queueahead() override { return synth_->tonesleft(); }
 
     SpscQueue<QueuedTone, 64> queue_;
-    std::atomic<Clock::rep> lastReturn_{0};  // when the last call returned to its caller
+    std::atomic<Clock::rep> lastreturn_{0};  // when the last call returned to its caller
     std::atomic<std::uint64_t> published_{0};  // the last tone placed
-    std::int64_t lagSample_ = -1;              // where the last tone placed afresh begins
-    Clock::time_point lagStart_{};             // and where its caller has it begin
+    std::int64_t lagsample_ = -1;              // where the last tone placed afresh begins
+    Clock::time_point lagstart_{};             // and where its caller has it begin
     std::atomic<Nanoseconds::rep> lag_{std::chrono::nanoseconds(liveDelay).count()};
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
-    std::int64_t keyLead_ = 0;
-    Clock::time_point callbackStart_{};
-    std::int64_t heardSample_ = 0;  // the sample being heard as the render call began
-    bool holdingBack_ = false;
-    bool haveLast_ = false;           // a tone was begun since the device opened
-    bool lastJoined_ = false;         // that tone joined the one before it
-    std::int64_t meantStart_ = 0;     // where the tone placed last was meant to begin
-    std::int64_t lastEndSample_ = 0;  // where the last tone begun was meant to end
-    Clock::time_point lastEnd_{};     // the caller's end of the last tone begun
-    std::uint64_t placedId_ = 0;
-    bool awaitingReport_ = false;    // the output reports when it plays and has not yet
+    std::int64_t keylead_ = 0;
+    Clock::time_point callbackstart_{};
+    std::int64_t heardsample_ = 0;  // the sample being heard as the render call began
+    bool holdingback_ = false;
+    bool havelast_ = false;           // a tone was begun since the device opened
+    bool lastjoined_ = false;         // that tone joined the one before it
+    std::int64_t meantstart_ = 0;     // where the tone placed last was meant to begin
+    std::int64_t lastendsample_ = 0;  // where the last tone begun was meant to end
+    Clock::time_point lastend_{};     // the caller's end of the last tone begun
+    std::uint64_t placedid_ = 0;
+    bool awaitingreport_ = false;    // the output reports when it plays and has not yet
     std::uint64_t unpublished_ = 0;  // the last tone placed while awaiting that
     SynthTone peeked_;
 };

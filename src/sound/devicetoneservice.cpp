@@ -80,8 +80,8 @@ void DeviceToneService::supervise() {
                 }
             } else if (stream.wanted && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
                 stream.wanted = false;
-                stream.startDelay = startDelay_;
-                stream.closeDelay = closeDelay_;
+                stream.startDelay = startdelay_;
+                stream.closeDelay = closedelay_;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
                 bool opened = false;
@@ -155,7 +155,8 @@ DeviceToneService::AudioSystem DeviceToneService::chosenaudiosystem() {
 }
 
 OutputStream& DeviceToneService::stream(StreamKind kind) const {
-    return kind == StreamKind::Tune ? *tune_ : *live_;
+    if (kind == StreamKind::Tune) return *tune_;
+    return *live_;
 }
 
 void DeviceToneService::want(OutputStream& stream) {
@@ -173,8 +174,8 @@ void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> ba
     // The square's tables take a few milliseconds to build (most of it the first touch of
     // their memory): on a thread of their own, so that neither the caller nor, unless a tone
     // comes within those milliseconds, the audio thread waits for them.
-    if (voice == Voice::Square && !squareTables_.valid())
-        squareTables_ = std::async(std::launch::async, [] { SquareTables::get(); });
+    if (voice == Voice::Square && !squaretables_.valid())
+        squaretables_ = std::async(std::launch::async, [] { SquareTables::get(); });
     // The audio threads read the bank without taking a share of it: every bank handed here
     // is kept for the service's life (a few megabytes each, one per instrument chosen).
     const NoteBank* notes = bank.get();
@@ -190,12 +191,12 @@ void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> ba
 
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
-    startDelay_ = delay;
+    startdelay_ = delay;
 }
 
 void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
-    closeDelay_ = delay;
+    closedelay_ = delay;
 }
 
 void DeviceToneService::stallrender(std::chrono::milliseconds stall, StreamKind kind) {
@@ -209,7 +210,7 @@ void DeviceToneService::prepare(StreamKind kind) {
     want(prepared);
 }
 
-bool DeviceToneService::waitforDevice(std::chrono::milliseconds timeout, StreamKind kind) {
+bool DeviceToneService::waitfordevice(std::chrono::milliseconds timeout, StreamKind kind) {
     OutputStream& wanted = stream(kind);
     want(wanted);
     std::unique_lock lock(mutex_);
@@ -220,21 +221,21 @@ bool DeviceToneService::joins(Clock::time_point now) const {
     // Joined to the previous tone when it comes just as that one ends. The previous call may
     // itself have been woken late by a busy machine: that lateness is ours, not the caller's,
     // and is not let to push the timeline back.
-    return now >= lastEnd_ && now - lastReturn_ <= chainSlack && lastReturn_ - lastEnd_ <= tickSlack;
+    return now >= lastend_ && now - lastreturn_ <= chainSlack && lastreturn_ - lastend_ <= tickSlack;
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_point now) const {
-    if (joins(now)) return lastEnd_;
+    if (joins(now)) return lastend_;
     // A late tick's tone after a silence starts when the tick was due, but never before the
     // previous tone's end.
-    const bool onTick = now >= tickDue_ && now - tickDue_ <= tickSlack && tickDue_ >= lastEnd_;
-    return onTick ? tickDue_ : now;
+    const bool onTick = now >= tickdue_ && now - tickdue_ <= tickSlack && tickdue_ >= lastend_;
+    return onTick ? tickdue_ : now;
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const { return startof(Clock::now()); }
 
 std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std::uint64_t ticket) const {
-    const auto& stream = static_cast<const BeepStream&>(*live_);
+    const BeepStream& stream = *live_;
     if (const auto lag = stream.lagof(ticket)) return lag;
     // No stream plays it and none is being opened for it (no sound device): it would have
     // been heard the usual delay after its start.
@@ -244,44 +245,44 @@ std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std
 
 void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     if (durationMs <= 0) return;
-    auto& stream = static_cast<BeepStream&>(*live_);
+    BeepStream& stream = *live_;
     const Clock::time_point now = Clock::now();
     const bool chained = joins(now);
     const Clock::time_point start = startof(now);
-    tickDue_ = {};
+    tickdue_ = {};
     const Nanoseconds duration = std::chrono::milliseconds(durationMs);
     const Clock::time_point end = start + duration;
     const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
-    stream.push({nextId_++, freq, duration, start, end, chained});
+    stream.push({nextid_++, freq, duration, start, end, chained});
     stream.preparing.store(false);
     if (!stream.isopen()) want(stream);
     std::this_thread::sleep_until(end);
-    lastEnd_ = end;
-    lastReturn_ = Clock::now();
-    stream.returned(lastReturn_);
+    lastend_ = end;
+    lastreturn_ = Clock::now();
+    stream.returned(lastreturn_);
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr<const Tune> tune) {
     // The tune is heard a fixed lead after the call, whether it replaces another or not; a
     // stream that has to open first begins it as soon as it can.
     const Clock::time_point first = Clock::now() + tuneLead;
-    tunePromised_ = first;
+    tunepromised_ = first;
     TuneCommand loop{TuneCommand::Loop, nullptr, first};
     loop.loop = loop_;
     tunecommand(std::move(loop));
-    tunecommand({TuneCommand::Start, std::move(tune), first, ++lastTune_});
+    tunecommand({TuneCommand::Start, std::move(tune), first, ++lasttune_});
     return first;
 }
 
 bool DeviceToneService::tuneplacing() const {
-    const auto& stream = static_cast<const TuneStream&>(*tune_);
+    const TuneStream& stream = *tune_;
     // A stream that failed to open drops what was queued for it: nothing is placed then.
-    return stream.placedid() != lastTune_ && stream.hasqueued();
+    return stream.placedid() != lasttune_ && stream.hasqueued();
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::tuneheardat() const {
-    const auto& stream = static_cast<const TuneStream&>(*tune_);
-    return stream.placedid() == lastTune_ ? stream.placedat() : tunePromised_;
+    const TuneStream& stream = *tune_;
+    return stream.placedid() == lasttune_ ? stream.placedat() : tunepromised_;
 }
 
 void DeviceToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) {
@@ -293,7 +294,7 @@ void DeviceToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr
 void DeviceToneService::setloop(bool on) {
     loop_ = on;
     // A stream opened later is told with its first tune.
-    auto& stream = static_cast<TuneStream&>(*tune_);
+    TuneStream& stream = *tune_;
     if (!stream.isopen() && !stream.hasqueued()) return;
     TuneCommand command{TuneCommand::Loop, nullptr, Clock::now()};
     command.loop = on;
@@ -303,7 +304,7 @@ void DeviceToneService::setloop(bool on) {
 void DeviceToneService::stoptune() { tunecommand({TuneCommand::Stop, nullptr, Clock::now()}); }
 
 void DeviceToneService::tunecommand(TuneCommand command) {
-    auto& stream = static_cast<TuneStream&>(*tune_);
+    TuneStream& stream = *tune_;
     const bool stopping = command.kind == TuneCommand::Stop;
     // Nothing plays on a closed stream, so there is nothing to stop, unless a tune waits for it.
     if (stopping && !stream.isopen() && !stream.hasqueued()) return;

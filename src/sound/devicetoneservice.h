@@ -10,13 +10,16 @@
 #include <thread>
 #include <vector>
 
+#include "audiooutput.h"
 #include "beepclock.h"
 #include "tone/services.h"
 
+class BeepStream;
 class OutputStream;
 class PipeWire;
 class PulseAudio;
 class SdlAudio;
+class TuneStream;
 struct TuneCommand;
 
 // Tones through the sound system: a PipeWire daemon or a PulseAudio server (or PipeWire's
@@ -34,8 +37,8 @@ struct TuneCommand;
 class DeviceToneService : public ToneService, public BeepClock {
 public:
     using Clock = std::chrono::steady_clock;
-    // The rate both kinds of output ask the device for (SDL may get another).
-    static constexpr int requestedRate = 48000;
+    // The rate every output asks the device for (SDL may get another).
+    static constexpr int requestedRate = AudioOutput::requestedRate;
 
     DeviceToneService();  // returns at once; nothing of the audio library is loaded yet
     ~DeviceToneService() override;
@@ -43,9 +46,9 @@ public:
     DeviceToneService& operator=(const DeviceToneService&) = delete;
 
     void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
-    void settickdue(Clock::time_point due) override { tickDue_ = due; }
+    void settickdue(Clock::time_point due) override { tickdue_ = due; }
     Clock::time_point nextbeepstart() const override;
-    std::uint64_t nextbeepticket() const override { return nextId_; }
+    std::uint64_t nextbeepticket() const override { return nextid_; }
     std::optional<Clock::duration> beeplag(std::uint64_t ticket) const override;
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank = {}) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
@@ -71,7 +74,7 @@ public:
     // open for prepareHold, so that an idle program does not keep it running.
     void prepare(StreamKind kind = StreamKind::Live);
     // Asks for the stream and waits until it is open or the timeout passes.
-    bool waitforDevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
+    bool waitfordevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
     // For tests: a stream that opens stays silent this long before it starts, as a slow
     // device or a loaded machine would keep it.
     void setstartdelay(std::chrono::milliseconds delay);
@@ -102,17 +105,17 @@ private:
     std::unique_ptr<PipeWire> pipewire_;
     std::unique_ptr<PulseAudio> pulse_;
     std::unique_ptr<SdlAudio> sdl_;
-    std::unique_ptr<OutputStream> live_;  // single tones
-    std::unique_ptr<OutputStream> tune_;  // tunes
+    std::unique_ptr<BeepStream> live_;  // single tones
+    std::unique_ptr<TuneStream> tune_;  // tunes
 
     // The UI thread's timeline of the tones it asked for.
-    Clock::time_point lastEnd_{};
-    Clock::time_point lastReturn_{};  // when the last call returned to its caller
-    std::future<void> squareTables_;
-    std::uint64_t nextId_ = 1;
-    Clock::time_point tickDue_{};
-    std::uint64_t lastTune_ = 0;  // the id of the last tune started
-    Clock::time_point tunePromised_{};
+    Clock::time_point lastend_{};
+    Clock::time_point lastreturn_{};  // when the last call returned to its caller
+    std::future<void> squaretables_;
+    std::uint64_t nextid_ = 1;
+    Clock::time_point tickdue_{};
+    std::uint64_t lasttune_ = 0;  // the id of the last tune started
+    Clock::time_point tunepromised_{};
     bool loop_ = false;  // tunes start again when they end
 
     std::thread supervisor_;
@@ -121,6 +124,6 @@ private:
     mutable std::condition_variable wake_;
     bool stopping_ = false;
     std::uint64_t wants_ = 0;  // counts requests for a stream, to wake the supervisor
-    std::chrono::milliseconds startDelay_{0};
-    std::chrono::milliseconds closeDelay_{0};
+    std::chrono::milliseconds startdelay_{0};
+    std::chrono::milliseconds closedelay_{0};
 };

@@ -83,7 +83,7 @@ public:
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
         closing_.store(false);
-        lastSound_.store(Clock::now().time_since_epoch().count());
+        lastsound_.store(Clock::now().time_since_epoch().count());
         callbacks_.store(0);
         if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
         if (!output->start()) return false;
@@ -121,7 +121,7 @@ public:
         return output_->broken() || Clock::now() - lastProgress > stallLimit;
     }
     Nanoseconds silentfor() const {
-        return Clock::now().time_since_epoch() - Nanoseconds(lastSound_.load(std::memory_order_relaxed));
+        return Clock::now().time_since_epoch() - Nanoseconds(lastsound_.load(std::memory_order_relaxed));
     }
 
 protected:
@@ -154,7 +154,7 @@ private:
             std::this_thread::sleep_for(Nanoseconds(self->stallOnce.exchange(0)));
         const Clock::time_point now = Clock::now();
         if (self->render(out, count, ahead))
-            self->lastSound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+            self->lastsound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         self->callbacks_.fetch_add(1, std::memory_order_relaxed);
     }
     static void skipcallback(void* user, float* scratch, int count) {
@@ -176,5 +176,5 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<const char*> name_{""};
     std::atomic<std::uint64_t> callbacks_{0};
-    std::atomic<Clock::rep> lastSound_{0};
+    std::atomic<Clock::rep> lastsound_{0};
 };

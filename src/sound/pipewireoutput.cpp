@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace {
-constexpr int requestedRate = 48000;
+constexpr int requestedRate = AudioOutput::requestedRate;
 // A daemon that does not answer, or a stream that is not linked to a sink, within this long
 // is taken as away.
 constexpr std::int64_t answerTimeoutNs = 1'500'000'000;
@@ -120,25 +120,25 @@ public:
         thread_loop_lock(loop_);
         // A stream still made on a connection that broke is closed before that connection
         // goes: until then no new one is made.
-        if (core_ && coreBroken_.load()) dropparked();
-        if (core_ && coreBroken_.load() && streams_ > 0) {
+        if (core_ && corebroken_.load()) dropparked();
+        if (core_ && corebroken_.load() && streams_ > 0) {
             thread_loop_unlock(loop_);
             return false;
         }
-        if (core_ && coreBroken_.load()) dropcore();
+        if (core_ && corebroken_.load()) dropcore();
         if (!core_) {
             // Without a daemon the connection fails at once; a daemon that hangs is found out
             // by a round trip that does not come back.
             core_ = context_connect(context_, nullptr, 0);
             if (core_) {
-                coreBroken_.store(false);
+                corebroken_.store(false);
                 synced_ = false;
-                coreEvents_.version = PW_VERSION_CORE_EVENTS;
-                coreEvents_.done = &Library::coredone;
-                coreEvents_.error = &Library::coreerror;
-                pw_core_add_listener(core_, &coreListener_, &coreEvents_, this);
-                syncSeq_ = pw_core_sync(core_, PW_ID_CORE, 0);
-                if (!(waitfor([&] { return synced_ || coreBroken_.load(); }) && synced_ && !coreBroken_.load()))
+                coreevents_.version = PW_VERSION_CORE_EVENTS;
+                coreevents_.done = &Library::coredone;
+                coreevents_.error = &Library::coreerror;
+                pw_core_add_listener(core_, &corelistener_, &coreevents_, this);
+                syncseq_ = pw_core_sync(core_, PW_ID_CORE, 0);
+                if (!(waitfor([&] { return synced_ || corebroken_.load(); }) && synced_ && !corebroken_.load()))
                     dropcore();
             }
         }
@@ -204,7 +204,7 @@ public:
 
     pw_thread_loop* loop() const { return loop_; }
     pw_core* core() const { return core_; }
-    bool corebroken() const { return coreBroken_.load(std::memory_order_relaxed); }
+    bool corebroken() const { return corebroken_.load(std::memory_order_relaxed); }
 
     // With the event loop locked: waits until `done` holds or nothing has answered for the
     // timeout.
@@ -241,20 +241,20 @@ private:
     }
     // Event loop locked.
     void dropcore() {
-        spa_hook_remove(&coreListener_);
+        spa_hook_remove(&corelistener_);
         core_disconnect(core_);
         core_ = nullptr;
     }
 
     static void coredone(void* user, std::uint32_t id, int seq) {
         auto* self = static_cast<Library*>(user);
-        if (id == PW_ID_CORE && seq == self->syncSeq_) self->synced_ = true;
+        if (id == PW_ID_CORE && seq == self->syncseq_) self->synced_ = true;
         self->thread_loop_signal(self->loop_, false);
     }
     static void coreerror(void* user, std::uint32_t id, int, int res, const char*) {
         auto* self = static_cast<Library*>(user);
         // The connection is gone (the daemon died or dropped us).
-        if (id == PW_ID_CORE && res == -EPIPE) self->coreBroken_.store(true);
+        if (id == PW_ID_CORE && res == -EPIPE) self->corebroken_.store(true);
         self->thread_loop_signal(self->loop_, false);
     }
 
@@ -263,13 +263,13 @@ private:
     pw_thread_loop* loop_ = nullptr;
     pw_context* context_ = nullptr;
     pw_core* core_ = nullptr;
-    pw_core_events coreEvents_{};
-    spa_hook coreListener_{};
-    int syncSeq_ = 0;      // event loop locked
+    pw_core_events coreevents_{};
+    spa_hook corelistener_{};
+    int syncseq_ = 0;      // event loop locked
     bool synced_ = false;  // event loop locked
     int streams_ = 0;      // event loop locked: streams made on the connection
     std::vector<std::unique_ptr<StreamSlot>> parked_;  // event loop locked
-    std::atomic<bool> coreBroken_{false};
+    std::atomic<bool> corebroken_{false};
 };
 
 namespace {
@@ -341,7 +341,7 @@ public:
             slot_->detach();
             // A stream the graph still runs is paused and kept for the next output; one that
             // broke or stalled goes.
-            const std::int64_t sinceProcess = nowns() - lastProcessNs_.load();
+            const std::int64_t sinceProcess = nowns() - lastprocessns_.load();
             if (streaming_.load() && !broken() && sinceProcess < keepableNs &&
                 pw_.stream_set_active(slot_->stream, false) == 0)
                 pw_.park(std::move(slot_));
@@ -377,7 +377,7 @@ private:
         PipeWire::Library& pw = pw_;
         pw_stream* stream = slot_->stream;
         const std::int64_t nowNs = nowns();
-        lastProcessNs_.store(nowNs, std::memory_order_relaxed);
+        lastprocessns_.store(nowNs, std::memory_order_relaxed);
         // When a sample written now is heard: after the graph's way to the device, what the
         // resampler holds and what this stream has queued, counted from the moment of the
         // report.
@@ -427,15 +427,15 @@ private:
         const std::int64_t graph = std::int64_t(time.ticks) * requestedRate * time.rate.num / time.rate.denom;
         const std::int64_t taken = written_ - std::int64_t(time.queued) - std::int64_t(time.buffered);
         const std::int64_t distance = graph - taken;
-        if (!timelineKnown_ || distance < timelineDistance_) {
-            timelineKnown_ = true;
-            timelineDistance_ = distance;
+        if (!timelineknown_ || distance < timelinedistance_) {
+            timelineknown_ = true;
+            timelinedistance_ = distance;
             return;
         }
-        std::int64_t lost = distance - timelineDistance_;
+        std::int64_t lost = distance - timelinedistance_;
         // Less than half a quantum is the resampler's wobble, not a cycle missed.
         if (lost < quantum_ / 2) return;
-        timelineDistance_ = distance;
+        timelinedistance_ = distance;
         // A jump of the clock itself (another driver took over) is no lost audio.
         if (!skip_ || lost > maxSkip) return;
         while (lost > 0) {
@@ -459,11 +459,11 @@ private:
     pw_thread_loop* loop_ = nullptr;  // the connection's, while the stream is open
     // Data thread: the samples rendered, and the graph's clock less those the graph took.
     std::int64_t written_ = 0;
-    std::int64_t timelineDistance_ = 0;
-    bool timelineKnown_ = false;
+    std::int64_t timelinedistance_ = 0;
+    bool timelineknown_ = false;
     std::vector<float> skipped_;  // where skipped samples are rendered
     std::unique_ptr<StreamSlot> slot_;
-    std::atomic<std::int64_t> lastProcessNs_{0};
+    std::atomic<std::int64_t> lastprocessns_{0};
     std::atomic<bool> streaming_{false};
     std::atomic<bool> broken_{false};
 };

@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-constexpr int requestedRate = 48000;
+constexpr int requestedRate = AudioOutput::requestedRate;
 // A server that does not answer within this long is taken as away.
 constexpr pa_usec_t connectTimeoutUs = 1'500'000;
 // PipeWire's PulseAudio service hands a stream's audio to its graph a quantum at a time (2048
@@ -123,7 +123,7 @@ public:
             // PipeWire's PulseAudio service keeps what its graph has taken from a stream: only
             // what it has not taken yet can be written over.
             if (pa_operation* asked = pa_.context_get_server_info(context_, &PulseOutput::serverinfo, this)) {
-                waitfor([&] { return serverAnswered_; });
+                waitfor([&] { return serveranswered_; });
                 pa_.operation_unref(asked);
             }
         }
@@ -158,7 +158,7 @@ public:
         }
         if (ready) {
             const pa_buffer_attr* got = pa_.stream_get_buffer_attr(stream_);
-            if (got && got->tlength != std::uint32_t(-1)) fullBytes_ = got->tlength;
+            if (got && got->tlength != std::uint32_t(-1)) fullbytes_ = got->tlength;
         }
         pa_.threaded_mainloop_unlock(loop_);
         return ready;
@@ -195,23 +195,23 @@ private:
     // for the connect timeout.
     template <typename Done>
     bool waitfor(Done done) {
-        timedOut_ = false;
+        timedout_ = false;
         pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connectTimeoutUs,
                                                       &PulseOutput::timeout, this);
-        while (!done() && !timedOut_) pa_.threaded_mainloop_wait(loop_);
+        while (!done() && !timedout_) pa_.threaded_mainloop_wait(loop_);
         if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
-        return !timedOut_;
+        return !timedout_;
     }
 
     static void timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
-        self->timedOut_ = true;
+        self->timedout_ = true;
         self->pa_.threaded_mainloop_signal(self->loop_, 0);
     }
     static void serverinfo(pa_context*, const pa_server_info* info, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
-        self->takesBack_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
-        self->serverAnswered_ = true;
+        self->takesback_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
+        self->serveranswered_ = true;
         self->pa_.threaded_mainloop_signal(self->loop_, 0);
     }
     static void contextstate(pa_context* context, void* user) {
@@ -243,10 +243,10 @@ private:
         // the steady clock, the server asks for more than its full queue, or the report says
         // so. Until a fresh report says otherwise, no tone after a silence begins.
         bool passed = timed && negative;
-        if (self->fullBytes_ > 0 && bytes > self->fullBytes_) passed = true;
-        if (self->lastWrite_ != std::chrono::steady_clock::time_point{}) {
-            const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastWrite_);
-            if (since.count() * requestedRate / 1'000'000 > self->aheadAfter_) passed = true;
+        if (self->fullbytes_ > 0 && bytes > self->fullbytes_) passed = true;
+        if (self->lastwrite_ != std::chrono::steady_clock::time_point{}) {
+            const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastwrite_);
+            if (since.count() * requestedRate / 1'000'000 > self->aheadafter_) passed = true;
         }
         if (passed && !self->doubting_) {
             self->doubting_ = true;
@@ -259,7 +259,7 @@ private:
         // timeline exactly where the same samples lay before.
         if (self->rewind_ && heard) {
             const std::int64_t changeable =
-                *heard + (self->takesBack_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
+                *heard + (self->takesback_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
             const std::int64_t from =
                 self->rewind_(self->user_, *heard, std::min(changeable, self->written_), self->written_);
             if (from < self->written_ && from >= *heard &&
@@ -270,8 +270,8 @@ private:
         // far more than it asks to keep queued, and what it holds plays through a stall.
         if (!self->writeout(stream, self->written_, std::int64_t(bytes / sizeof(float)), heard)) return;
         if (self->more_ && !self->writeout(stream, self->written_, self->more_(self->user_), heard)) return;
-        self->lastWrite_ = now;
-        self->aheadAfter_ = heard ? self->written_ - *heard : self->fullsamples();
+        self->lastwrite_ = now;
+        self->aheadafter_ = heard ? self->written_ - *heard : self->fullsamples();
     }
 
     // Renders `count` samples from sample `at` and writes them there: over audio already
@@ -336,19 +336,19 @@ private:
     Rewind rewind_ = nullptr;
     Ahead more_ = nullptr;
     Heard heard_ = nullptr;
-    bool takesBack_ = true;  // the server takes back what its sink has mixed, when written over
-    bool serverAnswered_ = false;  // event loop locked
+    bool takesback_ = true;  // the server takes back what its sink has mixed, when written over
+    bool serveranswered_ = false;  // event loop locked
     void* user_ = nullptr;
     std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    bool timedOut_ = false;      // event loop locked
-    std::size_t fullBytes_ = 0;  // the queue the server holds when it lacks nothing
-    std::int64_t fullsamples() const { return std::int64_t(fullBytes_ / sizeof(float)); }
+    bool timedout_ = false;      // event loop locked
+    std::size_t fullbytes_ = 0;  // the queue the server holds when it lacks nothing
+    std::int64_t fullsamples() const { return std::int64_t(fullbytes_ / sizeof(float)); }
     // Event thread.
-    std::chrono::steady_clock::time_point lastWrite_{};
-    std::int64_t aheadAfter_ = 0;  // waiting to be heard after that write
+    std::chrono::steady_clock::time_point lastwrite_{};
+    std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
     bool doubting_ = false;        // waiting for a timing report after signs of a stall
     std::atomic<bool> broken_{false};
 };

@@ -9,7 +9,7 @@
 #endif
 
 namespace {
-constexpr int requestedRate = 48000;
+constexpr int requestedRate = AudioOutput::requestedRate;
 
 #ifdef ZIRPEL_SDL_RUNTIME_LOAD
 // ALSA reports every failed probe on stderr; the program logs nothing, least of all each
@@ -74,28 +74,28 @@ public:
         SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "zirpeleditor");
         // After a failure, only the drivers that worked before or reach a sound server that
         // can come back are tried again: probing ALSA without a device prints to stderr.
-        if (failedBefore_)
+        if (failedbefore_)
             SetHint(SDL_HINT_AUDIODRIVER,
-                    workingDriver_.empty() ? "pulseaudio,pipewire" : workingDriver_.c_str());
+                    workingdriver_.empty() ? "pulseaudio,pipewire" : workingdriver_.c_str());
         initialised_ = InitSubSystem(SDL_INIT_AUDIO) == 0;
         return initialised_;
     }
 
     void opened() {
-        if (const char* driver = GetCurrentAudioDriver()) workingDriver_ = driver;
+        if (const char* driver = GetCurrentAudioDriver()) workingdriver_ = driver;
     }
 
     void restart() {
         if (initialised_) QuitSubSystem(SDL_INIT_AUDIO);
         initialised_ = false;
-        failedBefore_ = true;
+        failedbefore_ = true;
     }
 
 private:
     bool loaded_ = false;
     bool initialised_ = false;
-    bool failedBefore_ = false;
-    std::string workingDriver_;
+    bool failedbefore_ = false;
+    std::string workingdriver_;
 };
 
 namespace {
@@ -104,7 +104,7 @@ namespace {
 class SdlOutput final : public AudioOutput {
 public:
     SdlOutput(SdlAudio::Library& library, int bufferSamples)
-        : library_(library), bufferSamples_(bufferSamples) {}
+        : library_(library), buffersamples_(bufferSamples) {}
     ~SdlOutput() override { close(); }
 
     std::optional<Format> open(const Callbacks& callbacks) override {
@@ -114,7 +114,7 @@ public:
         want.freq = requestedRate;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
-        want.samples = static_cast<Uint16>(bufferSamples_);
+        want.samples = static_cast<Uint16>(buffersamples_);
         want.callback = &SdlOutput::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -144,7 +144,7 @@ private:
     }
 
     SdlAudio::Library& library_;
-    const int bufferSamples_;
+    const int buffersamples_;
     SDL_AudioDeviceID id_ = 0;
     Render render_ = nullptr;
     void* user_ = nullptr;

@@ -40,8 +40,8 @@ public:
 
     // Any thread: the id of the last tune placed on the timeline, and when its first sample
     // is heard on the steady clock.
-    std::uint64_t placedid() const { return placedId_.load(std::memory_order_acquire); }
-    Clock::time_point placedat() const { return Clock::time_point(Clock::duration(placedAt_.load())); }
+    std::uint64_t placedid() const { return placedid_.load(std::memory_order_acquire); }
+    Clock::time_point placedat() const { return Clock::time_point(Clock::duration(placedat_.load())); }
 
 private:
     bool rewinds() const override { return true; }
@@ -54,7 +54,7 @@ private:
     // `now` is `heard` (on the player's count), and nothing before `earliest` can change.
     void apply(std::int64_t heard, Clock::time_point now, std::int64_t earliest) {
         while (const TuneCommand* command = commands_.front()) {
-            const int rate = player_->sampleRate();
+            const int rate = player_->samplerate();
             const std::int64_t meant = heard + samplesin(command->at - now, rate);
             const std::int64_t from = std::max(meant - (command->kind == TuneCommand::Start ? player_->fadesamples() : 0),
                                                std::max(earliest, player_->earliest()));
@@ -63,8 +63,8 @@ private:
                 case TuneCommand::Start: {
                     const std::int64_t begins = player_->start(command->tune, std::max(meant, from));
                     const auto heardat = now + std::chrono::nanoseconds((begins - heard) * 1'000'000'000 / rate);
-                    placedAt_.store(heardat.time_since_epoch().count());
-                    placedId_.store(command->id, std::memory_order_release);
+                    placedat_.store(heardat.time_since_epoch().count());
+                    placedid_.store(command->id, std::memory_order_release);
                     break;
                 }
                 case TuneCommand::Stop: player_->stop(std::max(meant, from)); break;
@@ -80,7 +80,7 @@ private:
     std::int64_t rewind(std::int64_t heard, std::int64_t changeable, std::int64_t written) override {
         if (!commands_.front()) return written;
         player_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
-        apply(heard, Clock::now(), changeable + samplesin(rewriteMargin, player_->sampleRate()));
+        apply(heard, Clock::now(), changeable + samplesin(rewriteMargin, player_->samplerate()));
         return player_->position();
     }
 
@@ -104,6 +104,6 @@ private:
 
     SpscQueue<TuneCommand, 16> commands_;
     std::optional<TunePlayer> player_;
-    std::atomic<std::uint64_t> placedId_{0};
-    std::atomic<Clock::rep> placedAt_{0};
+    std::atomic<std::uint64_t> placedid_{0};
+    std::atomic<Clock::rep> placedat_{0};
 };

@@ -20,12 +20,12 @@ class NoteBank {
 public:
     static constexpr int capacity = 1024;  // distinct pitches; more fall back to the sine
 
-    explicit NoteBank(int sampleRate, std::optional<Preset> instrument = std::nullopt)
-        : sampleRate_(sampleRate), instrument_(std::move(instrument)) {}
+    explicit NoteBank(int samplerate, std::optional<Preset> instrument = std::nullopt)
+        : samplerate_(samplerate), instrument_(std::move(instrument)) {}
     NoteBank(const NoteBank&) = delete;
     NoteBank& operator=(const NoteBank&) = delete;
 
-    int sampleRate() const { return sampleRate_; }
+    int samplerate() const { return samplerate_; }
     // The instrument whose notes these are, where known (for a MIDI program change).
     const std::optional<Preset>& instrument() const { return instrument_; }
 
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    const int sampleRate_;
+    const int samplerate_;
     const std::optional<Preset> instrument_;
     std::array<std::int32_t, capacity> freqs_{};
     std::array<Note, capacity> notes_{};

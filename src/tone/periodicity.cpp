@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-double periodicpitch(const float* samples, std::size_t count, int sampleRate, double nearHz, double fromMs, double toMs) {
+double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs, double toMs) {
     const double span = std::pow(2.0, 5.0 / 12.0);
-    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * sampleRate / 1000);
-    const std::size_t to = std::min(count, static_cast<std::size_t>(toMs * sampleRate / 1000));
-    const std::size_t shortest = std::max<std::size_t>(2, static_cast<std::size_t>(sampleRate / (nearHz * span)));
-    const std::size_t longest = static_cast<std::size_t>(sampleRate / (nearHz / span)) + 1;
+    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * samplerate / 1000);
+    const std::size_t to = std::min(count, static_cast<std::size_t>(toMs * samplerate / 1000));
+    const std::size_t shortest = std::max<std::size_t>(2, static_cast<std::size_t>(samplerate / (nearHz * span)));
+    const std::size_t longest = static_cast<std::size_t>(samplerate / (nearHz / span)) + 1;
     if (nearHz <= 0 || to <= from + 2 * longest) return 0.0;
     const std::size_t length = to - from - longest - 1;
     const float* x = samples + from;
@@ -32,5 +32,5 @@ double periodicpitch(const float* samples, std::size_t count, int sampleRate, do
     const double a = resemblance[best - 1], b = resemblance[best], c = resemblance[best + 1];
     const double bend = a - 2 * b + c;
     const double shift = bend < 0 ? 0.5 * (a - c) / bend : 0.0;
-    return sampleRate / (double(best) + shift);
+    return samplerate / (double(best) + shift);
 }

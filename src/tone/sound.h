@@ -16,8 +16,8 @@
 struct Sound {
     Voice voice = Voice::Sine;
     std::optional<Preset> preset;  // the instrument, for Voice::Instrument
-    // The instrument's notes of `freqs` at `sampleRate`, or null with the reason in `error`.
-    std::function<std::shared_ptr<const NoteBank>(int sampleRate, const std::vector<std::int32_t>& freqs,
+    // The instrument's notes of `freqs` at `samplerate`, or null with the reason in `error`.
+    std::function<std::shared_ptr<const NoteBank>(int samplerate, const std::vector<std::int32_t>& freqs,
                                                   std::string& error)>
         notes;
 };

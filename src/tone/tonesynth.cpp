@@ -23,23 +23,23 @@ std::shared_ptr<const std::vector<double>> rampshape(int steps) {
 
 double ToneSynth::smooth(double x) const {
     // Ramps move in whole steps, so the raised cosine is looked up, not computed.
-    const long k = std::lround(x * rampSteps_);
-    return (*shape_)[static_cast<std::size_t>(std::clamp<long>(k, 0, rampSteps_))];
+    const long k = std::lround(x * rampsteps_);
+    return (*shape_)[static_cast<std::size_t>(std::clamp<long>(k, 0, rampsteps_))];
 }
 
-void ToneSynth::Oscillator::tune(double freqHz, int sampleRate, Voice voice) {
-    const double step = 2.0 * std::numbers::pi * freqHz / sampleRate;
+void ToneSynth::Oscillator::tune(double freqHz, int samplerate, Voice voice) {
+    const double step = 2.0 * std::numbers::pi * freqHz / samplerate;
     stepRe = std::cos(step);
     stepIm = std::sin(step);
     oddHarmonics = 1;
     square = nullptr;
-    increment = freqHz / sampleRate;
+    increment = freqHz / samplerate;
     // Where the phasor stands, as a fraction of a period.
     phase = std::atan2(im, re) / (2.0 * std::numbers::pi);
     if (phase < 0) phase += 1.0;
     if (voice == Voice::Square) {
         // Harmonics 1, 3, 5, ... up to the limit and below half the sample rate.
-        const double limit = std::min(squareLimitHz, 0.45 * sampleRate);
+        const double limit = std::min(squareLimitHz, 0.45 * samplerate);
         oddHarmonics = std::max(1, static_cast<int>((limit / freqHz + 1.0) / 2.0));
         square = SquareTables::get().table(oddHarmonics);
     }
@@ -72,40 +72,40 @@ void ToneSynth::Oscillator::normalise() {
     im *= k;
 }
 
-ToneSynth::ToneSynth(int sampleRate)
-    : sampleRate_(sampleRate),
-      rampStep_(1000.0 / (rampMs * sampleRate)),
-      rampSteps_(static_cast<int>(std::lround(1.0 / rampStep_))),
-      shape_(rampshape(rampSteps_)),
-      maxSustain_(static_cast<std::int64_t>(maxSustainMs * sampleRate / 1000.0)) {}
+ToneSynth::ToneSynth(int samplerate)
+    : samplerate_(samplerate),
+      rampstep_(1000.0 / (rampMs * samplerate)),
+      rampsteps_(static_cast<int>(std::lround(1.0 / rampstep_))),
+      shape_(rampshape(rampsteps_)),
+      maxsustain_(static_cast<std::int64_t>(maxSustainMs * samplerate / 1000.0)) {}
 
 void ToneSynth::silence() {
-    sampledCount_ = 0;
-    gain_ = targetGain_ = 0.0;
+    sampledcount_ = 0;
+    gain_ = targetgain_ = 0.0;
     crossfade_ = 0.0;
-    timelineEnd_ = position_;
-    lastWasTone_ = false;
+    timelineend_ = position_;
+    lastwastone_ = false;
 }
 
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
-    timelineEnd_ = at + tone.lengthSamples;
+    timelineend_ = at + tone.lengthSamples;
     // Below 37 Hz is a rest; above half the sample rate a tone cannot be represented.
-    const bool audible = tone.freqHz >= lowestaudibleHz && tone.freqHz < sampleRate_ / 2;
-    lastWasTone_ = audible;
+    const bool audible = tone.freqHz >= lowestaudibleHz && tone.freqHz < samplerate_ / 2;
+    lastwastone_ = audible;
     if (!audible) {
-        targetGain_ = 0.0;
+        targetgain_ = 0.0;
         return;
     }
     if (voice_ == Voice::Instrument && bank_) {
         if (const NoteBank::Note note = bank_->find(tone.freqHz); note.samples) {
             // The key goes down here: the note is played as rendered. A sine still sounding
             // (the voice changed under it) ends with its ramp.
-            if (sampledCount_ == maxSampled) {
+            if (sampledcount_ == maxSampled) {
                 std::copy(sampled_.begin() + 1, sampled_.end(), sampled_.begin());
-                --sampledCount_;
+                --sampledcount_;
             }
-            sampled_[std::size_t(sampledCount_++)] = {note.samples, note.length, at};
-            targetGain_ = 0.0;
+            sampled_[std::size_t(sampledcount_++)] = {note.samples, note.length, at};
+            targetgain_ = 0.0;
             return;
         }
     }
@@ -114,42 +114,42 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
     if (gain_ == 0.0) {
         freq_ = freq;
         osc_ = Oscillator{};
-        osc_.tune(freq, sampleRate_, voice);
-        oscVoice_ = voice;
+        osc_.tune(freq, samplerate_, voice);
+        oscvoice_ = voice;
         crossfade_ = 0.0;
-    } else if (freq != freq_ || voice != oscVoice_) {
+    } else if (freq != freq_ || voice != oscvoice_) {
         // The new pitch starts in phase with the old one, which fades out over rampMs.
         old_ = osc_;
-        osc_.tune(freq, sampleRate_, voice);
-        oscVoice_ = voice;
+        osc_.tune(freq, samplerate_, voice);
+        oscvoice_ = voice;
         crossfade_ = 1.0;
         freq_ = freq;
     }
-    targetGain_ = 1.0;
+    targetgain_ = 1.0;
 }
 
 void ToneSynth::mixsampled(float* out, int count) {
     const std::int64_t blockStart = position_ - count;
     int kept = 0;
-    for (int n = 0; n < sampledCount_; ++n) {
+    for (int n = 0; n < sampledcount_; ++n) {
         const Sampled& note = sampled_[std::size_t(n)];
         const std::int64_t from = std::max(blockStart, note.start);
         const std::int64_t to = std::min(position_, note.start + note.length);
         for (std::int64_t k = from; k < to; ++k) out[k - blockStart] += note.samples[k - note.start];
         if (note.start + note.length > position_) sampled_[std::size_t(kept++)] = note;
     }
-    sampledCount_ = kept;
+    sampledcount_ = kept;
 }
 
 void ToneSynth::render(float* out, int count, SynthToneSource& source, bool holdOpen) {
     for (int i = 0; i < count; ++i, ++position_) {
         // The body of a tone: full gain, no crossfade, nothing to decide until its end.
-        if (position_ < timelineEnd_ && gain_ == 1.0 && targetGain_ == 1.0 && crossfade_ == 0.0) {
+        if (position_ < timelineend_ && gain_ == 1.0 && targetgain_ == 1.0 && crossfade_ == 0.0) {
             // Up to the next sample after which the phasors are pulled back, as below: the
             // output does not depend on how the calls divide the timeline.
             const std::int64_t untilNormalise = (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
             const int steady = static_cast<int>(
-                std::min({std::int64_t(count - i), timelineEnd_ - position_, untilNormalise}));
+                std::min({std::int64_t(count - i), timelineend_ - position_, untilNormalise}));
             if (!osc_.square) {
                 for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
             } else {
@@ -164,38 +164,38 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
             continue;
         }
         // Silence until the timeline's next tone: nothing sounds.
-        if (position_ < timelineEnd_ && gain_ == 0.0 && targetGain_ == 0.0) {
-            const int quiet = static_cast<int>(std::min<std::int64_t>(count - i, timelineEnd_ - position_));
+        if (position_ < timelineend_ && gain_ == 0.0 && targetgain_ == 0.0) {
+            const int quiet = static_cast<int>(std::min<std::int64_t>(count - i, timelineend_ - position_));
             std::fill(out + i, out + i + quiet, 0.0f);
             i += quiet - 1;
             position_ += quiet - 1;
             continue;
         }
-        if (position_ >= timelineEnd_) {
+        if (position_ >= timelineend_) {
             const SynthTone* next = source.peek();
             if (next) {
-                const std::int64_t start = next->chained ? timelineEnd_ : next->startSample;
+                const std::int64_t start = next->chained ? timelineend_ : next->startSample;
                 if (start <= position_) {
                     const SynthTone tone = *next;
                     source.pop();
                     begin(tone, position_);
                 }
             }
-            if (position_ >= timelineEnd_) {
+            if (position_ >= timelineend_) {
                 const bool sustain =
-                    next == nullptr && holdOpen && lastWasTone_ && position_ - timelineEnd_ < maxSustain_;
-                if (!sustain) targetGain_ = 0.0;
+                    next == nullptr && holdOpen && lastwastone_ && position_ - timelineend_ < maxsustain_;
+                if (!sustain) targetgain_ = 0.0;
             }
         }
 
-        if (gain_ < targetGain_) gain_ = std::min(targetGain_, gain_ + rampStep_);
-        if (gain_ > targetGain_) gain_ = std::max(targetGain_, gain_ - rampStep_);
+        if (gain_ < targetgain_) gain_ = std::min(targetgain_, gain_ + rampstep_);
+        if (gain_ > targetgain_) gain_ = std::max(targetgain_, gain_ - rampstep_);
 
         double value = osc_.value();
         if (crossfade_ > 0.0) {
             const double newWeight = smooth(1.0 - crossfade_);
             value = newWeight * value + (1.0 - newWeight) * old_.value();
-            crossfade_ = std::max(0.0, crossfade_ - rampStep_);
+            crossfade_ = std::max(0.0, crossfade_ - rampstep_);
         }
         if (gain_ < 1.0) value = gain_ > 0.0 ? value * smooth(gain_) : 0.0;
         if (position_ % normaliseEvery == 0) {
@@ -204,5 +204,5 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
         }
         out[i] = static_cast<float>(value) * amplitude;
     }
-    if (sampledCount_ > 0) mixsampled(out, count);
+    if (sampledcount_ > 0) mixsampled(out, count);
 }

@@ -33,30 +33,30 @@ public:
     static constexpr double maxSustainMs = 15.0;
     static constexpr float amplitude = 0.5f;  // -6 dBFS
 
-    explicit ToneSynth(int sampleRate);
+    explicit ToneSynth(int samplerate);
 
-    // Renders `count` mono samples starting at samplePosition(). When the timeline runs
+    // Renders `count` mono samples starting at sampleposition(). When the timeline runs
     // dry, `holdOpen` says a chained tone may still come, so a sounding tone is sustained
     // (at most maxSustainMs) instead of released.
     void render(float* out, int count, SynthToneSource& source, bool holdOpen);
 
-    std::int64_t samplePosition() const { return position_; }
+    std::int64_t sampleposition() const { return position_; }
     // Drops whatever sounds or is pending at once: for the end of a fade that the caller
     // applied, where the output is already silent.
     void silence();
     // True while nothing sounds and nothing on the timeline is pending.
-    bool silent() const { return gain_ == 0.0 && position_ >= timelineEnd_ && sampledCount_ == 0; }
+    bool silent() const { return gain_ == 0.0 && position_ >= timelineend_ && sampledcount_ == 0; }
     // Samples left of the tone being played; 0 in a rest, in silence or past the timeline.
     std::int64_t tonesleft() const {
-        return lastWasTone_ && position_ < timelineEnd_ ? timelineEnd_ - position_ : 0;
+        return lastwastone_ && position_ < timelineend_ ? timelineend_ - position_ : 0;
     }
-    int sampleRate() const { return sampleRate_; }
+    int samplerate() const { return samplerate_; }
     // The voice of the tones that begin from now on; one that sounds keeps its own. An
     // instrument plays its notes from `bank` (rendered at this rate); a note not in it yet
     // sounds as a sine, so that none is lost.
     void setvoice(Voice voice, const NoteBank* bank = nullptr) {
         voice_ = voice;
-        bank_ = bank && bank->sampleRate() == sampleRate_ ? bank : nullptr;
+        bank_ = bank && bank->samplerate() == samplerate_ ? bank : nullptr;
     }
     Voice voice() const { return voice_; }
     // Notes of an instrument sounding at once, their releases included; a note beyond these
@@ -70,17 +70,17 @@ private:
     // Adds the instrument notes that sound in the block of `count` samples ending at position_.
     void mixsampled(float* out, int count);
 
-    int sampleRate_;
-    double rampStep_;  // gain change per sample
-    int rampSteps_;    // samples in a ramp
+    int samplerate_;
+    double rampstep_;  // gain change per sample
+    int rampsteps_;    // samples in a ramp
     // Raised-cosine shaping of a linear 0..1 ramp: smooth at both ends, so ramps do not splatter.
     // Shared, so that a copy of the synthesiser (a snapshot to render again from) allocates nothing.
     std::shared_ptr<const std::vector<double>> shape_;
     double smooth(double x) const;
-    std::int64_t maxSustain_;  // samples
+    std::int64_t maxsustain_;  // samples
     std::int64_t position_ = 0;
-    std::int64_t timelineEnd_ = 0;  // where the last begun tone ends
-    bool lastWasTone_ = false;      // the last begun timeline item was audible
+    std::int64_t timelineend_ = 0;  // where the last begun tone ends
+    bool lastwastone_ = false;      // the last begun timeline item was audible
     // Each sine is a phasor turned by a fixed step every sample: no sine is computed per sample.
     // A square reads a table of its band-limited period at the phasor's phase.
     struct Oscillator {
@@ -89,14 +89,14 @@ private:
         int oddHarmonics = 1;               // 1: a sine
         const float* square = nullptr;      // the square's period, when it is one
         double phase = 0.0, increment = 0.0;  // in periods
-        void tune(double freqHz, int sampleRate, Voice voice);
+        void tune(double freqHz, int samplerate, Voice voice);
         double next();        // the sine's current value, then one sample on
         double nextsquare();  // the square's, then one sample on
         double value() { return square ? nextsquare() : next(); }
         void normalise();
     };
     Voice voice_ = Voice::Sine;
-    Voice oscVoice_ = Voice::Sine;  // the voice osc_ was tuned for
+    Voice oscvoice_ = Voice::Sine;  // the voice osc_ was tuned for
     const NoteBank* bank_ = nullptr;
     // An instrument's note playing from the bank: begun at `start` on the timeline.
     struct Sampled {
@@ -105,10 +105,10 @@ private:
         std::int64_t start = 0;
     };
     std::array<Sampled, maxSampled> sampled_{};
-    int sampledCount_ = 0;
+    int sampledcount_ = 0;
     double freq_ = 0.0;
     Oscillator osc_;
     Oscillator old_;  // the fading-out pitch
     double crossfade_ = 0.0;
-    double gain_ = 0.0, targetGain_ = 0.0;
+    double gain_ = 0.0, targetgain_ = 0.0;
 };

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <numbers>
 
-TunePlayer::TunePlayer(int sampleRate, double reachMs)
-    : state_(sampleRate),
-      fade_(static_cast<int>(std::lround(fadeMs * sampleRate / 1000.0))),
+TunePlayer::TunePlayer(int samplerate, double reachMs)
+    : state_(samplerate),
+      fade_(static_cast<int>(std::lround(fadeMs * samplerate / 1000.0))),
       // One state per block of the reach, and room for the states of a few commands.
-      snapshots_(static_cast<std::size_t>(reachMs * sampleRate / 1000.0 / snapshotEvery) + 32, State(sampleRate)),
+      snapshots_(static_cast<std::size_t>(reachMs * samplerate / 1000.0 / snapshotEvery) + 32, State(samplerate)),
       scratch_(snapshotEvery) {}
 
 std::int64_t TunePlayer::earliest() const {
-    return count_ ? snapshots_[first_].synth.samplePosition() : position();
+    return count_ ? snapshots_[first_].synth.sampleposition() : position();
 }
 
 void TunePlayer::snapshot() {
     const std::size_t capacity = snapshots_.size();
-    if (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.samplePosition() == position()) {
+    if (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.sampleposition() == position()) {
         snapshots_[(first_ + count_ - 1) % capacity] = state_;
         return;
     }
@@ -32,7 +32,7 @@ void TunePlayer::snapshot() {
 bool TunePlayer::rewind(std::int64_t to) {
     if (to > position() || to < earliest()) return false;
     const std::size_t capacity = snapshots_.size();
-    while (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.samplePosition() > to) --count_;
+    while (count_ && snapshots_[(first_ + count_ - 1) % capacity].synth.sampleposition() > to) --count_;
     if (!count_) return false;
     state_ = snapshots_[(first_ + count_ - 1) % capacity];
     while (position() < to) {
@@ -139,7 +139,7 @@ const SynthTone* TunePlayer::peek() {
     if (!s.tune || s.step >= s.tune->size()) return nullptr;
     const ToneStep& step = (*s.tune)[s.step];
     peeked_.freqHz = step.freqHz;
-    peeked_.lengthSamples = samplesof(step.duration, sampleRate());
+    peeked_.lengthSamples = samplesof(step.duration, samplerate());
     peeked_.chained = s.step > 0 || s.looped;
     peeked_.startSample = state_.tuneStart;
     return &peeked_;
@@ -148,14 +148,14 @@ const SynthTone* TunePlayer::peek() {
 void TunePlayer::pop() {
     State& s = state_;
     const ToneStep& step = (*s.tune)[s.step];
-    if (step.beat.count() >= 0) s.nextClickAt = position() + samplesof(step.beat, sampleRate());
+    if (step.beat.count() >= 0) s.nextClickAt = position() + samplesof(step.beat, samplerate());
     ++s.step;
 }
 
-std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickMs * sampleRate() / 1000.0); }
+std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickMs * samplerate() / 1000.0); }
 
-float TunePlayer::clicksample(std::int64_t k, int sampleRate) {
-    const double t = double(k) / sampleRate;
+float TunePlayer::clicksample(std::int64_t k, int samplerate) {
+    const double t = double(k) / samplerate;
     constexpr double attack = 0.0005, decay = 0.004;
     const double envelope = t < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack)
                                        : std::exp(-(t - attack) / decay);
@@ -172,7 +172,7 @@ void TunePlayer::addclicks(float* out, std::int64_t at, int count) {
             s.clickAt = s.nextClickAt;
             s.nextClickAt = -1;
         }
-        if (s.clickAt >= 0 && k - s.clickAt < length) out[k - at] += clicksample(k - s.clickAt, sampleRate());
+        if (s.clickAt >= 0 && k - s.clickAt < length) out[k - at] += clicksample(k - s.clickAt, samplerate());
     }
     if (s.clickAt >= 0 && at + count - s.clickAt >= length) s.clickAt = -1;
 }

@@ -23,14 +23,14 @@ public:
 
     // The metronome's click, `k` samples after it begins: two high partials that are no
     // multiple of each other, struck and dying away within clickMs, unlike any voice's note.
-    static float clicksample(std::int64_t k, int sampleRate);
+    static float clicksample(std::int64_t k, int samplerate);
 
     // Keeps enough states to take back `reachMs` of rendered audio.
-    TunePlayer(int sampleRate, double reachMs);
+    TunePlayer(int samplerate, double reachMs);
 
-    int sampleRate() const { return state_.synth.sampleRate(); }
+    int samplerate() const { return state_.synth.samplerate(); }
     int fadesamples() const { return fade_; }
-    std::int64_t position() const { return state_.synth.samplePosition(); }
+    std::int64_t position() const { return state_.synth.sampleposition(); }
     // The earliest sample to which rewind() can go back.
     std::int64_t earliest() const;
     // Moves position() back to `to` (earliest() <= to <= position()): what render() gives from
@@ -72,7 +72,7 @@ private:
     std::int64_t clicksamples() const;
 
     struct State {
-        explicit State(int sampleRate) : synth(sampleRate) {}
+        explicit State(int samplerate) : synth(samplerate) {}
         ToneSynth synth;
         std::shared_ptr<const Tune> tune;  // playing
         std::size_t step = 0;              // steps of it begun

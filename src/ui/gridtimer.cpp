@@ -3,7 +3,7 @@
 #include <thread>
 
 GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick, QObject* parent)
-    : QObject(parent), interval_(interval), onTick_(std::move(onTick)) {
+    : QObject(parent), interval_(interval), ontick_(std::move(onTick)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &GridTimer::fire);
@@ -43,7 +43,7 @@ void GridTimer::fire() {
     std::this_thread::sleep_until(due_ - early_);
     held_ = std::chrono::microseconds(-1);
     const Clock::time_point due = due_;
-    onTick_();
+    ontick_();
     // The tick may have stopped the timer, or started it anew.
     if (!enabled_ || due_ != due) return;
     due_ = held_.count() >= 0 ? due_ + held_ : nextdue(due_, Clock::now(), interval_);

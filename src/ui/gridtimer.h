@@ -36,7 +36,7 @@ private:
     void arm();
 
     Clock::duration interval_;
-    std::function<void()> onTick_;
+    std::function<void()> ontick_;
     QTimer timer_;
     Clock::time_point due_{};
     bool enabled_ = false;

@@ -62,12 +62,12 @@ MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* pa
     channel_ = new QSpinBox(outputBox);
     channel_->setObjectName(QStringLiteral("midichannel"));
     channel_->setRange(1, 16);
-    midiOnly_ = new QCheckBox(QStringLiteral("MIDI only: no sound of its own"), outputBox);
-    midiOnly_->setObjectName(QStringLiteral("midionly"));
+    midionly_ = new QCheckBox(QStringLiteral("MIDI only: no sound of its own"), outputBox);
+    midionly_->setObjectName(QStringLiteral("midionly"));
     outputForm->addRow(output_);
     outputForm->addRow(QStringLiteral("Connect to:"), destination_);
     outputForm->addRow(QStringLiteral("Channel:"), channel_);
-    outputForm->addRow(midiOnly_);
+    outputForm->addRow(midionly_);
     layout->addWidget(outputBox);
 
     auto* inputBox = new QGroupBox(QStringLiteral("Input"), this);
@@ -95,7 +95,7 @@ MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* pa
 
     output_->setChecked(current.output);
     channel_->setValue(current.channel);
-    midiOnly_->setChecked(current.midiOnly);
+    midionly_->setChecked(current.midiOnly);
     input_->setChecked(current.input);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -109,7 +109,7 @@ MidiChoice MidiDialog::choice() const {
     choice.output = output_->isChecked();
     choice.destination = destination_->currentData().toString();
     choice.channel = channel_->value();
-    choice.midiOnly = midiOnly_->isChecked();
+    choice.midiOnly = midionly_->isChecked();
     choice.input = input_->isChecked();
     choice.source = source_->currentData().toString();
     return choice;

@@ -22,7 +22,7 @@ private:
     QCheckBox* output_;
     QComboBox* destination_;
     QSpinBox* channel_;
-    QCheckBox* midiOnly_;
+    QCheckBox* midionly_;
     QCheckBox* input_;
     QComboBox* source_;
     QLabel* problem_;

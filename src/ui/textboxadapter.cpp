@@ -19,10 +19,10 @@ QString widgettext(const QPlainTextEdit& edit) {
 }  // namespace
 
 TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange)
-    : edit_(edit), onChange_(std::move(onChange)) {
+    : edit_(edit), onchange_(std::move(onChange)) {
     QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] {
         changed_ = true;
-        onChange_();
+        onchange_();
     });
 }
 
@@ -78,7 +78,7 @@ void TextBoxAdapter::setText(const std::u16string& text) {
         cursor.endEditBlock();
     }
     // Setting the same text is still a change of the content for the program.
-    if (!changed_) onChange_();
+    if (!changed_) onchange_();
 }
 
 std::size_t TextBoxAdapter::textindex(const std::u16string& text, int documentPosition) {

@@ -31,6 +31,6 @@ public:
 
 private:
     QPlainTextEdit& edit_;
-    std::function<void()> onChange_;
+    std::function<void()> onchange_;
     bool changed_ = false;
 };

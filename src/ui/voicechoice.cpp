@@ -58,14 +58,14 @@ QString VoiceChoice::currentfont() const {
 }
 
 const std::vector<Preset>* VoiceChoice::presets() const {
-    return presetsFont_ == currentfont() && !presets_.empty() ? &presets_ : nullptr;
+    return presetsfont_ == currentfont() && !presets_.empty() ? &presets_ : nullptr;
 }
 
 void VoiceChoice::choosevoice(Voice voice) {
     if (voice == Voice::Instrument) return;  // an instrument is chosen by its preset
     voice_ = voice;
     tones_.setvoice(voice);
-    beforeInstrument_.reset();
+    beforeinstrument_.reset();
     keep(voicekey, nameof(voice));
     emit changed();
 }
@@ -80,8 +80,8 @@ void VoiceChoice::chooseinstrument(const Preset& preset) {
         return;
     }
     // What plays now is played again if this instrument cannot be had.
-    if (!beforeInstrument_ || voice_ != Voice::Instrument)
-        beforeInstrument_ = Played{voice_, instrument_, soundfont_, bank_};
+    if (!beforeinstrument_ || voice_ != Voice::Instrument)
+        beforeinstrument_ = Played{voice_, instrument_, soundfont_, bank_};
     bank_ = instruments_->choose(font.toStdString(), preset, letterfrequencies(tuning_));
     instrument_ = preset;
     voice_ = Voice::Instrument;
@@ -96,11 +96,11 @@ void VoiceChoice::retuned() {
 }
 
 void VoiceChoice::failed(const QString& font, const QString& error) {
-    lastError_ = error;
-    if (font == pendingFont_) {
+    lasterror_ = error;
+    if (font == pendingfont_) {
         // A SoundFont chosen while no instrument plays: the one before it stays.
-        pendingFont_.clear();
-        soundfont_ = previousFont_;
+        pendingfont_.clear();
+        soundfont_ = previousfont_;
         dialogs_.showmessage(error);
         emit changed();
         emit presetsready(font);
@@ -109,8 +109,8 @@ void VoiceChoice::failed(const QString& font, const QString& error) {
     emit presetsready(font);
     if (voice_ != Voice::Instrument || font != currentfont()) return;
     dialogs_.showmessage(error);
-    const Played before = beforeInstrument_.value_or(Played{Voice::Sine, std::nullopt, soundfont_, nullptr});
-    beforeInstrument_.reset();
+    const Played before = beforeinstrument_.value_or(Played{Voice::Sine, std::nullopt, soundfont_, nullptr});
+    beforeinstrument_.reset();
     soundfont_ = before.soundfont;
     if (before.voice == Voice::Instrument && before.instrument && before.bank) {
         instrument_ = before.instrument;
@@ -128,32 +128,32 @@ void VoiceChoice::failed(const QString& font, const QString& error) {
 }
 
 void VoiceChoice::loaded(const QString& font, const std::vector<Preset>& presets) {
-    if (font == pendingFont_) {
-        pendingFont_.clear();
+    if (font == pendingfont_) {
+        pendingfont_.clear();
         keep(soundfontkey, soundfont_);
     }
     if (font != currentfont()) return;
     presets_ = presets;
-    presetsFont_ = font;
+    presetsfont_ = font;
     emit presetsready(font);
 }
 
 void VoiceChoice::choosesoundfont(const QString& path) {
     if (!instruments_) return;
     presets_.clear();
-    presetsFont_.clear();
+    presetsfont_.clear();
     if (voice_ == Voice::Instrument && instrument_) {
         // The instrument moves to the new font; if the font or the instrument cannot be had
         // there, the one before plays on.
-        beforeInstrument_ = Played{voice_, instrument_, soundfont_, bank_};
+        beforeinstrument_ = Played{voice_, instrument_, soundfont_, bank_};
         soundfont_ = path;
         const Preset preset = *instrument_;
         chooseinstrument(preset);
         keep(soundfontkey, soundfont_);
         return;
     }
-    previousFont_ = soundfont_;
-    pendingFont_ = path;
+    previousfont_ = soundfont_;
+    pendingfont_ = path;
     soundfont_ = path;
     emit changed();
     instruments_->load(path.toStdString());
@@ -164,7 +164,7 @@ Sound VoiceChoice::sound() {
     if (voice_ != Voice::Instrument) return chosen;
     chosen.notes = [this](int rate, const std::vector<std::int32_t>& freqs, std::string& error) {
         std::shared_ptr<const NoteBank> bank = bank_;
-        if (!instruments_ || !bank || bank->sampleRate() != rate) {
+        if (!instruments_ || !bank || bank->samplerate() != rate) {
             error = "The instrument cannot be rendered at the file's rate.";
             return std::shared_ptr<const NoteBank>();
         }
@@ -172,7 +172,7 @@ Sound VoiceChoice::sound() {
         instruments_->waitidle();
         for (const std::int32_t freq : freqs) {
             if (!bank->has(freq)) {
-                error = lastError_.isEmpty() ? "The instrument's notes could not be rendered." : lastError_.toStdString();
+                error = lasterror_.isEmpty() ? "The instrument's notes could not be rendered." : lasterror_.toStdString();
                 return std::shared_ptr<const NoteBank>();
             }
         }

@@ -52,7 +52,7 @@ public:
     bool havefont() const { return instruments_ && !currentfont().isEmpty(); }
     // The presets of the current font, once loaded.
     const std::vector<Preset>* presets() const;
-    QString lasterror() const { return lastError_; }
+    QString lasterror() const { return lasterror_; }
     // What Export plays.
     Sound sound();
 
@@ -85,10 +85,10 @@ private:
         QString soundfont;
         std::shared_ptr<const NoteBank> bank;
     };
-    std::optional<Played> beforeInstrument_;
+    std::optional<Played> beforeinstrument_;
     std::optional<Preset> remembered_;
     std::vector<Preset> presets_;
-    QString presetsFont_;
-    QString pendingFont_, previousFont_;  // a font being loaded to be chosen, and the one before
-    QString lastError_;
+    QString presetsfont_;
+    QString pendingfont_, previousfont_;  // a font being loaded to be chosen, and the one before
+    QString lasterror_;
 };

@@ -34,7 +34,7 @@ Capture readwav(const QString& path) {
         if (at + 8 + size > bytes.size() || size == 0xFFFFFFFF) size = bytes.size() - at - 8;
         if (id == "fmt ") {
             channels = qFromLittleEndian<quint16>(body + 2);
-            capture.sampleRate = static_cast<int>(qFromLittleEndian<quint32>(body + 4));
+            capture.samplerate = static_cast<int>(qFromLittleEndian<quint32>(body + 4));
             bits = qFromLittleEndian<quint16>(body + 14);
         } else if (id == "data" && bits == 16 && channels > 0) {
             const qint64 frames = size / (2 * channels);
@@ -53,7 +53,7 @@ Capture readwav(const QString& path) {
 std::vector<HeardNote> notesof(const Capture& capture) {
     std::vector<HeardNote> notes;
     const auto& x = capture.samples;
-    const double rate = capture.sampleRate;
+    const double rate = capture.samplerate;
     if (x.empty() || rate <= 0) return notes;
 
     // Sounding regions: runs of loud samples, joined across the instants a wave crosses zero.
@@ -140,7 +140,7 @@ double worstclickdb(const Capture& capture) {
     if (x.size() < 3) return -200.0;
     // A sine's second difference is at most A * (2 pi f / rate)^2; a click is far above it.
     // Compare each second difference with the largest a 2.2 kHz sine at full scale could make.
-    const double w = 2.0 * std::numbers::pi * 2200.0 / capture.sampleRate;
+    const double w = 2.0 * std::numbers::pi * 2200.0 / capture.samplerate;
     const double limit = 1.0 * w * w;
     double worst = 0.0;
     for (std::size_t i = 1; i + 1 < x.size(); ++i) {
@@ -161,7 +161,7 @@ QString describe(const std::vector<HeardNote>& notes) {
 }
 
 double pitchnear(const Capture& capture, double fromMs, double toMs, double nearHz) {
-    const double rate = capture.sampleRate;
+    const double rate = capture.samplerate;
     const double span = std::pow(2.0, 5.0 / 12.0);
     const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * rate / 1000.0);
     const std::size_t to = std::min(capture.samples.size(), static_cast<std::size_t>(toMs * rate / 1000.0));
@@ -196,7 +196,7 @@ double onsetnear(const Capture& capture, double aroundMs, double searchMs) {
     // The energy of the 10 ms before each moment (longer than the period of the lowest
     // note), in steps of a quarter millisecond.
     constexpr double windowMs = 10, stepMs = 0.25;
-    const double perMs = capture.sampleRate / 1000.0;
+    const double perMs = capture.samplerate / 1000.0;
     auto energy = [&](double atMs) {
         const long to = std::lround(atMs * perMs);
         double sum = 0;
@@ -229,13 +229,13 @@ double firstsoundms(const Capture& capture, double fraction) {
     float loudest = 0;
     for (float s : capture.samples) loudest = std::max(loudest, std::fabs(s));
     for (std::size_t i = 0; i < capture.samples.size(); ++i) {
-        if (std::fabs(capture.samples[i]) >= fraction * loudest) return 1000.0 * double(i) / capture.sampleRate;
+        if (std::fabs(capture.samples[i]) >= fraction * loudest) return 1000.0 * double(i) / capture.samplerate;
     }
     return -1;
 }
 
 std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size) {
-    const std::size_t from = static_cast<std::size_t>(fromMs * capture.sampleRate / 1000.0);
+    const std::size_t from = static_cast<std::size_t>(fromMs * capture.samplerate / 1000.0);
     std::vector<std::complex<double>> x(size);
     for (std::size_t i = 0; i < size; ++i) {
         const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);

@@ -7,7 +7,7 @@
 // and at what pitch. Used on captures of the sound server and on rendered buffers.
 
 struct Capture {
-    int sampleRate = 0;
+    int samplerate = 0;
     std::vector<float> samples;  // mono, -1..1
 };
 
@@ -43,7 +43,7 @@ double onsetnear(const Capture& capture, double aroundMs, double searchMs);
 
 // The magnitude spectrum, in dB of its strongest bin, of `size` samples (a power of two)
 // from `fromMs`, through a 4-term Blackman-Harris window (side lobes under -92 dB). Bin k is
-// k * sampleRate / size Hz.
+// k * samplerate / size Hz.
 std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size);
 
 // The first moment the sound reaches `fraction` of its loudest sample.

@@ -26,8 +26,8 @@ void zeroruns(const Capture& capture, Visit visit) {
 std::vector<SilentRun> silentruns(const Capture& capture, double minMs) {
     std::vector<SilentRun> runs;
     zeroruns(capture, [&](std::size_t start, std::size_t end) {
-        if (ms(end - start, capture.sampleRate) >= minMs)
-            runs.push_back({ms(start, capture.sampleRate), ms(end, capture.sampleRate)});
+        if (ms(end - start, capture.samplerate) >= minMs)
+            runs.push_back({ms(start, capture.samplerate), ms(end, capture.samplerate)});
     });
     return runs;
 }
@@ -37,7 +37,7 @@ std::vector<double> onsetsaftersilence(const Capture& capture, double minSilence
     const auto first =
         std::find_if(capture.samples.begin(), capture.samples.end(), [](float v) { return !zero(v); });
     if (first == capture.samples.end()) return onsets;
-    onsets.push_back(ms(static_cast<std::size_t>(first - capture.samples.begin()), capture.sampleRate));
+    onsets.push_back(ms(static_cast<std::size_t>(first - capture.samples.begin()), capture.samplerate));
     for (const SilentRun& run : silentruns(capture, minSilenceMs)) onsets.push_back(run.endMs);
     return onsets;
 }

@@ -16,6 +16,6 @@ Capture readsoundfile(const QString& path) {
             capture.samples.push_back(frames[std::size_t(i * info.channels)]);
     }
     sf_close(file);
-    capture.sampleRate = info.samplerate;
+    capture.samplerate = info.samplerate;
     return capture;
 }
