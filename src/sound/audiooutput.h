@@ -32,6 +32,11 @@ public:
         // output that queues little gives the call that joins the next tone to it that much
         // more time to come before the join is rendered.
         std::int64_t keyLead = 0;
+        // How far ahead of the ear the stream renders once its queue has filled. A key's tone
+        // on a stream that has just opened (its queue still empty) is placed no nearer the ear
+        // than this: else it is heard earlier against its call than the keys after it, and
+        // held open past its end for longer while its caller may still join the next tone.
+        std::int64_t settledAhead = 0;
     };
 
     virtual ~AudioOutput() = default;

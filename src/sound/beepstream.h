@@ -72,6 +72,7 @@ private:
     void prepare(const AudioOutput::Format& format) override {
         synth_.emplace(format.rate);
         keylead_ = format.keyLead;
+        settledahead_ = format.settledAhead;
         havelast_ = false;
         placedid_ = 0;
         lastend_ = {};
@@ -88,7 +89,8 @@ private:
         std::int64_t start;
         // After a long silence the output's clock is the only one: the tone is heard a fixed
         // delay after the call.
-        const std::int64_t afresh = heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples;
+        const std::int64_t afresh = std::max(heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples,
+                                             heardsample_ + settledahead_);
         if (havelast_ && tone.start - lastend_ < relativeReach) {
             start = lastendsample_ + samplesin(tone.start - lastend_, rate);
             // A tone heard late (its stream was still opening) does not pass its lateness on
@@ -199,6 +201,7 @@ private:
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;
     std::int64_t keylead_ = 0;
+    std::int64_t settledahead_ = 0;
     Clock::time_point callbackstart_{};
     std::int64_t heardsample_ = 0;  // the sample being heard as the render call began
     bool holdingback_ = false;

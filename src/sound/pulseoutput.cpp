@@ -129,7 +129,8 @@ public:
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedRate, true};
+        return Format{requestedRate, true, 0,
+                      std::int64_t(queued_.count()) * requestedRate / 1'000'000};
     }
 
     bool start() override {
