@@ -200,7 +200,7 @@ void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
 }
 
 void DeviceToneService::stallrender(std::chrono::milliseconds stall, StreamKind kind) {
-    stream(kind).stallOnce.store(std::chrono::nanoseconds(stall).count());
+    stream(kind).stallonce.store(std::chrono::nanoseconds(stall).count());
 }
 
 void DeviceToneService::prepare(StreamKind kind) {

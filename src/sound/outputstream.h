@@ -58,7 +58,7 @@ public:
 
     // For tests: the next render call takes this long first, as a stalled machine would make
     // the audio thread late.
-    std::atomic<Nanoseconds::rep> stallOnce{0};
+    std::atomic<Nanoseconds::rep> stallonce{0};
 
     // Supervisor thread, with the mutex held around the bookkeeping only.
     bool wanted = false;
@@ -77,8 +77,8 @@ public:
         if (!output) return false;
         const std::optional<AudioOutput::Format> format =
             output->open({&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr,
-                          &OutputStream::aheadcallback, &OutputStream::heardcallback, &OutputStream::skipcallback,
-                          this});
+                          &OutputStream::aheadcallback, &OutputStream::heardcallback,
+                          skips() ? &OutputStream::skipcallback : nullptr, this});
         if (!format) return false;
         // No render call comes before the output starts, so its state is set here.
         prepare(*format);
@@ -136,11 +136,13 @@ protected:
     virtual std::int64_t queueahead() { return 0; }
     // Audio thread, between render calls: the output's fresh report of the sample heard now.
     virtual void heardnow(std::int64_t /*heard*/) {}
+    // Whether the stream keeps its timeline through samples the device played on without.
+    // Single tones do not need to: they place themselves afresh from what the device reports
+    // at every render, so a key asked for during a stall still sounds whole.
+    virtual bool skips() const { return false; }
     // Audio thread, before a render call: `count` samples of the timeline that the device
-    // played on without, to be rendered into `scratch` and never heard, so that what follows
-    // keeps its place. Single tones place themselves afresh from what the device reports at
-    // every render, so by default nothing is skipped: a key asked for during the stall still
-    // sounds whole.
+    // played on without, rendered into `scratch` and never heard, so that what follows keeps
+    // its place.
     virtual void skip(float* /*scratch*/, int /*count*/) {}
 
 private:
@@ -150,8 +152,8 @@ private:
             std::fill(out, out + count, 0.0f);
             return;
         }
-        if (self->stallOnce.load(std::memory_order_relaxed) != 0)
-            std::this_thread::sleep_for(Nanoseconds(self->stallOnce.exchange(0)));
+        if (self->stallonce.load(std::memory_order_relaxed) != 0)
+            std::this_thread::sleep_for(Nanoseconds(self->stallonce.exchange(0)));
         const Clock::time_point now = Clock::now();
         if (self->render(out, count, ahead))
             self->lastsound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);

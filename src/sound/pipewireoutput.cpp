@@ -287,7 +287,7 @@ public:
         render_ = callbacks.render;
         skip_ = callbacks.skip;
         user_ = callbacks.user;
-        skipped_.assign(std::size_t(skipChunk), 0.0f);
+        if (skip_) skipped_.assign(std::size_t(skipChunk), 0.0f);
         if (!pw_.connect()) return std::nullopt;
         loop_ = pw_.loop();
         // The graph asks for the quantum that holds a tone's end only a few milliseconds

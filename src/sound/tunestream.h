@@ -97,6 +97,7 @@ private:
 
     // The tune plays on through samples the device passed over; commands wait for the next
     // render, which knows when its samples are heard.
+    bool skips() const override { return true; }
     void skip(float* scratch, int count) override {
         player_->setvoice(voice.load(std::memory_order_relaxed), bank.load(std::memory_order_relaxed));
         player_->render(scratch, count);

@@ -94,8 +94,6 @@ public:
     const RecentFiles& recent() const { return recent_; }
 
 signals:
-    // A SoundFont's presets are known, or the font could not be loaded (an empty list).
-    void presetsready(const QString& font);
     // The character highlighted as the one being heard changed: its position in the text
     // box, or -1 when none is.
     void highlighted(int position);

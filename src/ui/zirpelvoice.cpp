@@ -73,7 +73,6 @@ void Zirpel::useinstruments(InstrumentService& instruments) {
 }
 
 void Zirpel::presetsloaded(const QString& font) {
-    emit presetsready(font);
     const std::vector<Preset>* presets = voices_.presets();
     if (!presets || font != voices_.currentfont()) return;
     // The short list shows what this font calls its instruments.
