@@ -47,31 +47,11 @@ void report(const char* what, const Capture& capture, int notes) {
 }
 
 // Dips in a held chord: a join the audio did not wait for is released and attacked again, a
-// dip in level that need not reach zero. The level of a sine of known pitch is exact at every
-// sample (its value and its slope); each 1 ms takes whichever of the chord's two pitches
-// explains it best. A dip is a run of milliseconds below half the median level, between the
-// chord's first and last sound.
-void reportdips(const Capture& capture, std::initializer_list<double> pitchesHz) {
-    const std::size_t window = std::size_t(capture.samplerate / 1000);
-    std::vector<double> levels;
-    for (std::size_t at = 1; at + window + 1 < capture.samples.size(); at += window) {
-        double best = 0, bestSpread = 1e9;
-        for (double hz : pitchesHz) {
-            const double twoSin = 2 * std::sin(2 * M_PI * hz / capture.samplerate);
-            double sum = 0, sumSquares = 0;
-            for (std::size_t i = at; i < at + window; ++i) {
-                const double x = capture.samples[i];
-                const double slope = (capture.samples[i + 1] - capture.samples[i - 1]) / twoSin;
-                const double level = std::sqrt(x * x + slope * slope);
-                sum += level;
-                sumSquares += level * level;
-            }
-            const double mean = sum / double(window);
-            const double spread = sumSquares / double(window) - mean * mean;
-            if (spread < bestSpread) best = mean, bestSpread = spread;
-        }
-        levels.push_back(best);
-    }
+// dip in level that need not reach zero. The level is the sound's envelope, each 1 ms: a
+// crossfade from one pitch to the other keeps it, at whatever phase the join comes. A dip is a
+// run of milliseconds below half the median level, between the chord's attack and its release.
+void reportdips(const Capture& capture) {
+    const std::vector<double> levels = envelopems(capture);
     const auto first = std::find_if(levels.begin(), levels.end(), [](double l) { return l > 0.01; });
     const auto last = std::find_if(levels.rbegin(), levels.rend(), [](double l) { return l > 0.01; }).base();
     if (first >= last) return;
@@ -79,9 +59,12 @@ void reportdips(const Capture& capture, std::initializer_list<double> pitchesHz)
     std::vector<double> sorted = sounding;
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     const double half = sorted[sorted.size() / 2] / 2;
+    // The attack and the release are below half for their first and last milliseconds.
+    const auto attacked = std::find_if(sounding.begin(), sounding.end(), [half](double l) { return l >= half; });
+    const auto released = std::find_if(sounding.rbegin(), sounding.rend(), [half](double l) { return l >= half; }).base();
     int dips = 0;
-    for (std::size_t i = 0; i < sounding.size(); ++i)
-        if (sounding[i] < half && (i == 0 || sounding[i - 1] >= half)) ++dips;
+    for (auto at = attacked; at < released; ++at)
+        if (*at < half && *(at - 1) >= half) ++dips;
     std::printf("  dips below half level in the chord: %d in %zu ms\n", dips, sounding.size());
 }
 
@@ -157,7 +140,7 @@ int main(int argc, char* argv[]) {
         QThread::msleep(300);
         const Capture chord = capture.stop();
         report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordSeconds)), chord, 0);
-        reportdips(chord, {110.0, 185.0});  // q and p
+        reportdips(chord);
     }
     QTemporaryDir folder;
     for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, 30, folder.path());

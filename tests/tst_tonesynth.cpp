@@ -112,6 +112,27 @@ private slots:
         QVERIFY(std::fabs(notes.back().endMs - 205) < 4.0);
     }
 
+    void chordjoinskeeptheirlevelatanyphase() {
+        // A held two-key chord alternates its pitches, chained. Where in their periods the joins
+        // fall depends on how the chord began; at none may the level dip. (The envelope of a
+        // change of pitch wavers by up to a quarter; a release goes to silence.)
+        constexpr std::int64_t period = rate / 110;
+        for (std::int64_t shift = 0; shift < period; shift += period / 8) {
+            ListSource source;
+            source.tones = {{185, rate / 10 + shift, 0, false}};
+            for (int i = 0; i < 4; ++i) source.tones.push_back(chained(i % 2 ? 185 : 110));
+            const std::vector<double> levels = envelopems(render(source, 520));
+            const double lowest = *std::min_element(levels.begin() + 10, levels.begin() + 500);
+            QVERIFY2(lowest > 0.7 * ToneSynth::amplitude,
+                     qPrintable(QStringLiteral("shift %1: %2").arg(shift).arg(lowest)));
+        }
+        // The measure does see a join that the audio did not wait for.
+        ListSource source;
+        source.tones = {at(110, 0), at(185, 104)};
+        const std::vector<double> levels = envelopems(render(source, 250));
+        QVERIFY(*std::min_element(levels.begin() + 50, levels.begin() + 150) < 0.3 * ToneSynth::amplitude);
+    }
+
     void lateneighbourissustainedonlywhileheldopen() {
         // The next chained tone arrives 8 ms after the first ended.
         for (const bool holdOpen : {true, false}) {

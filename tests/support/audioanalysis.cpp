@@ -234,16 +234,10 @@ double firstsoundms(const Capture& capture, double fraction) {
     return -1;
 }
 
-std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size) {
-    const std::size_t from = static_cast<std::size_t>(fromMs * capture.samplerate / 1000.0);
-    std::vector<std::complex<double>> x(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);
-        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-        const std::size_t at = from + i;
-        x[i] = at < capture.samples.size() ? capture.samples[at] * window : 0.0;
-    }
-    // Iterative radix-2 FFT.
+namespace {
+// Iterative radix-2 FFT in place; the inverse is unscaled.
+void fft(std::vector<std::complex<double>>& x, bool inverse) {
+    const std::size_t size = x.size();
     for (std::size_t i = 1, j = 0; i < size; ++i) {
         std::size_t bit = size >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -251,7 +245,8 @@ std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_
         if (i < j) std::swap(x[i], x[j]);
     }
     for (std::size_t length = 2; length <= size; length <<= 1) {
-        const std::complex<double> turn = std::polar(1.0, -2.0 * std::numbers::pi / double(length));
+        const std::complex<double> turn =
+            std::polar(1.0, (inverse ? 2.0 : -2.0) * std::numbers::pi / double(length));
         for (std::size_t i = 0; i < size; i += length) {
             std::complex<double> w = 1.0;
             for (std::size_t k = 0; k < length / 2; ++k) {
@@ -262,9 +257,42 @@ std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_
             }
         }
     }
+}
+}  // namespace
+
+std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size) {
+    const std::size_t from = static_cast<std::size_t>(fromMs * capture.samplerate / 1000.0);
+    std::vector<std::complex<double>> x(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);
+        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const std::size_t at = from + i;
+        x[i] = at < capture.samples.size() ? capture.samples[at] * window : 0.0;
+    }
+    fft(x, false);
     std::vector<double> db(size / 2);
     double strongest = 1e-300;
     for (std::size_t k = 0; k < db.size(); ++k) strongest = std::max(strongest, std::abs(x[k]));
     for (std::size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::abs(x[k]) / strongest + 1e-30);
     return db;
+}
+
+std::vector<double> envelopems(const Capture& capture) {
+    std::size_t size = 1;
+    while (size < capture.samples.size()) size <<= 1;
+    std::vector<std::complex<double>> x(size);
+    std::copy(capture.samples.begin(), capture.samples.end(), x.begin());
+    // The analytic signal: negative frequencies dropped, positive ones doubled.
+    fft(x, false);
+    for (std::size_t k = 1; k < size / 2; ++k) x[k] *= 2.0;
+    for (std::size_t k = size / 2 + 1; k < size; ++k) x[k] = 0.0;
+    fft(x, true);
+    const std::size_t window = std::size_t(capture.samplerate / 1000);
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= capture.samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += std::abs(x[i]) / double(size);
+        levels.push_back(sum / double(window));
+    }
+    return levels;
 }

@@ -46,5 +46,10 @@ double onsetnear(const Capture& capture, double aroundMs, double searchMs);
 // k * samplerate / size Hz.
 std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size);
 
+// The sound's envelope (the magnitude of its analytic signal), averaged over each
+// millisecond. Unlike a level taken from a sample and its slope, it does not depend on a
+// pitch: a crossfade between two pitches keeps its level, at whatever phase it comes.
+std::vector<double> envelopems(const Capture& capture);
+
 // The first moment the sound reaches `fraction` of its loudest sample.
 double firstsoundms(const Capture& capture, double fraction = 0.02);
