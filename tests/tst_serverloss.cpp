@@ -110,14 +110,15 @@ private slots:
     }
 
     // The server stalls for 0.3 s while a note sounds: sound goes on at once afterwards,
-    // through both streams. (On PipeWire the first typed note after such a stall is still
-    // lost now and then, so only the tune is checked there.)
+    // through both streams. (PipeWire runs the cycles it missed at once after the stall: the
+    // first typed note after it is lost if it begins in them.)
     void soundgoesonafterastall_data() {
         QTest::addColumn<bool>("tune");
         QTest::addColumn<Server>("server");
         QTest::newRow("live keys") << false << Server::Pulse;
         QTest::newRow("a tune") << true << Server::Pulse;
         QTest::newRow("PipeWire, a tune") << true << Server::PipeWire;
+        QTest::newRow("PipeWire, live keys") << false << Server::PipeWire;
     }
     void soundgoesonafterastall() {
         QFETCH(bool, tune);

@@ -388,7 +388,11 @@ private:
             const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
             const std::int64_t since = (nowNs - time.now) * requestedRate / 1'000'000'000;
             queued = std::int64_t(time.queued);
-            ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
+            // After a stall of the daemon, the graph runs the cycles it missed at once, each
+            // reported as of when it was due: what is written then is not heard as it would
+            // be now. A tone after a silence waits for a cycle of the present.
+            if (nowNs - time.now < staleReportNs)
+                ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
             keeptimeline(time);
         }
         // The quantum the graph asks for, then as many more as keep `extra_` queued beyond
@@ -446,6 +450,9 @@ private:
     }
 
     static constexpr int maxBuffersAtOnce = 8;
+    // A cycle reported this long before its process call is one the graph is catching up on:
+    // longer than any quantum the program asks for.
+    static constexpr std::int64_t staleReportNs = 30'000'000;
     static constexpr int skipChunk = 4096;
     static constexpr std::int64_t maxSkip = requestedRate;  // a second
     // A stream the graph has not asked for audio this long is not kept.
