@@ -1,7 +1,9 @@
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "tone/midinote.h"
+#include "tone/keyboardmap.h"
 #include "tone/tuning.h"
 
 // Expected values come from the published offset tables and frequency lists, computed here
@@ -191,6 +193,41 @@ private slots:
         QCOMPARE(degreeof(u'q'), 0);
         QCOMPARE(degreeof(u'm'), 25);
         QCOMPARE(tuning.notefreq(u'7'), 110);  // offset 0: only letters are ever asked for
+    }
+
+    // The keyboard map's notes: the scales spelled as music spells them from A (q), the
+    // frequencies those the letters sound.
+    void keyboardmapnotes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("transpose");
+        QTest::addColumn<QString>("names");  // q w e r t y u i
+        QTest::newRow("Chromatic") << int(Mode::Chromatic) << 0 << QStringLiteral("A2 A♯2 B2 C3 C♯3 D3 D♯3 E3");
+        QTest::newRow("Whole Tone") << int(Mode::WholeTone) << 0 << QStringLiteral("A2 B2 C♯3 D♯3 F3 G3 A3 B3");
+        QTest::newRow("Major") << int(Mode::Major) << 0 << QStringLiteral("A2 B2 C♯3 D3 E3 F♯3 G♯3 A3");
+        QTest::newRow("Minor") << int(Mode::Minor) << 0 << QStringLiteral("A2 B2 C3 D3 E3 F3 G3 A3");
+        QTest::newRow("Harmonic minor") << int(Mode::HarmonicMinor) << 0 << QStringLiteral("A2 B2 C3 D3 E3 F3 G♯3 A3");
+        QTest::newRow("Major, 3 up") << int(Mode::Major) << 3 << QStringLiteral("C3 D3 E3 F3 G3 A3 B3 C4");
+        QTest::newRow("Chromatic, an octave down") << int(Mode::Chromatic) << -12 << QStringLiteral("A1 A♯1 B1 C2 C♯2 D2 D♯2 E2");
+    }
+    void keyboardmapnotes() {
+        QFETCH(int, mode);
+        QFETCH(int, transpose);
+        QFETCH(QString, names);
+        Tuning tuning = tuningof(Mode(mode));
+        tuning.transpose = std::int16_t(transpose);
+        const QStringList expected = names.split(u' ');
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const char letter = keyrows[0][std::size_t(i)];
+            const MapKey key = mapkey(tuning, letter);
+            QCOMPARE(QString::fromStdString(key.name), expected[i]);
+            QCOMPARE(key.freqHz, tuning.notefreq(char16_t(letter)));
+        }
+        // Every letter is on the map once, in its row.
+        std::string all;
+        for (std::size_t row = 0; row < keyrows.size(); ++row)
+            for (const MapKey& key : maprow(tuning, row)) all += key.letter;
+        std::sort(all.begin(), all.end());
+        QCOMPARE(QString::fromStdString(all), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     }
 };
 

@@ -20,6 +20,11 @@
 #include "support/machineguards.h"
 #include "support/soundfile.h"
 #include "ui/zirpel.h"
+#include "ui/theme.h"
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 
 using namespace std::chrono_literals;
 
@@ -131,6 +136,15 @@ private slots:
               {"mnutranspose", "Transpose (0)\u2026", ""},
               {"mnuoctaveup", "Octave Up", "Ctrl+Shift+Up"},
               {"mnuoctavedown", "Octave Down", "Ctrl+Shift+Down"}}},
+            {{"mnuview", "View", ""},
+             {{"mnuzoomin", "Zoom In", "Ctrl++"},
+              {"mnuzoomout", "Zoom Out", "Ctrl+-"},
+              {"mnuactualsize", "Actual Size", "Ctrl+0"},
+              {"mnutheme", "Theme", ""}}},
+            {{"mnuhelp", "Help", ""},
+             {{"mnukeyboardmap", "Keyboard Map", "F1"},
+              {"mnushortcuts", "Shortcuts", ""},
+              {"mnuabout", "About", ""}}},
         };
         const QList<QAction*> top = w().menuBar()->actions();
         QCOMPARE(top.size(), table.size());
@@ -139,10 +153,11 @@ private slots:
             QCOMPARE(top[i]->objectName(), QString::fromLatin1(table[i].first.name));
             QCOMPARE(caption(top[i]), QString::fromLatin1(table[i].first.caption));
             QList<QAction*> items = top[i]->menu()->actions();
-            // Separators only in the Voice menu (its own voices, the instruments, the fonts) and
-            // in the Play! menu (before the practice items).
+            // Separators only in the Voice menu (its own voices, the instruments, the fonts), in
+            // the Play! menu (before the practice items), before the theme and before About.
             const auto separators = std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
-            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : top[i] == act("mnuplay") ? 1 : 0);
+            const bool onebreak = top[i] == act("mnuplay") || top[i] == act("mnuview") || top[i] == act("mnuhelp");
+            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : onebreak ? 1 : 0);
             items.removeIf([](QAction* a) { return a->isSeparator(); });
             QCOMPARE(items.size(), table[i].second.size());
             for (int j = 0; j < items.size(); ++j) {
@@ -847,6 +862,178 @@ private slots:
         QCOMPARE(tones_.freqs(), std::vector<int>{185});
         QTest::keyRelease(edit(), Qt::Key_P);
         QCOMPARE(w().filename(), QString());
+    }
+
+    // View ▸ Zoom changes the text's size in steps, never the window's, and is remembered.
+    void zoomchangesthetextnotthewindow() {
+        QSettings settings(file("settings.ini"), QSettings::IniFormat);
+        w().remember(settings);
+        const double actual = edit()->font().pointSizeF();
+        const QSize size = w().size();
+        for (int i = 0; i < 3; ++i) QTest::keyClick(edit(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w().view().zoom(), 150);
+        QCOMPARE(edit()->font().pointSizeF(), actual * 1.5);
+        QCOMPARE(w().size(), size);
+        QCOMPARE(edit()->size(), QSize(457, 233));
+        QTest::keyClick(edit(), Qt::Key_Equal, Qt::ControlModifier);  // + without Shift
+        QCOMPARE(w().view().zoom(), 175);
+        QTest::keyClick(edit(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(edit()->font().pointSizeF(), actual);
+        QVERIFY(!act("mnuactualsize")->isEnabled());
+        for (int i = 0; i < 10; ++i) QTest::keyClick(edit(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w().view().zoom(), 50);
+        QVERIFY(!act("mnuzoomout")->isEnabled());
+        QVERIFY(text().isEmpty());  // no key of these typed anything
+        for (int i = 0; i < 20; ++i) act("mnuzoomin")->trigger();
+        QCOMPARE(w().view().zoom(), 300);
+        QVERIFY(!act("mnuzoomin")->isEnabled());
+        act("mnuzoomout")->trigger();
+
+        window_.reset();
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(settings);
+        QCOMPARE(w().view().zoom(), 250);
+        QCOMPARE(edit()->font().pointSizeF(), actual * 2.5);
+        settings.setValue(QStringLiteral("view/zoom"), 133);  // edited by hand: the nearest step
+        w().remember(settings);
+        QCOMPARE(w().view().zoom(), 125);
+    }
+
+    // Every theme keeps the text and the playing note's highlight readable (4.5 : 1), as
+    // measured on the window's own pixels; the form's red back stays; the theme is remembered.
+    void themesarereadable_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Light") << QStringLiteral("mnulight") << false;
+        QTest::newRow("Dark") << QStringLiteral("mnudark") << true;
+        QTest::newRow("System") << QStringLiteral("mnusystemtheme") << false;
+    }
+    void themesarereadable() {
+        QFETCH(QString, item);
+        QFETCH(bool, dark);
+        QSettings settings(file("settings.ini"), QSettings::IniFormat);
+        w().remember(settings);
+        const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+        w().findChild<QAction*>(item)->trigger();
+        QCoreApplication::processEvents();  // the palette's change is told through the event loop
+        QCOMPARE(w().palette().color(QPalette::Window), QColor(192, 0, 0));
+        const QPalette text = edit()->palette();
+        QCOMPARE(contrastratio(text.color(QPalette::Base), QColor(Qt::black)) < 7.0, dark);
+        // q w e: the w is being heard.
+        settext(QStringLiteral("qwe"));
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w().performer().pos() == 3, 2000);
+        QCoreApplication::processEvents();
+        const QImage shot = edit()->viewport()->grab().toImage();
+        QTextCursor at(edit()->document());
+        at.setPosition(1);
+        const QRect cell = edit()->cursorRect(at).adjusted(1, 0, 0, 0);
+        // The highlight is the cell's most common colour, the letter the one farthest from it.
+        QMap<QRgb, int> counts;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.left() + edit()->fontMetrics().horizontalAdvance(u'w'); ++x)
+                ++counts[shot.pixel(x, y)];
+        const QRgb back = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
+                                           [](auto a, auto b) { return a.second < b.second; })->first;
+        double letter = 1.0;
+        for (auto [pixel, count] : counts.asKeyValueRange()) letter = std::max(letter, contrastratio(pixel, back));
+        QCOMPARE(QColor(back).rgb(), text.color(QPalette::Highlight).rgb());
+        QVERIFY2(letter >= readablecontrast, qPrintable(QString::number(letter)));
+        QVERIFY(contrastratio(text.color(QPalette::Text), text.color(QPalette::Base)) >= readablecontrast);
+        act("mnustop")->trigger();
+
+        window_.reset();
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(settings);
+        QCoreApplication::processEvents();
+        QVERIFY(w().findChild<QAction*>(item)->isChecked());
+        QCOMPARE(edit()->palette().color(QPalette::Base), text.color(QPalette::Base));
+    }
+
+    // A desktop palette whose text or highlight is hard to read is made readable, as little
+    // as needed; a readable one is kept.
+    void systempaletteismadereadable() {
+        QPalette poor;
+        poor.setColor(QPalette::Base, QColor(250, 250, 250));
+        poor.setColor(QPalette::Text, QColor(170, 170, 170));
+        poor.setColor(QPalette::Highlight, QColor(110, 170, 230));
+        poor.setColor(QPalette::HighlightedText, Qt::white);
+        const QPalette fixed = paletteof(Theme::System, poor);
+        QVERIFY(contrastratio(fixed.color(QPalette::Text), fixed.color(QPalette::Base)) >= readablecontrast);
+        QVERIFY(contrastratio(fixed.color(QPalette::HighlightedText), fixed.color(QPalette::Highlight)) >= readablecontrast);
+        // The backgrounds keep their colours where moving the letters is enough.
+        QCOMPARE(fixed.color(QPalette::Base), poor.color(QPalette::Base));
+        QCOMPARE(fixed.color(QPalette::Highlight), poor.color(QPalette::Highlight));
+        QVERIFY(fixed.color(QPalette::Text).lightness() < poor.color(QPalette::Text).lightness());
+        QCOMPARE(contrastratio(Qt::black, Qt::white), 21.0);
+        const QPalette light = paletteof(Theme::Light, poor);
+        QCOMPARE(paletteof(Theme::System, light).color(QPalette::Highlight), light.color(QPalette::Highlight));
+    }
+
+    // Help ▸ Keyboard Map: every key with its note in the current mode, following a Mode
+    // change, lit as it sounds (typed or played by Go!), each with a name a screen reader says.
+    void keyboardmapshowsandlightsthenotes() {
+        QVERIFY(!w().help().keyboardmap());  // built when first opened
+        QTest::keyClick(edit(), Qt::Key_F1);
+        KeyboardMapWindow* map = w().help().keyboardmap();
+        QVERIFY(map && map->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        auto key = [map](char letter) { return map->findChild<QLabel*>(QStringLiteral("key_") + QChar(letter)); };
+        QCOMPARE(key('q')->text(), QStringLiteral("Q\nA2\n110 Hz"));
+        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: F♯3, 185 Hz"));
+        act("mnumajor")->trigger();
+        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: C♯4, 277 Hz"));
+        QCOMPARE(key('m')->text(), QStringLiteral("M\nE6\n1319 Hz"));
+        // Resizable, and the captions grow with it.
+        const int small = key('q')->font().pixelSize();
+        map->resize(1200, 420);
+        QTRY_VERIFY(key('q')->font().pixelSize() > small);
+
+        activate();
+        std::vector<char> lit;
+        tones_.afterBeep = [&] { lit.push_back(map->lit()); };
+        QTest::keyClick(edit(), Qt::Key_E);
+        QCOMPARE(lit, std::vector<char>{'e'});
+        QCOMPARE(map->lit(), char(0));  // out once it has sounded
+        tones_.afterBeep = nullptr;
+        settext(QStringLiteral("qw"));
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(map->lit() == 'w', 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(map->lit() == 0, 2000);
+        // Escape closes it; the next F1 builds it again.
+        map->activateWindow();
+        QTest::keyClick(map, Qt::Key_Escape);
+        QTRY_VERIFY(!w().help().keyboardmap());
+    }
+
+    // Help ▸ Shortcuts lists every command that has keys; About says the version and what plays.
+    void shortcutsandabout() {
+        const QStringList lines = HelpMenu::shortcuts(*w().menuBar());
+        for (const char* expected : {"Play! ▸ Go!\tCtrl+G", "File ▸ Open\tCtrl+O", "Help ▸ Keyboard Map\tF1",
+                                     "View ▸ Zoom In\tCtrl++, Ctrl+=", "Play! ▸ Octave Down\tCtrl+Shift+Down"})
+            QVERIFY2(lines.contains(QString::fromUtf8(expected)), qPrintable(lines.join(u'|')));
+        int withkeys = 0;
+        for (const QAction* each : w().findChildren<QAction*>())
+            if (!each->shortcut().isEmpty() && !each->menu()) ++withkeys;
+        QCOMPARE(lines.size(), withkeys);
+        w().describesound([] { return QStringLiteral("PipeWire"); });
+        const QString about = w().help().abouttext();
+        QVERIFY2(about.contains(QStringLiteral(ZIRPEL_VERSION)) && about.contains(QStringLiteral("PipeWire, voice sine")) &&
+                     about.contains(QStringLiteral("MIT License")),
+                 qPrintable(about));
+        act("mnushortcuts")->trigger();
+        QTRY_VERIFY(w().findChild<QDialog*>(QStringLiteral("shortcuts")));
+    }
+
+    // The text box and the menus have names a screen reader can say.
+    void accessiblenames() {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit());
+        QVERIFY(box);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Melody"));
+        QVERIFY(!box->text(QAccessible::Description).isEmpty());
+        for (QAction* top : w().menuBar()->actions())
+            for (QAction* item : top->menu()->actions())
+                QVERIFY2(item->isSeparator() || !item->text().remove(u'&').isEmpty(), qPrintable(item->objectName()));
     }
 };
 

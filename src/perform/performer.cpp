@@ -20,9 +20,15 @@ Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, 
 void Performer::keytest() {
     if (held(keys_, vkshift)) tuning_.raisebase();
     for (char letter : degreeorder) {
-        if (held(keys_, vkofletter(letter))) tones_.Beep(tuning_.notefreq(letter), notedurationMs);
+        if (!held(keys_, vkofletter(letter))) continue;
+        if (sounding_) sounding_(letter);
+        tones_.Beep(tuning_.notefreq(letter), notedurationMs);
     }
-    if (held(keys_, vkspace)) tones_.Beep(restfreqHz, notedurationMs);
+    if (held(keys_, vkspace)) {
+        if (sounding_) sounding_(' ');
+        tones_.Beep(restfreqHz, notedurationMs);
+    }
+    if (sounding_) sounding_(0);
     tuning_.resetbase();
 }
 

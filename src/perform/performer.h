@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ public:
     // Sounds the letter keys held now, in degree order, raised by Shift; space is a rest.
     // Runs on every change of the text box.
     void keytest();
+    // Told each letter (lowercase; ' ' for a rest) as keytest sounds it, and 0 when it is done.
+    void onsounding(std::function<void(char)> sounding) { sounding_ = std::move(sounding); }
 
     void go();          // plays the text box from its first character, ending any recording first
     // Plays only the characters [first, end) of the text box (0-based, in its CR LF form).
@@ -51,6 +54,7 @@ public:
     std::int32_t step() const;
 
 private:
+    std::function<void(char)> sounding_;
     Tuning& tuning_;
     ToneService& tones_;
     KeyStateService& keys_;

@@ -73,6 +73,10 @@ int main(int argc, char* argv[]) {
     QtKeyState keys;
     QtDialogs dialogs;
     Zirpel window(tones, keys, dialogs);
+    window.describesound([&device] {
+        const std::string name = device.outputname();
+        return name.empty() ? QString() : QString::fromStdString(name);
+    });
     dialogs.setparent(&window);
     dialogs.remember(&settings);
     window.remember(settings);

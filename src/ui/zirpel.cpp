@@ -1,5 +1,6 @@
 #include "zirpel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
@@ -37,21 +38,14 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    // The form's own back colour, hidden behind the text box; the menus keep the system's.
-    QPalette plain = QApplication::palette();
-    plain.setColor(QPalette::Window, plain.color(QPalette::Window));  // pins it against inheritance
-    QPalette back = plain;
-    back.setColor(QPalette::Window, QColor(192, 0, 0));
-    setPalette(back);
-    menuBar()->setPalette(plain);
-
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setWordWrapMode(QTextOption::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFixedSize(clientSize);
-    Text1->setPalette(plain);
+    Text1->setAccessibleName(tr("Melody"));
+    Text1->setAccessibleDescription(tr("Every letter is a note; type to play, Go! plays the text"));
     // The frame's lines cover only part of its width at fractional and high scales: the rest
     // is painted in the system's colour, never the form's.
     Text1->setAutoFillBackground(true);
@@ -65,6 +59,9 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Timer1.setearly(showlead);
 
     buildmenus();
+    pinpalettes();
+    performer_.onsounding([this](char letter) { help_->sounding(letter); });
+    connect(this, &Zirpel::highlighted, this, [this](int position) { saysplaying(position); });
     files_.onsettled([this] { settled(); });
     tuning_.basefreq = basefreqHz;
     tuning_.stepsize = 1;
@@ -156,6 +153,52 @@ void Zirpel::buildmenus() {
     });
     practice_ = new PracticeMenu(*play, performer_, tuning_, dialogs_, [this] { return caretrange(); },
                                  [this] { retuned(); }, this);
+
+    QMenu* view = menuBar()->addMenu(tr("Vie&w"));
+    view->menuAction()->setObjectName(QStringLiteral("mnuview"));
+    view_ = new ViewMenu(*view, *Text1, this);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));
+    help_ = new HelpMenu(*help, *this, tuning_, [this] { return soundnow(); }, this);
+}
+
+QString Zirpel::soundnow() const {
+    const QString voice = voices_.voice() == Voice::Instrument && voices_.instrument()
+                              ? QString::fromStdString(voices_.instrument()->name)
+                              : QString::fromLatin1(nameofvoice(voices_.voice()).data());
+    const QString system = soundsystem_ ? soundsystem_() : QString();
+    return tr("%1, voice %2").arg(system.isEmpty() ? tr("no sound device open yet") : system, voice);
+}
+
+void Zirpel::pinpalettes() {
+    // The form's own back colour, hidden behind the text box; the menus keep the theme's, the
+    // text and its highlight made readable where the desktop's are not.
+    QPalette plain = paletteof(Theme::System, QApplication::palette());
+    // Every role set, so that none is inherited from the form's red back.
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const auto each = static_cast<QPalette::ColorRole>(role);
+            plain.setColor(group, each, plain.color(group, each));
+        }
+    }
+    QPalette back = plain;
+    back.setColor(QPalette::Window, QColor(192, 0, 0));
+    setPalette(back);
+    menuBar()->setPalette(plain);
+    Text1->setPalette(plain);
+    highlightplaying();
+}
+
+void Zirpel::saysplaying(int position) {
+    help_->sounding(position >= 0 ? Text1->document()->characterAt(position).toLower().toLatin1() : 0);
+    // A screen reader that follows the text box hears the character being played; nothing is
+    // said when none listens.
+    if (!QAccessible::isActive()) return;
+    const QString text = Text1->toPlainText();
+    Text1->setAccessibleDescription(position >= 0 && position < text.size()
+                                        ? tr("Playing %1").arg(text.at(position))
+                                        : tr("Every letter is a note; type to play, Go! plays the text"));
 }
 
 std::pair<std::size_t, std::size_t> Zirpel::caretrange() const {
@@ -183,6 +226,7 @@ void Zirpel::choosemode(QAction* item, Mode mode) {
 void Zirpel::retuned() {
     performer_.retune();
     voices_.retuned();
+    help_->retuned();
 }
 
 void Zirpel::playtick() {
@@ -210,8 +254,8 @@ void Zirpel::highlightplaying() {
         mark.cursor = QTextCursor(Text1->document());
         mark.cursor.setPosition(position);
         mark.cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        mark.format.setBackground(palette().color(QPalette::Highlight));
-        mark.format.setForeground(palette().color(QPalette::HighlightedText));
+        mark.format.setBackground(Text1->palette().color(QPalette::Highlight));
+        mark.format.setForeground(Text1->palette().color(QPalette::HighlightedText));
         marks.append(mark);
         showposition(position);
     }
@@ -250,6 +294,13 @@ bool Zirpel::openfile(const QString& path) {
     if (!files_.open(path)) return false;
     Text1->moveCursor(QTextCursor::Start);
     return true;
+}
+
+bool Zirpel::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The theme or the desktop's palette changed (told to the window, not to its children).
+    if (event->type() == QEvent::ApplicationPaletteChange) pinpalettes();
+    return handled;
 }
 
 void Zirpel::closeEvent(QCloseEvent* event) {

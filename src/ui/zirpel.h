@@ -13,6 +13,7 @@
 #include "document/snapshotstore.h"
 #include "filecommands.h"
 #include "gridtimer.h"
+#include "helpmenu.h"
 #include "midichoice.h"
 #include "midikeys.h"
 #include "perform/midiletters.h"
@@ -20,6 +21,8 @@
 #include "practicemenu.h"
 #include "recentfiles.h"
 #include "textboxadapter.h"
+#include "theme.h"
+#include "viewmenu.h"
 #include "voicechoice.h"
 #include "tone/sound.h"
 #include "tone/tuning.h"
@@ -31,7 +34,8 @@ class QPlainTextEdit;
 class QSettings;
 class WorkKeeper;
 
-// The program's one window: the melody text box under the File, Mode and Play! menus.
+// The program's window: the melody text box under the File, Mode, Voice, Play!, View and Help
+// menus.
 // It owns all state for the run and wires controls, menus and timers to the logic.
 // Its controls carry object names ("Text1", "mnuopen", ...) by which tests find them.
 class Zirpel : public QMainWindow {
@@ -81,7 +85,12 @@ public:
     // add their own frame: each playback tick comes this much before its note is heard.
     static constexpr std::chrono::milliseconds showlead{5};
 
+    // What plays the notes (the sound system), for Help ▸ About.
+    void describesound(std::function<QString()> soundsystem) { soundsystem_ = std::move(soundsystem); }
+
     const Tuning& tuning() const { return tuning_; }
+    ViewMenu& view() { return *view_; }
+    HelpMenu& help() { return *help_; }
     PracticeMenu& practice() { return *practice_; }
     const Performer& performer() const { return performer_; }
     TextBox& textbox() { return textbox_; }
@@ -99,6 +108,7 @@ signals:
     void highlighted(int position);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -111,6 +121,12 @@ private:
     inline static const QString geometrykey = QStringLiteral("window/geometry");
 
     void buildmenus();
+    // The window's palettes from the application's: the form's red back, readable text.
+    void pinpalettes();
+    // Go! highlighted the character at `position` (-1: none): the map lights its key, a screen
+    // reader is told.
+    void saysplaying(int position);
+    QString soundnow() const;
     void fillrecentmenu();
     void settled();
     std::optional<Snapshot> unsavedwork() const;
@@ -156,6 +172,9 @@ private:
     QAction *mnumidiout, *mnumidiin;
     std::array<QAction*, 6> modeitems_{};  // mnuchromatic ... mnuwordbased, in menu order
     PracticeMenu* practice_ = nullptr;
+    ViewMenu* view_ = nullptr;
+    HelpMenu* help_ = nullptr;
+    std::function<QString()> soundsystem_;
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;
     Mode scale_ = Mode::Chromatic;  // the item whose scale the tuning holds (Word Based keeps it)

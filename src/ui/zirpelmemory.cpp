@@ -39,6 +39,7 @@ void Zirpel::remember(QSettings& settings) {
     fillrecentmenu();
     restoreGeometry(settings.value(geometrykey).toByteArray());
     practice_->remember(settings);
+    view_->remember(settings);
     // The voice is remembered (an instrument once the instruments are known); the Mode starts
     // as Chromatic every time.
     voices_.remember(settings);

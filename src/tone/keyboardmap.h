@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <vector>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tuning.h"
+
+// The letter keys as a keyboard lays them out, each with the note it plays in a tuning: what
+// the keyboard map shows and says.
+struct MapKey {
+    char letter = 0;
+    std::string name;  // the note's name and octave, sharps spelled ♯ (UTF-8): "A2", "A♯2"
+    std::int32_t freqHz = 0;
+};
+
+// The three letter rows, top first.
+inline constexpr std::array<std::string_view, 3> keyrows{"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+
+// The name of a MIDI note, 0..127 (60 is C4, 45 is A2).
+std::string notenameof(int midinote);
+
+// The keys of one row in `tuning`, unshifted. A letter's name comes from its exact place in
+// the scale, not from its rounded frequency.
+std::vector<MapKey> maprow(const Tuning& tuning, std::size_t row);
+MapKey mapkey(const Tuning& tuning, char letter);

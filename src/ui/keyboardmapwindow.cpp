@@ -1,0 +1,99 @@
+#include "keyboardmapwindow.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "theme.h"
+#include "tone/keyboardmap.h"
+
+KeyboardMapWindow::KeyboardMapWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("keyboardmap"));
+    setWindowTitle(tr("Keyboard Map"));
+    setAccessibleName(tr("Keyboard map"));
+    setAccessibleDescription(tr("The letter keys and the notes they play in the current mode"));
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(4);
+    // Each row is shifted by half a key, as on a keyboard: a key spans two columns.
+    for (std::size_t row = 0; row < keyrows.size(); ++row) {
+        int column = int(row);
+        for (const char letter : keyrows[row]) {
+            auto* key = new QLabel(this);
+            key->setObjectName(QStringLiteral("key_") + QChar(letter));
+            key->setAlignment(Qt::AlignCenter);
+            key->setFrameShape(QFrame::Box);
+            key->setFocusPolicy(Qt::StrongFocus);
+            key->setAutoFillBackground(true);
+            key->setMinimumSize(36, 40);
+            key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            grid->addWidget(key, int(row), column, 1, 2);
+            column += 2;
+            keys_[letter] = key;
+        }
+    }
+    for (int column = 0; column < 22; ++column) grid->setColumnStretch(column, 1);
+    setPalette(paletteof(Theme::System, QApplication::palette()));
+    resize(640, 220);
+}
+
+bool KeyboardMapWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // A lit key stays readable in every theme.
+    if (event->type() == QEvent::ApplicationPaletteChange) setPalette(paletteof(Theme::System, QApplication::palette()));
+    return handled;
+}
+
+void KeyboardMapWindow::showtuning(const Tuning& tuning) {
+    for (auto& [letter, key] : keys_) {
+        const MapKey note = mapkey(tuning, letter);
+        notes_[letter] = {QString::fromStdString(note.name), note.freqHz};
+        key->setText(caption(letter));
+        key->setAccessibleName(spoken(letter));
+    }
+}
+
+QString KeyboardMapWindow::caption(char letter) const {
+    const auto& [name, hz] = notes_.at(letter);
+    return QStringLiteral("%1\n%2\n%3").arg(QChar(letter).toUpper(), name, tr("%1 Hz").arg(hz));
+}
+
+QString KeyboardMapWindow::spoken(char letter) const {
+    const auto& [name, hz] = notes_.at(letter);
+    return tr("%1: %2, %3 Hz").arg(QChar(letter), name).arg(hz);
+}
+
+void KeyboardMapWindow::light(char letter) {
+    if (!keys_.count(letter)) letter = 0;
+    if (letter == lit_) return;
+    const char was = lit_;
+    lit_ = letter;
+    if (was) paintkey(was);
+    if (letter) paintkey(letter);
+}
+
+void KeyboardMapWindow::paintkey(char letter) {
+    QLabel* key = keys_.at(letter);
+    const bool on = letter == lit_;
+    key->setBackgroundRole(on ? QPalette::Highlight : QPalette::Base);
+    key->setForegroundRole(on ? QPalette::HighlightedText : QPalette::Text);
+    if (isVisible()) key->repaint();
+}
+
+void KeyboardMapWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The captions grow with the keys: three lines fill most of a key's height.
+    const QLabel* any = keys_.begin()->second;
+    QFont font = this->font();
+    font.setPixelSize(std::max(8, std::min(any->height() / 5, any->width() / 4)));
+    for (auto& [letter, key] : keys_) key->setFont(font);
+}
+
+void KeyboardMapWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

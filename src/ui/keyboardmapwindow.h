@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+#include "tone/tuning.h"
+
+class QLabel;
+
+// Help ▸ Keyboard Map: the three letter rows, each key with the note it plays in the current
+// mode and its frequency, lit while it sounds. A window of its own, resizable; the keys take
+// the focus in turn (Tab, arrows) and say their note to a screen reader.
+class KeyboardMapWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyboardMapWindow(QWidget* parent = nullptr);
+
+    // Shows each key's note in `tuning` (a Mode change, a transpose).
+    void showtuning(const Tuning& tuning);
+    // Lights `letter` (lowercase) and puts out every other key; 0 puts all out. Painted at
+    // once: a typed key sounds while the event loop waits.
+    void light(char letter);
+    char lit() const { return lit_; }
+    // A key's caption and what it says: "Q\nA2\n110 Hz", "q: A2, 110 Hz".
+    QString caption(char letter) const;
+    QString spoken(char letter) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void paintkey(char letter);
+
+    std::map<char, QLabel*> keys_;
+    std::map<char, std::pair<QString, int>> notes_;  // name, Hz
+    char lit_ = 0;
+};

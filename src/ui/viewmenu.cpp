@@ -1,0 +1,94 @@
+#include "viewmenu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QSettings>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+const QString zoomkey = QStringLiteral("view/zoom");
+const QString themekey = QStringLiteral("view/theme");
+
+QAction* additem(QMenu& menu, const char* name, const QString& caption, const QList<QKeySequence>& shortcuts = {}) {
+    QAction* item = menu.addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcuts(shortcuts);
+    return item;
+}
+}  // namespace
+
+ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent), text_(text), actual_(text.font()) {
+    // Ctrl+= too: on most keyboards + needs Shift.
+    mnuzoomin = additem(view, "mnuzoomin", tr("Zoom &In"),
+                        {QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
+    mnuzoomout = additem(view, "mnuzoomout", tr("Zoom &Out"), {QKeySequence::ZoomOut});
+    mnuactualsize = additem(view, "mnuactualsize", tr("&Actual Size"), {QKeySequence(QStringLiteral("Ctrl+0"))});
+    view.addSeparator();
+    QMenu* themes = view.addMenu(tr("&Theme"));
+    themes->menuAction()->setObjectName(QStringLiteral("mnutheme"));
+    mnusystemtheme = additem(*themes, "mnusystemtheme", tr("&System"));
+    mnulight = additem(*themes, "mnulight", tr("&Light"));
+    mnudark = additem(*themes, "mnudark", tr("&Dark"));
+    auto* group = new QActionGroup(this);
+    for (QAction* item : {mnusystemtheme, mnulight, mnudark}) {
+        item->setCheckable(true);
+        group->addAction(item);
+    }
+    mnusystemtheme->setChecked(true);
+
+    connect(mnuzoomin, &QAction::triggered, this, [this] { step(1); });
+    connect(mnuzoomout, &QAction::triggered, this, [this] { step(-1); });
+    connect(mnuactualsize, &QAction::triggered, this, [this] { setzoom(100); });
+    connect(mnusystemtheme, &QAction::triggered, this, [this] { settheme(Theme::System); });
+    connect(mnulight, &QAction::triggered, this, [this] { settheme(Theme::Light); });
+    connect(mnudark, &QAction::triggered, this, [this] { settheme(Theme::Dark); });
+    setzoom(100);
+}
+
+void ViewMenu::remember(QSettings& settings) {
+    const int zoom = settings.value(zoomkey, 100).toInt();
+    const Theme theme = themenamed(settings.value(themekey).toString());
+    settings_ = &settings;
+    setzoom(zoom);
+    settheme(theme);
+}
+
+void ViewMenu::setzoom(int percent) {
+    // A value from elsewhere (an edited settings file) takes the nearest step.
+    const auto nearest = std::min_element(zoomsteps.begin(), zoomsteps.end(),
+                                          [percent](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
+    zoom_ = *nearest;
+    QFont font = actual_;
+    if (actual_.pointSizeF() > 0)
+        font.setPointSizeF(actual_.pointSizeF() * zoom_ / 100.0);
+    else
+        font.setPixelSize(std::max(1, actual_.pixelSize() * zoom_ / 100));
+    text_.setFont(font);
+    mnuzoomin->setEnabled(zoom_ < zoomsteps.back());
+    mnuzoomout->setEnabled(zoom_ > zoomsteps.front());
+    mnuactualsize->setEnabled(zoom_ != 100);
+    save();
+}
+
+void ViewMenu::step(int by) {
+    const auto at = std::find(zoomsteps.begin(), zoomsteps.end(), zoom_) - zoomsteps.begin();
+    const auto to = std::clamp<std::ptrdiff_t>(at + by, 0, std::ptrdiff_t(zoomsteps.size()) - 1);
+    setzoom(zoomsteps[std::size_t(to)]);
+}
+
+void ViewMenu::settheme(Theme theme) {
+    theme_ = theme;
+    (theme == Theme::Light ? mnulight : theme == Theme::Dark ? mnudark : mnusystemtheme)->setChecked(true);
+    // An empty palette is resolved against the desktop's, and follows it when it changes.
+    QApplication::setPalette(theme == Theme::System ? QPalette() : paletteof(theme, QPalette()));
+    save();
+}
+
+void ViewMenu::save() const {
+    if (!settings_) return;
+    settings_->setValue(zoomkey, zoom_);
+    settings_->setValue(themekey, nameof(theme_));
+}
