@@ -1,5 +1,7 @@
 #include "audiofile.h"
 
+#include <QCoreApplication>
+
 #include <dlfcn.h>
 #include <sndfile.h>
 
@@ -111,7 +113,7 @@ std::optional<AudioFormat> audioformatofpath(const QString& path) {
 QStringList audioformatfilters() {
     QStringList filters;
     for (const FormatInfo& info : formats)
-        filters << QStringLiteral("%1 (*.%2)").arg(QLatin1String(info.label), QLatin1String(info.name));
+        filters << QCoreApplication::translate("AudioFile", "%1 (*.%2)").arg(QLatin1String(info.label), QLatin1String(info.name));
     return filters;
 }
 
@@ -133,7 +135,7 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int samplerate
     Target& t = *target_;
     t.sf = SndfileLibrary::get();
     if (!t.sf) {
-        t.error = QStringLiteral("sound files are written by libsndfile, which could not be loaded "
+        t.error = QCoreApplication::translate("AudioFile", "sound files are written by libsndfile, which could not be loaded "
                                  "(the package libsndfile1)");
         return;
     }
@@ -191,7 +193,7 @@ bool AudioWriter::commit() {
     t.sound = nullptr;
     if (closed != 0) {
         t.error = deviceerror(t);
-        if (t.error.isEmpty()) t.error = QStringLiteral("the encoder failed");
+        if (t.error.isEmpty()) t.error = QCoreApplication::translate("AudioFile", "the encoder failed");
         return false;
     }
     if (t.file) {

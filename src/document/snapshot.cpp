@@ -1,5 +1,7 @@
 #include "snapshot.h"
 
+#include <QCoreApplication>
+
 #include <QCryptographicHash>
 #include <QList>
 #include <QUrl>
@@ -87,11 +89,11 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
 QString describe(SnapshotProblem problem) {
     switch (problem) {
         case SnapshotProblem::None: break;
-        case SnapshotProblem::Empty: return QStringLiteral("it is empty");
-        case SnapshotProblem::NotOurs: return QStringLiteral("it is not a copy of work made by this program");
-        case SnapshotProblem::Newer: return QStringLiteral("it was kept by a newer version of this program");
-        case SnapshotProblem::Truncated: return QStringLiteral("it is cut short");
-        case SnapshotProblem::Damaged: return QStringLiteral("it is damaged");
+        case SnapshotProblem::Empty: return QCoreApplication::translate("Snapshot", "it is empty");
+        case SnapshotProblem::NotOurs: return QCoreApplication::translate("Snapshot", "it is not a copy of work made by this program");
+        case SnapshotProblem::Newer: return QCoreApplication::translate("Snapshot", "it was kept by a newer version of this program");
+        case SnapshotProblem::Truncated: return QCoreApplication::translate("Snapshot", "it is cut short");
+        case SnapshotProblem::Damaged: return QCoreApplication::translate("Snapshot", "it is damaged");
     }
     return QString();
 }

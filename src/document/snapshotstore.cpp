@@ -91,7 +91,7 @@ QString SnapshotStore::path() const { return folder_ + u'/' + id_ + snapshotsuff
 bool SnapshotStore::claim(QString& error) {
     if (lock_) return true;
     if (!QDir().mkpath(folder_)) {
-        error = QStringLiteral("the folder %1 cannot be made").arg(folder_);
+        error = QCoreApplication::translate("SnapshotStore", "the folder %1 cannot be made").arg(folder_);
         return false;
     }
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -106,7 +106,7 @@ bool SnapshotStore::claim(QString& error) {
     } while (QFileInfo::exists(path()) || QFileInfo::exists(folder_ + u'/' + id_ + locksuffix));
     auto lock = lockfor(path());
     if (!lock->tryLock(0)) {
-        error = QStringLiteral("the folder %1 cannot be written").arg(folder_);
+        error = QCoreApplication::translate("SnapshotStore", "the folder %1 cannot be written").arg(folder_);
         return false;
     }
     lock_ = std::move(lock);

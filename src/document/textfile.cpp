@@ -1,5 +1,7 @@
 #include "textfile.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -37,11 +39,11 @@ ReadResult readtextfile(const QString& path) {
     // Checked before opening: opening a FIFO for reading would block until a writer came.
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.error = QStringLiteral("there is no such file");
+        result.error = QCoreApplication::translate("TextFile", "there is no such file");
         return result;
     }
     if (!info.isFile()) {
-        result.error = QStringLiteral("it is not a regular file");
+        result.error = QCoreApplication::translate("TextFile", "it is not a regular file");
         return result;
     }
     QFile file(path);
@@ -114,10 +116,10 @@ bool writetextfile(const QString& path, const QByteArray& bytes, QString* error)
         if (error) *error = why;
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("no file name"));
+    if (path.isEmpty()) return fail(QCoreApplication::translate("TextFile", "no file name"));
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0))
-        return fail(QStringLiteral("not a writable file"));
+        return fail(QCoreApplication::translate("TextFile", "not a writable file"));
     QSaveFile file(path);
     // Unbuffered, so that a write that fails (a full disk) is seen here: a buffered write
     // fails only when commit() flushes, and that failure does not stop the commit from

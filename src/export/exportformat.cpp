@@ -1,5 +1,7 @@
 #include "exportformat.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 
 #include "midifile.h"
@@ -26,7 +28,7 @@ std::optional<ExportFormat> exportformatofpath(const QString& path) {
     return std::nullopt;
 }
 
-QStringList exportformatfilters() { return audioformatfilters() << QStringLiteral("MIDI file (*.mid)"); }
+QStringList exportformatfilters() { return audioformatfilters() << QCoreApplication::translate("ExportFormat", "MIDI file (*.mid)"); }
 
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
                  const QString& title, QString& error, int tempoPercent) {

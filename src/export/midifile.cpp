@@ -1,5 +1,7 @@
 #include "midifile.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -118,7 +120,7 @@ bool writemidifile(const std::u16string& text, const Tuning& tuning, const QStri
     if (path == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-            error = QStringLiteral("cannot write to standard output");
+            error = QCoreApplication::translate("MidiFile", "cannot write to standard output");
             return false;
         }
         return true;

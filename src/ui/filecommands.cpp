@@ -17,7 +17,7 @@ bool FileCommands::open(const QString& path) {
 // target of the next Save.
 bool FileCommands::load(const QString& path) {
     const ReadResult result = readtextfile(path);
-    if (result.status == ReadStatus::TooLarge) dialogs_.showmessage(toolongmessage);
+    if (result.status == ReadStatus::TooLarge) dialogs_.showmessage(toolongmessage());
     if (result.status == ReadStatus::Failed)
         dialogs_.showmessage(cannotopenmessage(QFileInfo(path).fileName(), result.error));
     if (result.status != ReadStatus::Ok) return false;
@@ -47,7 +47,7 @@ bool FileCommands::save() {
 bool FileCommands::saveas() {
     const QString chosen = dialog_.ShowSave();
     if (chosen.isEmpty()) {
-        dialogs_.showmessage(notsavedmessage);
+        dialogs_.showmessage(notsavedmessage());
         return false;
     }
     dialog_.FileName = chosen;
@@ -61,9 +61,9 @@ bool FileCommands::write() {
                                  ? *savedbytes_
                                  : encodetextfile(QString::fromStdU16String(text), linebreaks_);
     // Recording and pasting can grow a text past what Open accepts.
-    if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning)) return false;
+    if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning())) return false;
     if (!writetextfile(dialog_.FileName, bytes)) {
-        dialogs_.showmessage(notsavedmessage);
+        dialogs_.showmessage(notsavedmessage());
         return false;
     }
     savedtext_ = text;
@@ -91,7 +91,7 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
         written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error, tempoPercent);
         QGuiApplication::restoreOverrideCursor();
     }
-    if (!written) dialogs_.showmessage(notsavedmessage);
+    if (!written) dialogs_.showmessage(notsavedmessage());
     return written;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,20 +15,24 @@
 #include "tone/tuning.h"
 #include "tone/voice.h"
 
-inline const QString toolongmessage = QStringLiteral("This file is longer than 32Kb");
-inline const QString notsavedmessage = QStringLiteral("File not saved");
-inline const QString toolongtosavewarning = QStringLiteral(
-    "This text is longer than 32Kb: once saved, the file will not open again in this program.\n"
-    "Save it anyway?");
+// What the File commands say, in the user's language.
+inline QString toolongmessage() { return QCoreApplication::translate("FileCommands", "This file is longer than 32Kb"); }
+inline QString notsavedmessage() { return QCoreApplication::translate("FileCommands", "File not saved"); }
+inline QString toolongtosavewarning() {
+    return QCoreApplication::translate("FileCommands",
+                                       "This text is longer than 32Kb: once saved, the file will not open again in "
+                                       "this program.\nSave it anyway?");
+}
 // A file that could not be read, and why.
 inline QString cannotopenmessage(const QString& name, const QString& why) {
-    return QStringLiteral("Cannot open %1: %2.").arg(name, why);
+    return QCoreApplication::translate("FileCommands", "Cannot open %1: %2.").arg(name, why);
 }
 // A file opened although it does not look like text.
 inline QString nottextmessage(const QString& name) {
-    return QStringLiteral("%1 does not look like a text file: it holds bytes that are not text.\n"
-                          "It is shown as text. Saving it unchanged keeps the file as it is; saving "
-                          "it after a change writes the text shown in place of those bytes.")
+    return QCoreApplication::translate("FileCommands",
+                                       "%1 does not look like a text file: it holds bytes that are not text.\n"
+                                       "It is shown as text. Saving it unchanged keeps the file as it is; saving "
+                                       "it after a change writes the text shown in place of those bytes.")
         .arg(name);
 }
 

@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 
 InstrumentDialog::InstrumentDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("More Instruments"));
+    setWindowTitle(tr("More Instruments"));
     setObjectName(QStringLiteral("instrumentdialog"));
     auto* layout = new QVBoxLayout(this);
-    status_ = new QLabel(QStringLiteral("Loading the SoundFont\u2026"), this);
+    status_ = new QLabel(tr("Loading the SoundFont…"), this);
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("instrumentfilter"));
-    filter_->setPlaceholderText(QStringLiteral("Filter"));
+    filter_->setPlaceholderText(tr("Filter"));
     filter_->setClearButtonEnabled(true);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("instrumentlist"));
@@ -38,7 +38,7 @@ InstrumentDialog::InstrumentDialog(QWidget* parent) : QDialog(parent) {
 void InstrumentDialog::setpresets(const std::vector<Preset>& presets, const std::optional<Preset>& current) {
     presets_ = presets;
     list_->clear();
-    status_->setText(QStringLiteral("%1 instruments").arg(presets.size()));
+    status_->setText(tr("%1 instruments").arg(presets.size()));
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const Preset& preset = presets[i];
         auto* item = new QListWidgetItem(QStringLiteral("%1:%2\t%3")

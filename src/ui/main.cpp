@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QPixmap>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -15,21 +14,24 @@
 #include "midi/miditoneservice.h"
 #include "sound/devicetoneservice.h"
 #include "qtdialogs.h"
+#include "translations.h"
 #include "zirpel.h"
-
-namespace icon {
-#include "../../data/icons/zirpeleditor.xpm"  // an XPM image is C source: `zirpeleditor`
-}
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zirpeleditor"));
+    installtranslations(app, translationfolders());
     QApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
     QApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
     // Read from the program itself: a file or resource would be read through QImageReader,
     // which first asks every image format plugin about it, a sizeable part of start-up.
-    QApplication::setWindowIcon(QIcon(QPixmap(icon::zirpeleditor)));
+    // Every size the icon is drawn in: the window system takes the one its scale needs, each
+    // read only when asked for.
+    QIcon windowicon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        windowicon.addFile(QStringLiteral(":/icons/hicolor-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(windowicon);
 
     // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play!
     // menu would; their value is optional, which the parser below cannot express.

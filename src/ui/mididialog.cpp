@@ -1,5 +1,7 @@
 #include "mididialog.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,8 +16,8 @@
 
 namespace {
 // The first entry of each list: the port is left for other programs to connect to.
-const QString anyOutput = QStringLiteral("(none: other programs connect to zirpeleditor:out)");
-const QString anyInput = QStringLiteral("(none: other programs connect to zirpeleditor-in:in)");
+QString anyoutput() { return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor:out)"); }
+QString anyinput() { return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor-in:in)"); }
 
 void fill(QComboBox* box, const QString& first, const std::vector<std::string>& names, const QString& current) {
     box->addItem(first, QString());
@@ -50,34 +52,34 @@ void MidiChoice::save(QSettings& settings) const {
 }
 
 MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("MIDI"));
+    setWindowTitle(tr("MIDI"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* outputBox = new QGroupBox(QStringLiteral("Output"), this);
+    auto* outputBox = new QGroupBox(tr("Output"), this);
     auto* outputForm = new QFormLayout(outputBox);
-    output_ = new QCheckBox(QStringLiteral("Send every note played to MIDI"), outputBox);
+    output_ = new QCheckBox(tr("Send every note played to MIDI"), outputBox);
     output_->setObjectName(QStringLiteral("midioutput"));
     destination_ = new QComboBox(outputBox);
     destination_->setObjectName(QStringLiteral("mididestination"));
     channel_ = new QSpinBox(outputBox);
     channel_->setObjectName(QStringLiteral("midichannel"));
     channel_->setRange(1, 16);
-    midionly_ = new QCheckBox(QStringLiteral("MIDI only: no sound of its own"), outputBox);
+    midionly_ = new QCheckBox(tr("MIDI only: no sound of its own"), outputBox);
     midionly_->setObjectName(QStringLiteral("midionly"));
     outputForm->addRow(output_);
-    outputForm->addRow(QStringLiteral("Connect to:"), destination_);
-    outputForm->addRow(QStringLiteral("Channel:"), channel_);
+    outputForm->addRow(tr("Connect to:"), destination_);
+    outputForm->addRow(tr("Channel:"), channel_);
     outputForm->addRow(midionly_);
     layout->addWidget(outputBox);
 
-    auto* inputBox = new QGroupBox(QStringLiteral("Input"), this);
+    auto* inputBox = new QGroupBox(tr("Input"), this);
     auto* inputForm = new QFormLayout(inputBox);
-    input_ = new QCheckBox(QStringLiteral("Play the letters of the notes that come in"), inputBox);
+    input_ = new QCheckBox(tr("Play the letters of the notes that come in"), inputBox);
     input_->setObjectName(QStringLiteral("midiinput"));
     source_ = new QComboBox(inputBox);
     source_->setObjectName(QStringLiteral("midisource"));
     inputForm->addRow(input_);
-    inputForm->addRow(QStringLiteral("Connect from:"), source_);
+    inputForm->addRow(tr("Connect from:"), source_);
     layout->addWidget(inputBox);
 
     problem_ = new QLabel(this);
@@ -88,8 +90,8 @@ MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* pa
     std::string error;
     const std::vector<std::string> destinations = midi.destinations(error);
     const std::vector<std::string> sources = error.empty() ? midi.sources(error) : std::vector<std::string>{};
-    fill(destination_, anyOutput, destinations, current.destination);
-    fill(source_, anyInput, sources, current.source);
+    fill(destination_, anyoutput(), destinations, current.destination);
+    fill(source_, anyinput(), sources, current.source);
     problem_->setText(QString::fromStdString(error));
     problem_->setVisible(!error.empty());
 

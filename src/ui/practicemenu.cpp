@@ -29,19 +29,19 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
       range_(std::move(range)),
       retuned_(std::move(retuned)) {
     play.addSeparator();
-    mnugofromcaret = additem(play, "mnugofromcaret", QStringLiteral("Go! from &Caret"),
+    mnugofromcaret = additem(play, "mnugofromcaret", PracticeMenu::tr("Go! from &Caret"),
                              QKeySequence(QStringLiteral("Ctrl+Shift+G")));
-    mnuloop = additem(play, "mnuloop", QStringLiteral("&Loop"));
+    mnuloop = additem(play, "mnuloop", PracticeMenu::tr("&Loop"));
     mnuloop->setCheckable(true);
-    mnumetronome = additem(play, "mnumetronome", QStringLiteral("&Metronome"));
+    mnumetronome = additem(play, "mnumetronome", PracticeMenu::tr("&Metronome"));
     mnumetronome->setCheckable(true);
     mnutempo = additem(play, "mnutempo", QString());
-    mnufaster = additem(play, "mnufaster", QStringLiteral("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
-    mnuslower = additem(play, "mnuslower", QStringLiteral("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
+    mnufaster = additem(play, "mnufaster", PracticeMenu::tr("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
+    mnuslower = additem(play, "mnuslower", PracticeMenu::tr("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
     mnutranspose = additem(play, "mnutranspose", QString());
-    mnuoctaveup = additem(play, "mnuoctaveup", QStringLiteral("Octave &Up"),
+    mnuoctaveup = additem(play, "mnuoctaveup", PracticeMenu::tr("Octave &Up"),
                           QKeySequence(QStringLiteral("Ctrl+Shift+Up")));
-    mnuoctavedown = additem(play, "mnuoctavedown", QStringLiteral("Octave &Down"),
+    mnuoctavedown = additem(play, "mnuoctavedown", PracticeMenu::tr("Octave &Down"),
                             QKeySequence(QStringLiteral("Ctrl+Shift+Down")));
 
     connect(mnugofromcaret, &QAction::triggered, this, [this] {
@@ -52,7 +52,7 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     connect(mnumetronome, &QAction::toggled, this, [this](bool on) { setmetronome(on); });
     connect(mnutempo, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen =
-                dialogs_.asknumber(QStringLiteral("Tempo"), QStringLiteral("Tempo in percent (100: a letter lasts 100 ms):"),
+                dialogs_.asknumber(PracticeMenu::tr("Tempo"), PracticeMenu::tr("Tempo in percent (100: a letter lasts 100 ms):"),
                                    performer_.tempo(), slowesttempo, fastesttempo))
             settempo(*chosen);
     });
@@ -60,7 +60,7 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     connect(mnuslower, &QAction::triggered, this, [this] { settempo(performer_.tempo() - tempostep); });
     connect(mnutranspose, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen =
-                dialogs_.asknumber(QStringLiteral("Transpose"), QStringLiteral("Semitones every note is moved by:"),
+                dialogs_.asknumber(PracticeMenu::tr("Transpose"), PracticeMenu::tr("Semitones every note is moved by:"),
                                    transpose(), lowesttranspose, highesttranspose))
             settranspose(*chosen);
     });
@@ -116,9 +116,9 @@ void PracticeMenu::setmetronome(bool on) {
 }
 
 void PracticeMenu::caption() {
-    mnutempo->setText(QStringLiteral("&Tempo (%1 %)\u2026").arg(performer_.tempo()));
+    mnutempo->setText(PracticeMenu::tr("&Tempo (%1 %)…").arg(performer_.tempo()));
     const int semitones = transpose();
-    mnutranspose->setText(QStringLiteral("T&ranspose (%1)\u2026")
+    mnutranspose->setText(PracticeMenu::tr("T&ranspose (%1)…")
                               .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
     mnufaster->setEnabled(performer_.tempo() < fastesttempo);
     mnuslower->setEnabled(performer_.tempo() > slowesttempo);

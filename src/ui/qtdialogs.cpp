@@ -47,9 +47,9 @@ void QtDialogs::showmessage(const QString& text) {
 
 Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
     QMessageBox box(QMessageBox::Warning, applicationtitle,
-                    QStringLiteral("The text has been changed since it was last saved."),
+                    tr("The text has been changed since it was last saved."),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
-    box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+    box.setInformativeText(tr("Do you want to save your changes?"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
         case QMessageBox::Save: return UnsavedAnswer::Save;
@@ -61,7 +61,7 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
 QString QtDialogs::askexportname(const QString& current) {
     const QStringList filters = exportformatfilters();
     QString filter = filters.first();
-    QString name = QFileDialog::getSaveFileName(parent_, QStringLiteral("Export"), startat(current),
+    QString name = QFileDialog::getSaveFileName(parent_, tr("Export"), startat(current),
                                                 filters.join(QStringLiteral(";;")), &filter);
     chosen(name);
     // A name without a known extension gets the one of the chosen format.
@@ -74,8 +74,8 @@ QString QtDialogs::askexportname(const QString& current) {
 
 QString QtDialogs::asksoundfont(const QString& current) {
     const QString start = current.isEmpty() ? QStringLiteral("/usr/share/sounds") : current;
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("SoundFont"), start,
-                                        QStringLiteral("SoundFonts (*.sf2 *.sf3);;All files (*)"));
+    return QFileDialog::getOpenFileName(parent_, tr("SoundFont"), start,
+                                        tr("SoundFonts (*.sf2 *.sf3);;All files (*)"));
 }
 
 bool QtDialogs::confirmsave(const QString& warning) {
@@ -88,7 +88,7 @@ bool QtDialogs::confirmsave(const QString& warning) {
 namespace {
 QString describekept(const QString& filename, const QDateTime& taken, QString* when = nullptr) {
     if (when) *when = QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat);
-    return filename.isEmpty() ? QStringLiteral("an untitled text") : QStringLiteral("\u201c%1\u201d").arg(filename);
+    return filename.isEmpty() ? QtDialogs::tr("an untitled text") : QStringLiteral("\u201c%1\u201d").arg(filename);
 }
 }  // namespace
 
@@ -96,14 +96,14 @@ Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDat
     QString when;
     const QString what = describekept(filename, taken, &when);
     QMessageBox box(QMessageBox::Question, applicationtitle,
-                    QStringLiteral("Unsaved work on %1 was kept at %2, when the program last ended without "
+                    tr("Unsaved work on %1 was kept at %2, when the program last ended without "
                                    "saving it.")
                         .arg(what, when),
                     QMessageBox::NoButton, parent_);
-    box.setInformativeText(QStringLiteral("Recover it now, discard it, or decide the next time?"));
-    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
-    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setInformativeText(tr("Recover it now, discard it, or decide the next time?"));
+    QPushButton* recover = box.addButton(tr("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(tr("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(tr("&Later"), QMessageBox::RejectRole);
     box.setDefaultButton(recover);
     box.setEscapeButton(later);
     box.exec();
@@ -117,7 +117,7 @@ Dialogs::RecoverChoice QtDialogs::askrecoverone(const std::vector<KeptWork>& kep
     QDialog dialog(parent_);
     dialog.setWindowTitle(applicationtitle);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(QStringLiteral("Unsaved work on %1 texts was kept when the program last ended without "
+    auto* label = new QLabel(tr("Unsaved work on %1 texts was kept when the program last ended without "
                                             "saving it. Recover one of them now, discard them all, or decide the "
                                             "next time?")
                                  .arg(kept.size()),
@@ -125,18 +125,18 @@ Dialogs::RecoverChoice QtDialogs::askrecoverone(const std::vector<KeptWork>& kep
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* list = new QListWidget(&dialog);
-    list->setAccessibleName(QStringLiteral("Unsaved work kept"));
+    list->setAccessibleName(tr("Unsaved work kept"));
     for (const KeptWork& work : kept) {
         QString when;
         const QString what = describekept(work.filename, work.taken, &when);
-        list->addItem(QStringLiteral("%1, kept at %2").arg(what, when));
+        list->addItem(tr("%1, kept at %2").arg(what, when));
     }
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* recover = buttons->addButton(QStringLiteral("&Recover"), QDialogButtonBox::AcceptRole);
-    QPushButton* discard = buttons->addButton(QStringLiteral("&Discard All"), QDialogButtonBox::DestructiveRole);
-    QPushButton* later = buttons->addButton(QStringLiteral("&Later"), QDialogButtonBox::RejectRole);
+    QPushButton* recover = buttons->addButton(tr("&Recover"), QDialogButtonBox::AcceptRole);
+    QPushButton* discard = buttons->addButton(tr("&Discard All"), QDialogButtonBox::DestructiveRole);
+    QPushButton* later = buttons->addButton(tr("&Later"), QDialogButtonBox::RejectRole);
     recover->setDefault(true);
     layout->addWidget(buttons);
     RecoverChoice choice;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "dialogs.h"
 
 class QSettings;
@@ -7,6 +9,8 @@ class QWidget;
 
 // The program's questions as Qt's file dialogs and message boxes, captioned "zirpeleditor".
 class QtDialogs : public Dialogs {
+    Q_DECLARE_TR_FUNCTIONS(QtDialogs)
+
 public:
     // The window the dialogs belong to; they are centred on it and block only it.
     void setparent(QWidget* parent) { parent_ = parent; }

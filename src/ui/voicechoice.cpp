@@ -74,8 +74,8 @@ void VoiceChoice::chooseinstrument(const Preset& preset) {
     if (!instruments_) return;
     const QString font = currentfont();
     if (font.isEmpty()) {
-        dialogs_.showmessage(QStringLiteral("No SoundFont is installed: install fluid-soundfont-gm, or choose one "
-                                            "with Voice \u25b8 SoundFont\u2026"));
+        dialogs_.showmessage(tr("No SoundFont is installed: install fluid-soundfont-gm, or choose one "
+                                            "with Voice ▸ SoundFont…"));
         emit changed();
         return;
     }

@@ -77,45 +77,45 @@ void Zirpel::buildmenus() {
         return item;
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     QAction* mnufile = file->menuAction();
     mnufile->setObjectName(QStringLiteral("mnufile"));
-    QAction* mnuopen = additem(file, "mnuopen", QStringLiteral("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
-    recentmenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+    QAction* mnuopen = additem(file, "mnuopen", tr("Open"), QKeySequence(QStringLiteral("Ctrl+O")));
+    recentmenu_ = file->addMenu(tr("Open &Recent"));
     mnurecent = recentmenu_->menuAction();
     mnurecent->setObjectName(QStringLiteral("mnurecent"));
     // Filled as it opens, so that files gone since are shown greyed.
     connect(recentmenu_, &QMenu::aboutToShow, this, &Zirpel::fillrecentmenu);
     fillrecentmenu();
-    QAction* mnusave = additem(file, "mnusave", QStringLiteral("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
-    QAction* mnusaveas = additem(file, "mnusaveas", QStringLiteral("Save As"));
-    QAction* mnuexport = additem(file, "mnuexport", QStringLiteral("Export\u2026"));
-    QAction* mnuclear = additem(file, "mnuclear", QStringLiteral("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
-    QAction* mnuexit = additem(file, "mnuexit", QStringLiteral("Exit"));
+    QAction* mnusave = additem(file, "mnusave", tr("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction* mnusaveas = additem(file, "mnusaveas", tr("Save As"));
+    QAction* mnuexport = additem(file, "mnuexport", tr("Export…"));
+    QAction* mnuclear = additem(file, "mnuclear", tr("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
+    QAction* mnuexit = additem(file, "mnuexit", tr("Exit"));
 
-    QMenu* mode = menuBar()->addMenu(QStringLiteral("&Mode"));
+    QMenu* mode = menuBar()->addMenu(tr("&Mode"));
     QAction* mnumode = mode->menuAction();
     mnumode->setObjectName(QStringLiteral("mnumode"));
-    QAction* mnuchromatic = additem(mode, "mnuchromatic", QStringLiteral("Chromatic"));
-    QAction* mnuwholetone = additem(mode, "mnuwholetone", QStringLiteral("Whole Tone"));
-    QAction* mnumajor = additem(mode, "mnumajor", QStringLiteral("Major"));
-    QAction* mnuminor = additem(mode, "mnuminor", QStringLiteral("Minor"));
-    QAction* mnuhar = additem(mode, "mnuhar", QStringLiteral("Harmonic minor"));
-    QAction* mnuwordbased = additem(mode, "mnuwordbased", QStringLiteral("Word Based"));
+    QAction* mnuchromatic = additem(mode, "mnuchromatic", tr("Chromatic"));
+    QAction* mnuwholetone = additem(mode, "mnuwholetone", tr("Whole Tone"));
+    QAction* mnumajor = additem(mode, "mnumajor", tr("Major"));
+    QAction* mnuminor = additem(mode, "mnuminor", tr("Minor"));
+    QAction* mnuhar = additem(mode, "mnuhar", tr("Harmonic minor"));
+    QAction* mnuwordbased = additem(mode, "mnuwordbased", tr("Word Based"));
 
-    QMenu* voice = menuBar()->addMenu(QStringLiteral("&Voice"));
+    QMenu* voice = menuBar()->addMenu(tr("&Voice"));
     QAction* mnuvoice = voice->menuAction();
     mnuvoice->setObjectName(QStringLiteral("mnuvoice"));
     buildvoicemenu(voice);
 
-    QMenu* play = menuBar()->addMenu(QStringLiteral("&Play!"));
+    QMenu* play = menuBar()->addMenu(tr("&Play!"));
     QAction* mnuplay = play->menuAction();
     mnuplay->setObjectName(QStringLiteral("mnuplay"));
-    QAction* mnugo = additem(play, "mnugo", QStringLiteral("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
-    QAction* mnustop = additem(play, "mnustop", QStringLiteral("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
-    QAction* mnurecord = additem(play, "mnurecord", QStringLiteral("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
-    mnumidiout = additem(play, "mnumidiout", QStringLiteral("MIDI Output\u2026"));
-    mnumidiin = additem(play, "mnumidiin", QStringLiteral("MIDI Input\u2026"));
+    QAction* mnugo = additem(play, "mnugo", tr("Go!"), QKeySequence(QStringLiteral("Ctrl+G")));
+    QAction* mnustop = additem(play, "mnustop", tr("Stop!"), QKeySequence(QStringLiteral("Ctrl+T")));
+    QAction* mnurecord = additem(play, "mnurecord", tr("Record!"), QKeySequence(QStringLiteral("Ctrl+R")));
+    mnumidiout = additem(play, "mnumidiout", tr("MIDI Output…"));
+    mnumidiin = additem(play, "mnumidiin", tr("MIDI Input…"));
     // Enabled once the program has MIDI ports to offer.
     for (QAction* item : {mnumidiout, mnumidiin}) {
         item->setEnabled(false);

@@ -24,7 +24,7 @@ void Zirpel::fillrecentmenu() {
         connect(item, &QAction::triggered, this, [this, path] { openfile(path); });
     }
     recentmenu_->addSeparator();
-    QAction* clear = recentmenu_->addAction(QStringLiteral("Clear"));
+    QAction* clear = recentmenu_->addAction(tr("Clear"));
     clear->setObjectName(QStringLiteral("mnurecentclear"));
     clear->setEnabled(number > 0);
     connect(clear, &QAction::triggered, this, [this] {
@@ -49,7 +49,7 @@ void Zirpel::keepwork(SnapshotStore& store) {
     store_ = &store;
     keeper_ = std::make_unique<WorkKeeper>(store, [this] { return unsavedwork(); });
     connect(keeper_.get(), &WorkKeeper::failed, this, [this](const QString& why) {
-        dialogs_.showmessage(QStringLiteral("Unsaved work cannot be kept for recovery in %1: %2.")
+        dialogs_.showmessage(tr("Unsaved work cannot be kept for recovery in %1: %2.")
                                  .arg(QDir::toNativeSeparators(store_->folder()), why));
     });
 }
@@ -80,16 +80,16 @@ void Zirpel::offerrecovery() {
     for (SnapshotStore::Orphan& orphan : store_->orphans()) {
         const QString where = QDir::toNativeSeparators(orphan.path);
         if (!orphan.readerror.isEmpty()) {
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be read: %2.").arg(where, orphan.readerror);
+            problems << tr("Unsaved work kept in %1 cannot be read: %2.").arg(where, orphan.readerror);
             SnapshotStore::release(orphan);
         } else if (orphan.problem == SnapshotProblem::Newer) {
             // Left where it is for the version that kept it.
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2.")
+            problems << tr("Unsaved work kept in %1 cannot be recovered: %2.")
                             .arg(where, describe(orphan.problem));
             SnapshotStore::release(orphan);
         } else if (orphan.problem != SnapshotProblem::None) {
             SnapshotStore::setaside(orphan);
-            problems << QStringLiteral("Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.")
+            problems << tr("Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.")
                             .arg(where, describe(orphan.problem));
         } else {
             readable.push_back(std::move(orphan));
@@ -122,7 +122,7 @@ void Zirpel::offerrecovery() {
     const qsizetype more = problems.size() - shown;
     if (more > 0) {
         problems.erase(problems.begin() + shown, problems.end());
-        problems << QStringLiteral("And %1 more in %2.").arg(more).arg(QDir::toNativeSeparators(store_->folder()));
+        problems << tr("And %1 more in %2.").arg(more).arg(QDir::toNativeSeparators(store_->folder()));
     }
     dialogs_.showmessage(problems.join(u'\n'));
 }

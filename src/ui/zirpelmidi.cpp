@@ -28,12 +28,12 @@ bool Zirpel::applymidi(const MidiChoice& choice) {
     std::string error;
     midi_->closeoutput();
     if (choice.output && !midi_->openoutput(choice.destination.toStdString(), choice.channel, choice.midiOnly, error))
-        problems << QStringLiteral("MIDI output: %1").arg(QString::fromStdString(error));
+        problems << tr("MIDI output: %1").arg(QString::fromStdString(error));
     midi_->closeinput();
     error.clear();
     if (choice.input &&
         !midi_->openinput(choice.source.toStdString(), [this](int note, bool on) { playmidinote(note, on); }, error))
-        problems << QStringLiteral("MIDI input: %1").arg(QString::fromStdString(error));
+        problems << tr("MIDI input: %1").arg(QString::fromStdString(error));
     // The choice is remembered even when a port cannot be had now: it is tried again next time.
     midichoice_ = choice;
     if (settings_) midichoice_.save(*settings_);

@@ -1,6 +1,8 @@
 // The window's Voice menu: the program's own voices and the instruments of a SoundFont, shown
 // as the voice choice has them; the choice itself is VoiceChoice's.
 #include <QMenu>
+
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -13,23 +15,25 @@ void Zirpel::buildvoicemenu(QMenu* menu) {
         item->setObjectName(name);
         return item;
     };
-    mnusine = additem(QStringLiteral("mnusine"), QStringLiteral("Sine"));
-    mnusquare = additem(QStringLiteral("mnusquare"), QStringLiteral("Square"));
+    mnusine = additem(QStringLiteral("mnusine"), tr("Sine"));
+    mnusquare = additem(QStringLiteral("mnusquare"), tr("Square"));
     connect(mnusine, &QAction::triggered, this, [this] { voices_.choosevoice(Voice::Sine); });
     connect(mnusquare, &QAction::triggered, this, [this] { voices_.choosevoice(Voice::Square); });
     menu->addSeparator();
     for (const ShortlistEntry& entry : instrumentshortlist) {
         const QString label = QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size()));
-        QAction* item = additem(QStringLiteral("mnuinstrument_") + QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size())), label);
+        // The menu says the name in the user's language (translatednames.cpp lists them).
+        const QString caption = QCoreApplication::translate("Instruments", entry.label.data());
+        QAction* item = additem(QStringLiteral("mnuinstrument_") + QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size())), caption);
         const Preset preset{0, entry.program, label.toStdString()};
         connect(item, &QAction::triggered, this, [this, preset] { voices_.chooseinstrument(preset); });
         instrumentitems_.emplace_back(item, entry.program);
     }
     menu->addSeparator();
-    mnumoreinstruments = additem(QStringLiteral("mnumoreinstruments"), QStringLiteral("More Instruments\u2026"));
-    mnusoundfont = additem(QStringLiteral("mnusoundfont"), QStringLiteral("SoundFont\u2026"));
+    mnumoreinstruments = additem(QStringLiteral("mnumoreinstruments"), tr("More Instruments…"));
+    mnusoundfont = additem(QStringLiteral("mnusoundfont"), tr("SoundFont…"));
     // Says why the instruments cannot be chosen, when they cannot.
-    mnunoinstruments = additem(QStringLiteral("mnunoinstruments"), QStringLiteral("Instruments need FluidSynth"));
+    mnunoinstruments = additem(QStringLiteral("mnunoinstruments"), tr("Instruments need FluidSynth"));
     mnunoinstruments->setEnabled(false);
     connect(mnumoreinstruments, &QAction::triggered, this, &Zirpel::choosemoreinstruments);
     connect(mnusoundfont, &QAction::triggered, this, &Zirpel::asksoundfont);
@@ -61,8 +65,8 @@ void Zirpel::checkvoiceitems() {
     mnusoundfont->setEnabled(voices_.instruments() != nullptr);
     mnunoinstruments->setVisible(!havefont);
     mnunoinstruments->setText(voices_.instruments()
-                                  ? QStringLiteral("No SoundFont is installed (fluid-soundfont-gm): choose one")
-                                  : QStringLiteral("Instruments need FluidSynth"));
+                                  ? tr("No SoundFont is installed (fluid-soundfont-gm): choose one")
+                                  : tr("Instruments need FluidSynth"));
 }
 
 void Zirpel::useinstruments(InstrumentService& instruments) {
@@ -94,7 +98,7 @@ void Zirpel::choosemoreinstruments() {
         if (const std::vector<Preset>* presets = voices_.presets())
             dialog.setpresets(*presets, voices_.voice() == Voice::Instrument ? voices_.instrument() : std::nullopt);
         else
-            dialog.setfailure(voices_.lasterror().isEmpty() ? QStringLiteral("The SoundFont could not be loaded.")
+            dialog.setfailure(voices_.lasterror().isEmpty() ? tr("The SoundFont could not be loaded.")
                                                             : voices_.lasterror());
     };
     if (voices_.presets()) {

@@ -1,0 +1,614 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>AudioFile</name>
+    <message>
+        <source>%1 (*.%2)</source>
+        <translation>%1 (*.%2)</translation>
+    </message>
+    <message>
+        <source>sound files are written by libsndfile, which could not be loaded (the package libsndfile1)</source>
+        <translation>Klangdateien schreibt libsndfile, das nicht geladen werden konnte (das Paket libsndfile1)</translation>
+    </message>
+    <message>
+        <source>the encoder failed</source>
+        <translation>der Kodierer ist gescheitert</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormat</name>
+    <message>
+        <source>MIDI file (*.mid)</source>
+        <translation>MIDI-Datei (*.mid)</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>This file is longer than 32Kb</source>
+        <translation>Diese Datei ist länger als 32 KB</translation>
+    </message>
+    <message>
+        <source>File not saved</source>
+        <translation>Datei nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>This text is longer than 32Kb: once saved, the file will not open again in this program.
+Save it anyway?</source>
+        <translation>Dieser Text ist länger als 32 KB: Einmal gespeichert, öffnet dieses Programm die Datei nicht wieder.
+Trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2.</source>
+        <translation>%1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 does not look like a text file: it holds bytes that are not text.
+It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
+        <translation>%1 sieht nicht wie eine Textdatei aus: Sie enthält Bytes, die kein Text sind.
+Sie wird als Text gezeigt. Unverändert gespeichert, bleibt die Datei, wie sie ist; nach einer Änderung gespeichert, wird der gezeigte Text an die Stelle dieser Bytes geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Keyboard Map</source>
+        <translation>&amp;Tastaturbelegung</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcuts</source>
+        <translation>Tasten&amp;kürzel</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>About Zirpel!</source>
+        <translation>Über Zirpel!</translation>
+    </message>
+    <message>
+        <source>Zirpel! %1
+
+A text box in which every letter is a note.
+
+Plays through: %2
+
+MIT License. Copyright (c) 2026 zirpeleditor developers.</source>
+        <translation>Zirpel! %1
+
+Ein Textfeld, in dem jeder Buchstabe ein Ton ist.
+
+Spielt über: %2
+
+MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentDialog</name>
+    <message>
+        <source>More Instruments</source>
+        <translation>Weitere Instrumente</translation>
+    </message>
+    <message>
+        <source>Loading the SoundFont…</source>
+        <translation>Der SoundFont wird geladen …</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>%1 instruments</source>
+        <translation>%1 Instrumente</translation>
+    </message>
+</context>
+<context>
+    <name>Instruments</name>
+    <message>
+        <source>Piano</source>
+        <translation>Klavier</translation>
+    </message>
+    <message>
+        <source>Harpsichord</source>
+        <translation>Cembalo</translation>
+    </message>
+    <message>
+        <source>Music Box</source>
+        <translation>Spieluhr</translation>
+    </message>
+    <message>
+        <source>Vibraphone</source>
+        <translation>Vibraphon</translation>
+    </message>
+    <message>
+        <source>Marimba</source>
+        <translation>Marimba</translation>
+    </message>
+    <message>
+        <source>Church Organ</source>
+        <translation>Kirchenorgel</translation>
+    </message>
+    <message>
+        <source>Nylon Guitar</source>
+        <translation>Konzertgitarre</translation>
+    </message>
+    <message>
+        <source>Violin</source>
+        <translation>Violine</translation>
+    </message>
+    <message>
+        <source>Trumpet</source>
+        <translation>Trompete</translation>
+    </message>
+    <message>
+        <source>Flute</source>
+        <translation>Flöte</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardMapWindow</name>
+    <message>
+        <source>Keyboard Map</source>
+        <translation>Tastaturbelegung</translation>
+    </message>
+    <message>
+        <source>Keyboard map</source>
+        <translation>Tastaturbelegung</translation>
+    </message>
+    <message>
+        <source>The letter keys and the notes they play in the current mode</source>
+        <translation>Die Buchstabentasten und die Töne, die sie im gewählten Modus spielen</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 Hz</source>
+        <translation>%1: %2, %3 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>MidiDialog</name>
+    <message>
+        <source>(none: other programs connect to zirpeleditor:out)</source>
+        <translation>(keins: andere Programme verbinden sich mit zirpeleditor:out)</translation>
+    </message>
+    <message>
+        <source>(none: other programs connect to zirpeleditor-in:in)</source>
+        <translation>(keins: andere Programme verbinden sich mit zirpeleditor-in:in)</translation>
+    </message>
+    <message>
+        <source>MIDI</source>
+        <translation>MIDI</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>Send every note played to MIDI</source>
+        <translation>Jeden gespielten Ton an MIDI senden</translation>
+    </message>
+    <message>
+        <source>MIDI only: no sound of its own</source>
+        <translation>Nur MIDI: kein eigener Klang</translation>
+    </message>
+    <message>
+        <source>Connect to:</source>
+        <translation>Verbinden mit:</translation>
+    </message>
+    <message>
+        <source>Channel:</source>
+        <translation>Kanal:</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>Play the letters of the notes that come in</source>
+        <translation>Die Buchstaben der eingehenden Töne spielen</translation>
+    </message>
+    <message>
+        <source>Connect from:</source>
+        <translation>Verbinden von:</translation>
+    </message>
+</context>
+<context>
+    <name>MidiFile</name>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>kann nicht in die Standardausgabe schreiben</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeMenu</name>
+    <message>
+        <source>Go! from &amp;Caret</source>
+        <translation>Los! ab &amp;Schreibmarke</translation>
+    </message>
+    <message>
+        <source>&amp;Loop</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Metronome</source>
+        <translation>&amp;Metronom</translation>
+    </message>
+    <message>
+        <source>&amp;Faster</source>
+        <translation>Sch&amp;neller</translation>
+    </message>
+    <message>
+        <source>&amp;Slower</source>
+        <translation>&amp;Langsamer</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Up</source>
+        <translation>Oktave &amp;höher</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Down</source>
+        <translation>Oktave t&amp;iefer</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Tempo in percent (100: a letter lasts 100 ms):</source>
+        <translation>Tempo in Prozent (100: ein Buchstabe dauert 100 ms):</translation>
+    </message>
+    <message>
+        <source>Transpose</source>
+        <translation>Transponieren</translation>
+    </message>
+    <message>
+        <source>Semitones every note is moved by:</source>
+        <translation>Halbtöne, um die jeder Ton verschoben wird:</translation>
+    </message>
+    <message>
+        <source>&amp;Tempo (%1 %)…</source>
+        <translation>&amp;Tempo (%1 %) …</translation>
+    </message>
+    <message>
+        <source>T&amp;ranspose (%1)…</source>
+        <translation>T&amp;ransponieren (%1) …</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>The text has been changed since it was last saved.</source>
+        <translation>Der Text wurde seit dem letzten Speichern geändert.</translation>
+    </message>
+    <message>
+        <source>Do you want to save your changes?</source>
+        <translation>Möchten Sie Ihre Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>SoundFonts (*.sf2 *.sf3);;All files (*)</source>
+        <translation>SoundFonts (*.sf2 *.sf3);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 was kept at %2, when the program last ended without saving it.</source>
+        <translation>Ungespeicherte Arbeit an %1 wurde um %2 aufbewahrt, als das Programm zuletzt endete, ohne sie zu speichern.</translation>
+    </message>
+    <message>
+        <source>Recover it now, discard it, or decide the next time?</source>
+        <translation>Jetzt wiederherstellen, verwerfen oder beim nächsten Mal entscheiden?</translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>&amp;Später</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 texts was kept when the program last ended without saving it. Recover one of them now, discard them all, or decide the next time?</source>
+        <translation>Ungespeicherte Arbeit an %1 Texten wurde aufbewahrt, als das Programm zuletzt endete, ohne sie zu speichern. Einen davon jetzt wiederherstellen, alle verwerfen oder beim nächsten Mal entscheiden?</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept</source>
+        <translation>Aufbewahrte ungespeicherte Arbeit</translation>
+    </message>
+    <message>
+        <source>%1, kept at %2</source>
+        <translation>%1, aufbewahrt um %2</translation>
+    </message>
+    <message>
+        <source>&amp;Discard All</source>
+        <translation>&amp;Alle verwerfen</translation>
+    </message>
+    <message>
+        <source>an untitled text</source>
+        <translation>ein unbenannter Text</translation>
+    </message>
+</context>
+<context>
+    <name>Snapshot</name>
+    <message>
+        <source>it is empty</source>
+        <translation>sie ist leer</translation>
+    </message>
+    <message>
+        <source>it is not a copy of work made by this program</source>
+        <translation>sie ist keine Kopie einer Arbeit aus diesem Programm</translation>
+    </message>
+    <message>
+        <source>it was kept by a newer version of this program</source>
+        <translation>sie wurde von einer neueren Version dieses Programms aufbewahrt</translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>sie ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>sie ist beschädigt</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotStore</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>in den Ordner %1 kann nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>TextFile</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>diese Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>kein Dateiname</translation>
+    </message>
+    <message>
+        <source>not a writable file</source>
+        <translation>keine beschreibbare Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenu</name>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Originalgröße</translation>
+    </message>
+    <message>
+        <source>&amp;Theme</source>
+        <translation>&amp;Farbschema</translation>
+    </message>
+    <message>
+        <source>&amp;System</source>
+        <translation>&amp;System</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>&amp;Hell</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>&amp;Dunkel</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceChoice</name>
+    <message>
+        <source>No SoundFont is installed: install fluid-soundfont-gm, or choose one with Voice ▸ SoundFont…</source>
+        <translation>Kein SoundFont ist installiert: Installieren Sie fluid-soundfont-gm oder wählen Sie einen mit Stimme ▸ SoundFont …</translation>
+    </message>
+</context>
+<context>
+    <name>Zirpel</name>
+    <message>
+        <source>Melody</source>
+        <translation>Melodie</translation>
+    </message>
+    <message>
+        <source>Every letter is a note; type to play, Go! plays the text</source>
+        <translation>Jeder Buchstabe ist ein Ton: Tippen spielt, Los! spielt den Text</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren …</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
+    </message>
+    <message>
+        <source>Chromatic</source>
+        <translation>Chromatisch</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Ganzton</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Dur</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Moll</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Harmonisch Moll</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Wortweise</translation>
+    </message>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>S&amp;timme</translation>
+    </message>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Spielen</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>Los!</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>Halt!</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>Aufnahme!</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>MIDI-Ausgang …</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>MIDI-Eingang …</translation>
+    </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>%1, voice %2</source>
+        <translation>%1, Stimme %2</translation>
+    </message>
+    <message>
+        <source>no sound device open yet</source>
+        <translation>noch kein Tongerät geöffnet</translation>
+    </message>
+    <message>
+        <source>Playing %1</source>
+        <translation>Es spielt %1</translation>
+    </message>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>Ungespeicherte Arbeit kann nicht zur Wiederherstellung in %1 aufbewahrt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2. Sie wurde nach %1.unreadable verschoben.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Und %1 weitere in %2.</translation>
+    </message>
+    <message>
+        <source>MIDI output: %1</source>
+        <translation>MIDI-Ausgang: %1</translation>
+    </message>
+    <message>
+        <source>MIDI input: %1</source>
+        <translation>MIDI-Eingang: %1</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinus</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Weitere Instrumente …</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont …</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Instrumente brauchen FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>Kein SoundFont installiert (fluid-soundfont-gm): einen wählen</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>Der SoundFont konnte nicht geladen werden.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,614 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="es_ES" sourcelanguage="en">
+<context>
+    <name>AudioFile</name>
+    <message>
+        <source>%1 (*.%2)</source>
+        <translation>%1 (*.%2)</translation>
+    </message>
+    <message>
+        <source>sound files are written by libsndfile, which could not be loaded (the package libsndfile1)</source>
+        <translation>los archivos de sonido los escribe libsndfile, que no se pudo cargar (el paquete libsndfile1)</translation>
+    </message>
+    <message>
+        <source>the encoder failed</source>
+        <translation>el codificador ha fallado</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormat</name>
+    <message>
+        <source>MIDI file (*.mid)</source>
+        <translation>Archivo MIDI (*.mid)</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>This file is longer than 32Kb</source>
+        <translation>Este archivo ocupa más de 32 KB</translation>
+    </message>
+    <message>
+        <source>File not saved</source>
+        <translation>Archivo no guardado</translation>
+    </message>
+    <message>
+        <source>This text is longer than 32Kb: once saved, the file will not open again in this program.
+Save it anyway?</source>
+        <translation>Este texto ocupa más de 32 KB: una vez guardado, este programa no volverá a abrir el archivo.
+¿Guardarlo de todos modos?</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2.</source>
+        <translation>No se puede abrir %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 does not look like a text file: it holds bytes that are not text.
+It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
+        <translation>%1 no parece un archivo de texto: contiene bytes que no son texto.
+Se muestra como texto. Guardarlo sin cambios conserva el archivo tal cual; guardarlo tras un cambio escribe el texto mostrado en lugar de esos bytes.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Keyboard Map</source>
+        <translation>&amp;Mapa del teclado</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcuts</source>
+        <translation>&amp;Atajos</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Acerca &amp;de</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Atajos</translation>
+    </message>
+    <message>
+        <source>About Zirpel!</source>
+        <translation>Acerca de Zirpel!</translation>
+    </message>
+    <message>
+        <source>Zirpel! %1
+
+A text box in which every letter is a note.
+
+Plays through: %2
+
+MIT License. Copyright (c) 2026 zirpeleditor developers.</source>
+        <translation>Zirpel! %1
+
+Un cuadro de texto en el que cada letra es una nota.
+
+Suena por: %2
+
+Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentDialog</name>
+    <message>
+        <source>More Instruments</source>
+        <translation>Más instrumentos</translation>
+    </message>
+    <message>
+        <source>Loading the SoundFont…</source>
+        <translation>Cargando la SoundFont…</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtrar</translation>
+    </message>
+    <message>
+        <source>%1 instruments</source>
+        <translation>%1 instrumentos</translation>
+    </message>
+</context>
+<context>
+    <name>Instruments</name>
+    <message>
+        <source>Piano</source>
+        <translation>Piano</translation>
+    </message>
+    <message>
+        <source>Harpsichord</source>
+        <translation>Clave</translation>
+    </message>
+    <message>
+        <source>Music Box</source>
+        <translation>Caja de música</translation>
+    </message>
+    <message>
+        <source>Vibraphone</source>
+        <translation>Vibráfono</translation>
+    </message>
+    <message>
+        <source>Marimba</source>
+        <translation>Marimba</translation>
+    </message>
+    <message>
+        <source>Church Organ</source>
+        <translation>Órgano de iglesia</translation>
+    </message>
+    <message>
+        <source>Nylon Guitar</source>
+        <translation>Guitarra clásica</translation>
+    </message>
+    <message>
+        <source>Violin</source>
+        <translation>Violín</translation>
+    </message>
+    <message>
+        <source>Trumpet</source>
+        <translation>Trompeta</translation>
+    </message>
+    <message>
+        <source>Flute</source>
+        <translation>Flauta</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardMapWindow</name>
+    <message>
+        <source>Keyboard Map</source>
+        <translation>Mapa del teclado</translation>
+    </message>
+    <message>
+        <source>Keyboard map</source>
+        <translation>Mapa del teclado</translation>
+    </message>
+    <message>
+        <source>The letter keys and the notes they play in the current mode</source>
+        <translation>Las teclas de letras y las notas que tocan en el modo elegido</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 Hz</source>
+        <translation>%1: %2, %3 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>MidiDialog</name>
+    <message>
+        <source>(none: other programs connect to zirpeleditor:out)</source>
+        <translation>(ninguno: otros programas se conectan a zirpeleditor:out)</translation>
+    </message>
+    <message>
+        <source>(none: other programs connect to zirpeleditor-in:in)</source>
+        <translation>(ninguno: otros programas se conectan a zirpeleditor-in:in)</translation>
+    </message>
+    <message>
+        <source>MIDI</source>
+        <translation>MIDI</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Salida</translation>
+    </message>
+    <message>
+        <source>Send every note played to MIDI</source>
+        <translation>Enviar cada nota tocada por MIDI</translation>
+    </message>
+    <message>
+        <source>MIDI only: no sound of its own</source>
+        <translation>Solo MIDI: sin sonido propio</translation>
+    </message>
+    <message>
+        <source>Connect to:</source>
+        <translation>Conectar a:</translation>
+    </message>
+    <message>
+        <source>Channel:</source>
+        <translation>Canal:</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Play the letters of the notes that come in</source>
+        <translation>Tocar las letras de las notas que llegan</translation>
+    </message>
+    <message>
+        <source>Connect from:</source>
+        <translation>Conectar desde:</translation>
+    </message>
+</context>
+<context>
+    <name>MidiFile</name>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>no se puede escribir en la salida estándar</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeMenu</name>
+    <message>
+        <source>Go! from &amp;Caret</source>
+        <translation>¡Adelante! desde el &amp;cursor</translation>
+    </message>
+    <message>
+        <source>&amp;Loop</source>
+        <translation>&amp;Bucle</translation>
+    </message>
+    <message>
+        <source>&amp;Metronome</source>
+        <translation>&amp;Metrónomo</translation>
+    </message>
+    <message>
+        <source>&amp;Faster</source>
+        <translation>Más rá&amp;pido</translation>
+    </message>
+    <message>
+        <source>&amp;Slower</source>
+        <translation>Más &amp;lento</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Up</source>
+        <translation>Octava &amp;arriba</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Down</source>
+        <translation>Octava aba&amp;jo</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Tempo in percent (100: a letter lasts 100 ms):</source>
+        <translation>Tempo en porcentaje (100: una letra dura 100 ms):</translation>
+    </message>
+    <message>
+        <source>Transpose</source>
+        <translation>Transportar</translation>
+    </message>
+    <message>
+        <source>Semitones every note is moved by:</source>
+        <translation>Semitonos que se mueve cada nota:</translation>
+    </message>
+    <message>
+        <source>&amp;Tempo (%1 %)…</source>
+        <translation>&amp;Tempo (%1 %)…</translation>
+    </message>
+    <message>
+        <source>T&amp;ranspose (%1)…</source>
+        <translation>T&amp;ransportar (%1)…</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>The text has been changed since it was last saved.</source>
+        <translation>El texto ha cambiado desde que se guardó por última vez.</translation>
+    </message>
+    <message>
+        <source>Do you want to save your changes?</source>
+        <translation>¿Quiere guardar los cambios?</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>SoundFonts (*.sf2 *.sf3);;All files (*)</source>
+        <translation>SoundFonts (*.sf2 *.sf3);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 was kept at %2, when the program last ended without saving it.</source>
+        <translation>Se guardó trabajo sin guardar de %1 a las %2, cuando el programa terminó la última vez sin guardarlo.</translation>
+    </message>
+    <message>
+        <source>Recover it now, discard it, or decide the next time?</source>
+        <translation>¿Recuperarlo ahora, descartarlo o decidir la próxima vez?</translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation>&amp;Recuperar</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Descartar</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>Más &amp;tarde</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 texts was kept when the program last ended without saving it. Recover one of them now, discard them all, or decide the next time?</source>
+        <translation>Se guardó trabajo sin guardar de %1 textos cuando el programa terminó la última vez sin guardarlo. ¿Recuperar uno ahora, descartarlos todos o decidir la próxima vez?</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept</source>
+        <translation>Trabajo sin guardar conservado</translation>
+    </message>
+    <message>
+        <source>%1, kept at %2</source>
+        <translation>%1, conservado a las %2</translation>
+    </message>
+    <message>
+        <source>&amp;Discard All</source>
+        <translation>&amp;Descartar todo</translation>
+    </message>
+    <message>
+        <source>an untitled text</source>
+        <translation>un texto sin título</translation>
+    </message>
+</context>
+<context>
+    <name>Snapshot</name>
+    <message>
+        <source>it is empty</source>
+        <translation>está vacío</translation>
+    </message>
+    <message>
+        <source>it is not a copy of work made by this program</source>
+        <translation>no es una copia de un trabajo hecho por este programa</translation>
+    </message>
+    <message>
+        <source>it was kept by a newer version of this program</source>
+        <translation>lo guardó una versión más reciente de este programa</translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>está cortado</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>está dañado</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotStore</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>no se puede crear la carpeta %1</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>no se puede escribir en la carpeta %1</translation>
+    </message>
+</context>
+<context>
+    <name>TextFile</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>ese archivo no existe</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>ningún nombre de archivo</translation>
+    </message>
+    <message>
+        <source>not a writable file</source>
+        <translation>archivo sin permiso de escritura</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenu</name>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>&amp;Ampliar</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>&amp;Reducir</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>Tamaño &amp;original</translation>
+    </message>
+    <message>
+        <source>&amp;Theme</source>
+        <translation>&amp;Tema</translation>
+    </message>
+    <message>
+        <source>&amp;System</source>
+        <translation>&amp;Sistema</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>&amp;Claro</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>&amp;Oscuro</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceChoice</name>
+    <message>
+        <source>No SoundFont is installed: install fluid-soundfont-gm, or choose one with Voice ▸ SoundFont…</source>
+        <translation>No hay ninguna SoundFont instalada: instale fluid-soundfont-gm o elija una con Voz ▸ SoundFont…</translation>
+    </message>
+</context>
+<context>
+    <name>Zirpel</name>
+    <message>
+        <source>Melody</source>
+        <translation>Melodía</translation>
+    </message>
+    <message>
+        <source>Every letter is a note; type to play, Go! plays the text</source>
+        <translation>Cada letra es una nota: teclear toca, ¡Adelante! toca el texto</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Abrir &amp;reciente</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modo</translation>
+    </message>
+    <message>
+        <source>Chromatic</source>
+        <translation>Cromático</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Por tonos</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Mayor</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Menor</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Menor armónica</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Por palabras</translation>
+    </message>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>&amp;Voz</translation>
+    </message>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Tocar</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>¡Adelante!</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>¡Alto!</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>¡Grabar!</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>Salida MIDI…</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>Entrada MIDI…</translation>
+    </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>V&amp;er</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ay&amp;uda</translation>
+    </message>
+    <message>
+        <source>%1, voice %2</source>
+        <translation>%1, voz %2</translation>
+    </message>
+    <message>
+        <source>no sound device open yet</source>
+        <translation>ningún dispositivo de sonido abierto aún</translation>
+    </message>
+    <message>
+        <source>Playing %1</source>
+        <translation>Suena %1</translation>
+    </message>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>El trabajo sin guardar no se puede conservar para recuperarlo en %1: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede leer: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2. Se ha movido a %1.unreadable.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Y %1 más en %2.</translation>
+    </message>
+    <message>
+        <source>MIDI output: %1</source>
+        <translation>Salida MIDI: %1</translation>
+    </message>
+    <message>
+        <source>MIDI input: %1</source>
+        <translation>Entrada MIDI: %1</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Seno</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Cuadrada</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Más instrumentos…</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont…</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Los instrumentos necesitan FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>No hay SoundFont instalada (fluid-soundfont-gm): elija una</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>No se pudo cargar la SoundFont.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,614 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
+<context>
+    <name>AudioFile</name>
+    <message>
+        <source>%1 (*.%2)</source>
+        <translation>%1 (*.%2)</translation>
+    </message>
+    <message>
+        <source>sound files are written by libsndfile, which could not be loaded (the package libsndfile1)</source>
+        <translation>les fichiers son sont écrits par libsndfile, qui n’a pas pu être chargée (le paquet libsndfile1)</translation>
+    </message>
+    <message>
+        <source>the encoder failed</source>
+        <translation>l’encodeur a échoué</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFormat</name>
+    <message>
+        <source>MIDI file (*.mid)</source>
+        <translation>Fichier MIDI (*.mid)</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>This file is longer than 32Kb</source>
+        <translation>Ce fichier dépasse 32 Ko</translation>
+    </message>
+    <message>
+        <source>File not saved</source>
+        <translation>Fichier non enregistré</translation>
+    </message>
+    <message>
+        <source>This text is longer than 32Kb: once saved, the file will not open again in this program.
+Save it anyway?</source>
+        <translation>Ce texte dépasse 32 Ko : une fois enregistré, ce programme ne pourra plus ouvrir le fichier.
+L’enregistrer quand même ?</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2.</source>
+        <translation>Impossible d’ouvrir %1 : %2.</translation>
+    </message>
+    <message>
+        <source>%1 does not look like a text file: it holds bytes that are not text.
+It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
+        <translation>%1 ne ressemble pas à un fichier texte : il contient des octets qui ne sont pas du texte.
+Il est affiché comme du texte. L’enregistrer sans modification garde le fichier tel quel ; l’enregistrer après une modification écrit le texte affiché à la place de ces octets.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpMenu</name>
+    <message>
+        <source>&amp;Keyboard Map</source>
+        <translation>Plan du &amp;clavier</translation>
+    </message>
+    <message>
+        <source>&amp;Shortcuts</source>
+        <translation>&amp;Raccourcis</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>Shortcuts</source>
+        <translation>Raccourcis</translation>
+    </message>
+    <message>
+        <source>About Zirpel!</source>
+        <translation>À propos de Zirpel!</translation>
+    </message>
+    <message>
+        <source>Zirpel! %1
+
+A text box in which every letter is a note.
+
+Plays through: %2
+
+MIT License. Copyright (c) 2026 zirpeleditor developers.</source>
+        <translation>Zirpel! %1
+
+Une zone de texte où chaque lettre est une note.
+
+Joue par : %2
+
+Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentDialog</name>
+    <message>
+        <source>More Instruments</source>
+        <translation>Autres instruments</translation>
+    </message>
+    <message>
+        <source>Loading the SoundFont…</source>
+        <translation>Chargement de la SoundFont…</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtrer</translation>
+    </message>
+    <message>
+        <source>%1 instruments</source>
+        <translation>%1 instruments</translation>
+    </message>
+</context>
+<context>
+    <name>Instruments</name>
+    <message>
+        <source>Piano</source>
+        <translation>Piano</translation>
+    </message>
+    <message>
+        <source>Harpsichord</source>
+        <translation>Clavecin</translation>
+    </message>
+    <message>
+        <source>Music Box</source>
+        <translation>Boîte à musique</translation>
+    </message>
+    <message>
+        <source>Vibraphone</source>
+        <translation>Vibraphone</translation>
+    </message>
+    <message>
+        <source>Marimba</source>
+        <translation>Marimba</translation>
+    </message>
+    <message>
+        <source>Church Organ</source>
+        <translation>Orgue d’église</translation>
+    </message>
+    <message>
+        <source>Nylon Guitar</source>
+        <translation>Guitare classique</translation>
+    </message>
+    <message>
+        <source>Violin</source>
+        <translation>Violon</translation>
+    </message>
+    <message>
+        <source>Trumpet</source>
+        <translation>Trompette</translation>
+    </message>
+    <message>
+        <source>Flute</source>
+        <translation>Flûte</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardMapWindow</name>
+    <message>
+        <source>Keyboard Map</source>
+        <translation>Plan du clavier</translation>
+    </message>
+    <message>
+        <source>Keyboard map</source>
+        <translation>Plan du clavier</translation>
+    </message>
+    <message>
+        <source>The letter keys and the notes they play in the current mode</source>
+        <translation>Les touches des lettres et les notes qu’elles jouent dans le mode choisi</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3 Hz</source>
+        <translation>%1 : %2, %3 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>MidiDialog</name>
+    <message>
+        <source>(none: other programs connect to zirpeleditor:out)</source>
+        <translation>(aucun : d’autres programmes se connectent à zirpeleditor:out)</translation>
+    </message>
+    <message>
+        <source>(none: other programs connect to zirpeleditor-in:in)</source>
+        <translation>(aucun : d’autres programmes se connectent à zirpeleditor-in:in)</translation>
+    </message>
+    <message>
+        <source>MIDI</source>
+        <translation>MIDI</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>Send every note played to MIDI</source>
+        <translation>Envoyer chaque note jouée en MIDI</translation>
+    </message>
+    <message>
+        <source>MIDI only: no sound of its own</source>
+        <translation>MIDI seulement : pas de son propre</translation>
+    </message>
+    <message>
+        <source>Connect to:</source>
+        <translation>Connecter à :</translation>
+    </message>
+    <message>
+        <source>Channel:</source>
+        <translation>Canal :</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Play the letters of the notes that come in</source>
+        <translation>Jouer les lettres des notes reçues</translation>
+    </message>
+    <message>
+        <source>Connect from:</source>
+        <translation>Connecter depuis :</translation>
+    </message>
+</context>
+<context>
+    <name>MidiFile</name>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>impossible d’écrire sur la sortie standard</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeMenu</name>
+    <message>
+        <source>Go! from &amp;Caret</source>
+        <translation>Jouer depuis le &amp;curseur</translation>
+    </message>
+    <message>
+        <source>&amp;Loop</source>
+        <translation>&amp;Boucle</translation>
+    </message>
+    <message>
+        <source>&amp;Metronome</source>
+        <translation>&amp;Métronome</translation>
+    </message>
+    <message>
+        <source>&amp;Faster</source>
+        <translation>Plus &amp;vite</translation>
+    </message>
+    <message>
+        <source>&amp;Slower</source>
+        <translation>Plus &amp;lent</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Up</source>
+        <translation>Octave au-&amp;dessus</translation>
+    </message>
+    <message>
+        <source>Octave &amp;Down</source>
+        <translation>Octave au-de&amp;ssous</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Tempo in percent (100: a letter lasts 100 ms):</source>
+        <translation>Tempo en pour cent (100 : une lettre dure 100 ms) :</translation>
+    </message>
+    <message>
+        <source>Transpose</source>
+        <translation>Transposer</translation>
+    </message>
+    <message>
+        <source>Semitones every note is moved by:</source>
+        <translation>Demi-tons dont chaque note est décalée :</translation>
+    </message>
+    <message>
+        <source>&amp;Tempo (%1 %)…</source>
+        <translation>&amp;Tempo (%1 %)…</translation>
+    </message>
+    <message>
+        <source>T&amp;ranspose (%1)…</source>
+        <translation>T&amp;ransposer (%1)…</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>The text has been changed since it was last saved.</source>
+        <translation>Le texte a été modifié depuis son dernier enregistrement.</translation>
+    </message>
+    <message>
+        <source>Do you want to save your changes?</source>
+        <translation>Voulez-vous enregistrer vos modifications ?</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>SoundFont</source>
+        <translation>SoundFont</translation>
+    </message>
+    <message>
+        <source>SoundFonts (*.sf2 *.sf3);;All files (*)</source>
+        <translation>SoundFonts (*.sf2 *.sf3);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 was kept at %2, when the program last ended without saving it.</source>
+        <translation>Un travail non enregistré sur %1 a été conservé à %2, quand le programme s’est terminé sans l’enregistrer.</translation>
+    </message>
+    <message>
+        <source>Recover it now, discard it, or decide the next time?</source>
+        <translation>Le récupérer maintenant, l’abandonner ou décider la prochaine fois ?</translation>
+    </message>
+    <message>
+        <source>&amp;Recover</source>
+        <translation>&amp;Récupérer</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Abandonner</translation>
+    </message>
+    <message>
+        <source>&amp;Later</source>
+        <translation>Plus &amp;tard</translation>
+    </message>
+    <message>
+        <source>Unsaved work on %1 texts was kept when the program last ended without saving it. Recover one of them now, discard them all, or decide the next time?</source>
+        <translation>Un travail non enregistré sur %1 textes a été conservé quand le programme s’est terminé sans l’enregistrer. En récupérer un maintenant, tout abandonner ou décider la prochaine fois ?</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept</source>
+        <translation>Travail non enregistré conservé</translation>
+    </message>
+    <message>
+        <source>%1, kept at %2</source>
+        <translation>%1, conservé à %2</translation>
+    </message>
+    <message>
+        <source>&amp;Discard All</source>
+        <translation>Tout &amp;abandonner</translation>
+    </message>
+    <message>
+        <source>an untitled text</source>
+        <translation>un texte sans titre</translation>
+    </message>
+</context>
+<context>
+    <name>Snapshot</name>
+    <message>
+        <source>it is empty</source>
+        <translation>il est vide</translation>
+    </message>
+    <message>
+        <source>it is not a copy of work made by this program</source>
+        <translation>ce n’est pas une copie d’un travail fait par ce programme</translation>
+    </message>
+    <message>
+        <source>it was kept by a newer version of this program</source>
+        <translation>il a été conservé par une version plus récente de ce programme</translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>il est tronqué</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>il est endommagé</translation>
+    </message>
+</context>
+<context>
+    <name>SnapshotStore</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>le dossier %1 ne peut pas être créé</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be written</source>
+        <translation>le dossier %1 n’est pas accessible en écriture</translation>
+    </message>
+</context>
+<context>
+    <name>TextFile</name>
+    <message>
+        <source>there is no such file</source>
+        <translation>ce fichier n’existe pas</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>aucun nom de fichier</translation>
+    </message>
+    <message>
+        <source>not a writable file</source>
+        <translation>fichier non accessible en écriture</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMenu</name>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>Ta&amp;ille réelle</translation>
+    </message>
+    <message>
+        <source>&amp;Theme</source>
+        <translation>&amp;Thème</translation>
+    </message>
+    <message>
+        <source>&amp;System</source>
+        <translation>&amp;Système</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>&amp;Clair</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>S&amp;ombre</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceChoice</name>
+    <message>
+        <source>No SoundFont is installed: install fluid-soundfont-gm, or choose one with Voice ▸ SoundFont…</source>
+        <translation>Aucune SoundFont n’est installée : installez fluid-soundfont-gm, ou choisissez-en une avec Voix ▸ SoundFont…</translation>
+    </message>
+</context>
+<context>
+    <name>Zirpel</name>
+    <message>
+        <source>Melody</source>
+        <translation>Mélodie</translation>
+    </message>
+    <message>
+        <source>Every letter is a note; type to play, Go! plays the text</source>
+        <translation>Chaque lettre est une note : taper joue, Jouer ! joue le texte</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Ouvrir un fichier &amp;récent</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Mode</translation>
+    </message>
+    <message>
+        <source>Chromatic</source>
+        <translation>Chromatique</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Par tons</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Majeur</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Mineur</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Mineur harmonique</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Par mots</translation>
+    </message>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>&amp;Voix</translation>
+    </message>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Lecture</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>Jouer !</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>Arrêt !</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>Enregistrer !</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>Sortie MIDI…</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>Entrée MIDI…</translation>
+    </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;ide</translation>
+    </message>
+    <message>
+        <source>%1, voice %2</source>
+        <translation>%1, voix %2</translation>
+    </message>
+    <message>
+        <source>no sound device open yet</source>
+        <translation>aucun périphérique audio encore ouvert</translation>
+    </message>
+    <message>
+        <source>Playing %1</source>
+        <translation>Joue %1</translation>
+    </message>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>Le travail non enregistré ne peut pas être conservé pour récupération dans %1 : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être lu : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2. Il a été déplacé vers %1.unreadable.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Et %1 de plus dans %2.</translation>
+    </message>
+    <message>
+        <source>MIDI output: %1</source>
+        <translation>Sortie MIDI : %1</translation>
+    </message>
+    <message>
+        <source>MIDI input: %1</source>
+        <translation>Entrée MIDI : %1</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinus</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Autres instruments…</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont…</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Les instruments nécessitent FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>Aucune SoundFont installée (fluid-soundfont-gm) : en choisir une</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>La SoundFont n’a pas pu être chargée.</translation>
+    </message>
+</context>
+</TS>
