@@ -14,6 +14,7 @@
 
 #include "desktop/qtkeystate.h"
 #include "export/midifile.h"
+#include "export/musicxml.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -756,6 +757,14 @@ private slots:
         act("mnuexport")->trigger();
         QCOMPARE(dialogs_.messages.size(), 1);
         QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qa", tuningof(Mode::Major), QStringLiteral("my song")));
+        // Its score, spelled in the key of the mode (A major), Word Based keeping it.
+        act("mnuwordbased")->trigger();
+        dialogs_.exportnames << file("tune.musicxml");
+        act("mnuexport")->trigger();
+        QCOMPARE(dialogs_.messages.size(), 1);
+        QCOMPARE(bytesof(file("tune.musicxml")),
+                 encodemusicxml(u"qa", tuningof(Mode::Major), Mode::Major, QStringLiteral("my song")));
+        QVERIFY(bytesof(file("tune.musicxml")).contains("<fifths>3</fifths>"));
     }
 
     // Word Based keeps the scale chosen before it: Export, to a sound file and to a MIDI file,

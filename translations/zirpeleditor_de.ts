@@ -21,6 +21,10 @@
         <source>MIDI file (*.mid)</source>
         <translation>MIDI-Datei (*.mid)</translation>
     </message>
+    <message>
+        <source>MusicXML score (*.musicxml)</source>
+        <translation>MusicXML-Partitur (*.musicxml)</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>

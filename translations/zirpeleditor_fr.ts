@@ -21,6 +21,10 @@
         <source>MIDI file (*.mid)</source>
         <translation>Fichier MIDI (*.mid)</translation>
     </message>
+    <message>
+        <source>MusicXML score (*.musicxml)</source>
+        <translation>Partition MusicXML (*.musicxml)</translation>
+    </message>
 </context>
 <context>
     <name>FileCommands</name>

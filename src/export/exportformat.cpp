@@ -5,33 +5,44 @@
 #include <QFileInfo>
 
 #include "midifile.h"
+#include "musicxml.h"
 #include "tunefile.h"
 
 namespace {
 const QString midiname = QStringLiteral("mid");
-}
+const QString musicxmlname = QStringLiteral("musicxml");
 
-QStringList exportformatnames() { return audioformatnames() << midiname; }
-
-std::optional<ExportFormat> exportformatnamed(const QString& name) {
+std::optional<ExportFormat> notsound(const QString& name) {
     if (name.compare(midiname, Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
         return ExportFormat{true};
+    if (name.compare(musicxmlname, Qt::CaseInsensitive) == 0) return ExportFormat{false, AudioFormat::Wav, true};
+    return std::nullopt;
+}
+}  // namespace
+
+QStringList exportformatnames() { return audioformatnames() << midiname << musicxmlname; }
+
+std::optional<ExportFormat> exportformatnamed(const QString& name) {
+    if (const std::optional<ExportFormat> other = notsound(name)) return other;
     if (const std::optional<AudioFormat> audio = audioformatnamed(name)) return ExportFormat{false, *audio};
     return std::nullopt;
 }
 
 std::optional<ExportFormat> exportformatofpath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(midiname, Qt::CaseInsensitive) == 0 || suffix.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
-        return ExportFormat{true};
+    if (const std::optional<ExportFormat> other = notsound(suffix)) return other;
     if (const std::optional<AudioFormat> audio = audioformatofpath(path)) return ExportFormat{false, *audio};
     return std::nullopt;
 }
 
-QStringList exportformatfilters() { return audioformatfilters() << QCoreApplication::translate("ExportFormat", "MIDI file (*.mid)"); }
+QStringList exportformatfilters() {
+    return audioformatfilters() << QCoreApplication::translate("ExportFormat", "MIDI file (*.mid)")
+                                << QCoreApplication::translate("ExportFormat", "MusicXML score (*.musicxml)");
+}
 
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
-                 const QString& title, QString& error, int tempoPercent) {
+                 const QString& title, QString& error, int tempoPercent, Mode scale) {
+    if (format.musicxml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent), path, error);
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
     if (format.midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;

@@ -114,9 +114,7 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
     return file;
 }
 
-bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
-                   QString& error, const std::optional<Preset>& instrument, int tempoPercent) {
-    const QByteArray bytes = encodemidifile(text, tuning, trackname, instrument, tempoPercent);
+bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& error) {
     if (path == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
@@ -134,4 +132,9 @@ bool writemidifile(const std::u16string& text, const Tuning& tuning, const QStri
         return false;
     }
     return writetextfile(path, bytes, &error);
+}
+
+bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
+                   QString& error, const std::optional<Preset>& instrument, int tempoPercent) {
+    return writeexportbytes(encodemidifile(text, tuning, trackname, instrument, tempoPercent), path, error);
 }

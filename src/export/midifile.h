@@ -26,7 +26,9 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
 // Microseconds a quarter note lasts at a tempo in percent (400000 at 100 %).
 int miditempo(int tempoPercent);
 
-// Writes the file, in place only when whole; "-" is standard output. On failure returns
-// false with the reason in `error`.
+// Writes an exported file's bytes: in place only when whole (a device or a FIFO as it is);
+// "-" is standard output. On failure returns false with the reason.
+bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& error);
+// Writes the MIDI file so, the reason in `error` on failure.
 bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
                    QString& error, const std::optional<Preset>& instrument = std::nullopt, int tempoPercent = 100);

@@ -255,7 +255,9 @@ int main(int argc, char* argv[]) {
 
     QString error;
     if (!writeexport(read.text.toStdU16String(), tuning, sound, outputName, *chosenFormat,
-                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error, tempoPercent))
+                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error, tempoPercent,
+                     // Word Based keeps the scale before it: a program just started has Chromatic.
+                     chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -72,7 +72,7 @@ bool FileCommands::write() {
     return true;
 }
 
-bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent) {
+bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent, Mode scale) {
     const QString chosen = dialogs_.askexportname(exportname_);
     if (chosen.isEmpty()) return false;
     exportname_ = chosen;
@@ -85,10 +85,10 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
         // A long text takes a moment to render.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
-        // A MIDI file's track is named after the text file.
+        // A MIDI file's track and a score are named after the text file.
         const QString title = dialog_.FileName.isEmpty() ? QStringLiteral("Untitled")
                                                          : QFileInfo(dialog_.FileName).completeBaseName();
-        written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error, tempoPercent);
+        written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error, tempoPercent, scale);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage());

@@ -54,7 +54,7 @@ public:
     void clear();
     // Writes the text as Go! would play it in this tuning, voice and tempo into a sound or MIDI
     // file of the user's choice.
-    bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100);
+    bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100, Mode scale = Mode::Chromatic);
 
     // Puts recovered work back: its text, the file it belongs to and that file's line-break
     // style. It stays changed until it is saved; nothing is written here.

@@ -66,7 +66,8 @@ void ViewMenu::setzoom(int percent) {
         font.setPointSizeF(actual_.pointSizeF() * zoom_ / 100.0);
     else
         font.setPixelSize(std::max(1, actual_.pixelSize() * zoom_ / 100));
-    text_.setFont(font);
+    // The same font set again would lay the text out again for nothing (at start-up, say).
+    if (font != text_.font()) text_.setFont(font);
     mnuzoomin->setEnabled(zoom_ < zoomsteps.back());
     mnuzoomout->setEnabled(zoom_ > zoomsteps.front());
     mnuactualsize->setEnabled(zoom_ != 100);
@@ -82,8 +83,11 @@ void ViewMenu::step(int by) {
 void ViewMenu::settheme(Theme theme) {
     theme_ = theme;
     (theme == Theme::Light ? mnulight : theme == Theme::Dark ? mnudark : mnusystemtheme)->setChecked(true);
-    // An empty palette is resolved against the desktop's, and follows it when it changes.
-    QApplication::setPalette(theme == Theme::System ? QPalette() : paletteof(theme, QPalette()));
+    // An empty palette is resolved against the desktop's, and follows it when it changes. The
+    // desktop's, never replaced, is left alone: setting it again would restyle every widget.
+    if (theme != Theme::System || ownpalette_)
+        QApplication::setPalette(theme == Theme::System ? QPalette() : paletteof(theme, QPalette()));
+    ownpalette_ = theme != Theme::System;
     save();
 }
 

@@ -125,7 +125,7 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo()); });
+    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo(), scale_); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 

@@ -1,0 +1,231 @@
+#include <QDomDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "export/musicxml.h"
+#include "perform/score.h"
+#include "perform/tune.h"
+#include "tone/midinote.h"
+#include "support/files.h"
+#include "support/required.h"
+
+Q_DECLARE_METATYPE(Mode)
+
+// A text as music: the spelling of every mode, bars, ties and beams, and the MusicXML of it,
+// read back by an independent reader (MuseScore 3), whose own MIDI of it matches the
+// program's MIDI file note for note.
+class TestScore : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+    static QString named(const Spelling& s) {
+        return QString(QChar(s.step)) + (s.alter > 0 ? QStringLiteral("#") : s.alter < 0 ? QStringLiteral("b") : QString()) +
+               QString::number(s.octave);
+    }
+    static QString python() {
+        return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QString();
+    }
+    // "onset-ms:note" of every note of a MIDI file, as Python's mido reads it.
+    QStringList midinotes(const QString& path) {
+        const QString reader = QStringLiteral(R"(
+import sys, mido
+seconds = 0.0
+for m in mido.MidiFile(sys.argv[1]):
+    seconds += m.time
+    if m.type == 'note_on' and m.velocity > 0:
+        print('%d:%d' % (round(seconds * 1000), m.note))
+)");
+        QProcess read;
+        read.start(python(), {QStringLiteral("-c"), reader, path});
+        if (!read.waitForFinished(30000) || read.exitCode() != 0) return {QString::fromUtf8(read.readAllStandardError())};
+        return QString::fromUtf8(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    bool run(const QString& program, const QStringList& arguments, QString& why) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir_.path());
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        if (process.waitForFinished(120000) && process.exitCode() == 0) return true;
+        why = program + QStringLiteral(": ") + QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+
+private slots:
+    // q w e r t y u i in each mode, and a transposed key: the scale spelled as music spells it.
+    void spelling_data() {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<int>("transpose");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("Chromatic") << Mode::Chromatic << 0 << 0 << "A2 A#2 B2 C3 C#3 D3 D#3 E3";
+        QTest::newRow("Whole Tone") << Mode::WholeTone << 0 << 0 << "A2 B2 C#3 D#3 F3 G3 A3 B3";
+        QTest::newRow("Major: A major") << Mode::Major << 0 << 3 << "A2 B2 C#3 D3 E3 F#3 G#3 A3";
+        QTest::newRow("Minor: A minor") << Mode::Minor << 0 << 0 << "A2 B2 C3 D3 E3 F3 G3 A3";
+        QTest::newRow("Harmonic minor: the raised seventh") << Mode::HarmonicMinor << 0 << 0 << "A2 B2 C3 D3 E3 F3 G#3 A3";
+        QTest::newRow("Major 5 up: D major") << Mode::Major << 5 << 2 << "D3 E3 F#3 G3 A3 B3 C#4 D4";
+        QTest::newRow("Major 4 down: F major") << Mode::Major << -4 << -1 << "F2 G2 A2 Bb2 C3 D3 E3 F3";
+        QTest::newRow("Minor 5 up: D minor") << Mode::Minor << 5 << -1 << "D3 E3 F3 G3 A3 Bb3 C4 D4";
+        QTest::newRow("Harmonic minor 5 up: C# in a flat key") << Mode::HarmonicMinor << 5 << -1 << "D3 E3 F3 G3 A3 Bb3 C#4 D4";
+        QTest::newRow("Major 3 down: F# major, E#") << Mode::Major << -3 << 6 << "F#2 G#2 A#2 B2 C#3 D#3 E#3 F#3";
+    }
+    void spelling() {
+        QFETCH(Mode, mode);
+        QFETCH(int, transpose);
+        QFETCH(int, fifths);
+        QFETCH(QString, names);
+        Tuning tuning = tuningof(mode);
+        tuning.transpose = std::int16_t(transpose);
+        const Score score = scoreof(u"qwertyui", tuning, mode);
+        QCOMPARE(score.key.fifths, fifths);
+        QStringList got;
+        for (const ScoreEvent& event : score.bars[0])
+            if (event.midinote >= 0) got << named(event.spelling);
+        QCOMPARE(got.join(u' '), names);
+    }
+
+    // Notes outside the key: Shift's semitone, as a sharp in a sharp key and as a flat in a
+    // flat one, a white key always natural; every note the pitch the MIDI file plays.
+    void notesoutsidethekey() {
+        Tuning major = tuningof(Mode::Major);
+        QStringList got;
+        const Score shifted = scoreof(u"QEY", major, Mode::Major);
+        for (const ScoreEvent& event : shifted.bars[0])
+            if (event.midinote >= 0) got << named(event.spelling);
+        QCOMPARE(got, (QStringList{"A#2", "D3", "G3"}));
+        Tuning minor = tuningof(Mode::Minor);
+        minor.transpose = 5;
+        QCOMPARE(named(scoreof(u"Q", minor, Mode::Minor).bars[0][0].spelling), QStringLiteral("Eb3"));
+        for (Mode mode : {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {
+            for (const int transpose : {-12, -5, 0, 7, 12}) {
+                Tuning tuning = tuningof(mode);
+                tuning.transpose = std::int16_t(transpose);
+                const ScoreKey key = keyof(mode, transpose);
+                for (char16_t ch : std::u16string(u"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM")) {
+                    const int note = scorenoteof(ch, tuning);
+                    const Tune step = tunesteps(std::u16string(1, ch), tuning);
+                    QCOMPARE(note, midinoteof(step[0].freqHz));
+                    const Spelling s = spell(note, key);
+                    const int sounds = 12 * (s.octave + 1) + QStringLiteral("C D EF G A B").indexOf(QChar(s.step)) + s.alter;
+                    QCOMPARE(sounds, note);
+                }
+            }
+        }
+    }
+
+    // Bars of 32 thirty-seconds, the last filled with rests; a sixteenth across a bar line
+    // tied; beams within a beat; a clef for the range.
+    void bars() {
+        const Tuning tuning = tuningof(Mode::Chromatic);
+        // 15 letters and a dot: the 16th letter begins a thirty-second before the bar line.
+        const Score score = scoreof(u"qwertyuiopasdfg.h", tuning, Mode::Chromatic);
+        QCOMPARE(score.bars.size(), std::size_t(2));
+        for (const auto& bar : score.bars) {
+            int length = 0;
+            for (const ScoreEvent& event : bar) {
+                QCOMPARE(event.start, length);
+                length += event.length;
+            }
+            QCOMPARE(length, scorebarlength);
+        }
+        const ScoreEvent& before = score.bars[0].back();
+        const ScoreEvent& after = score.bars[1].front();
+        QVERIFY(before.tiedto && after.tiedfrom && before.length == 1 && after.length == 1);
+        QCOMPARE(before.character, after.character);
+        QCOMPARE(before.midinote, after.midinote);
+
+        using Beam = ScoreEvent::Beam;
+        std::vector<Beam> beams;
+        const Score beamed = scoreof(u"qwer qw e", tuning, Mode::Chromatic);
+        for (const ScoreEvent& event : beamed.bars[0]) beams.push_back(event.beam);
+        // q w e r fill the first beat; then a rest, q w, a rest, and e alone after it.
+        QCOMPARE(std::vector<Beam>(beams.begin(), beams.begin() + 8),
+                 (std::vector<Beam>{Beam::Begin, Beam::Continue, Beam::Continue, Beam::End, Beam::None, Beam::Begin,
+                                    Beam::End, Beam::None}));
+        QCOMPARE(scoreof(u"qwe", tuning, Mode::Chromatic).clef, Clef::Bass);
+        QCOMPARE(scoreof(u"bnm", tuningof(Mode::Major), Mode::Major).clef, Clef::Treble);
+        const Score empty = scoreof(u"", tuning, Mode::Chromatic);
+        QCOMPARE(empty.bars.size(), std::size_t(1));
+        QCOMPARE(empty.bars[0].size(), std::size_t(16));
+    }
+
+    // The file: well-formed, titled (escaped), the key and every note.
+    void musicxmlfile() {
+        const QString title = QStringLiteral("Tom & \"Jerry\" <1>");
+        for (const std::u16string& text : {std::u16string(u"qwe rty"), std::u16string(), std::u16string(u"123.,\r\n"),
+                                           std::u16string(32766, u'q')}) {
+            const QByteArray bytes = encodemusicxml(text, tuningof(Mode::Major), Mode::Major, title);
+            QDomDocument xml;
+            QVERIFY(xml.setContent(bytes));
+            QCOMPARE(xml.documentElement().attribute(QStringLiteral("version")), QStringLiteral("4.0"));
+            QCOMPARE(xml.elementsByTagName(QStringLiteral("work-title")).at(0).toElement().text(), title);
+            QCOMPARE(xml.elementsByTagName(QStringLiteral("fifths")).at(0).toElement().text(), QStringLiteral("3"));
+            int letters = 0;
+            for (char16_t ch : text) letters += ch >= u'a' && ch <= u'z';
+            QCOMPARE(xml.elementsByTagName(QStringLiteral("pitch")).size(), letters);
+            QVERIFY(xml.elementsByTagName(QStringLiteral("measure")).size() >= 1);
+        }
+    }
+
+    // MuseScore 3 imports the file zirpelrender writes into the same pitches, durations and
+    // bars, and its own MIDI of the import plays our MIDI file's notes, note for note.
+    void importedbymusescore_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("chromatic, capitals, a tie over the bar line")
+            << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << "chromatic";
+        QTest::newRow("major, other characters") << QStringLiteral("zz xx, ccc; vbnm\r\nqwe") << "major";
+        QTest::newRow("harmonic minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << "harmonic-minor";
+        QTest::newRow("whole tone, transposed in the mode's key") << QStringLiteral("qwerty ytrewq") << "whole-tone";
+    }
+    void importedbymusescore() {
+        QFETCH(QString, text);
+        QFETCH(QString, mode);
+        const QString musescore = QStandardPaths::findExecutable(QStringLiteral("mscore3"));
+        ZIRPEL_REQUIRE(!musescore.isEmpty(), QStringLiteral("MuseScore 3 (mscore3)"));
+        ZIRPEL_REQUIRE(!python().isEmpty() && QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
+                       QStringLiteral("Python 3 with mido (python3-mido)"));
+        writefile(file(QStringLiteral("tune.txt")), text.toUtf8());
+        QString why;
+        for (const char* out : {"tune.musicxml", "tune.mid"})
+            QVERIFY2(run(QStringLiteral(ZIRPELRENDER),
+                         {file(QStringLiteral("tune.txt")), QStringLiteral("-o"), file(QString::fromLatin1(out)),
+                          QStringLiteral("--mode"), mode},
+                         why),
+                     qPrintable(why));
+        QVERIFY2(run(musescore, {QStringLiteral("-o"), file(QStringLiteral("back.mid")), file(QStringLiteral("tune.musicxml"))}, why),
+                 qPrintable(why));
+        QVERIFY2(run(musescore, {QStringLiteral("-o"), file(QStringLiteral("back.musicxml")), file(QStringLiteral("tune.musicxml"))}, why),
+                 qPrintable(why));
+        const QStringList ours = midinotes(file(QStringLiteral("tune.mid")));
+        QVERIFY(ours.size() > 10);
+        QCOMPARE(midinotes(file(QStringLiteral("back.mid"))), ours);
+
+        // The import's own MusicXML: as many bars, the same pitches in the same spelling.
+        auto read = [](const QString& path, int& bars) {
+            QFile in(path);
+            QDomDocument xml;
+            if (!in.open(QIODevice::ReadOnly) || !xml.setContent(&in)) return QStringList{QStringLiteral("unreadable")};
+            bars = xml.elementsByTagName(QStringLiteral("measure")).size();
+            QStringList pitches;
+            const QDomNodeList all = xml.elementsByTagName(QStringLiteral("pitch"));
+            for (int i = 0; i < all.size(); ++i) {
+                const QDomElement p = all.at(i).toElement();
+                pitches << p.firstChildElement(QStringLiteral("step")).text() + p.firstChildElement(QStringLiteral("alter")).text() +
+                               p.firstChildElement(QStringLiteral("octave")).text();
+            }
+            return pitches;
+        };
+        int ourbars = 0, theirbars = 0;
+        const QStringList ourpitches = read(file(QStringLiteral("tune.musicxml")), ourbars);
+        QCOMPARE(read(file(QStringLiteral("back.musicxml")), theirbars), ourpitches);
+        QCOMPARE(theirbars, ourbars);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScore)
+#include "tst_score.moc"
