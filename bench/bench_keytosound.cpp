@@ -58,6 +58,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the program showed no window\n");
         return 1;
     }
+    // With ZIRPEL_BENCH_KEYMAP set, the keyboard map is open and lights every key as it sounds.
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_KEYMAP")) {
+        program.keys({QStringLiteral("F1")});
+        QThread::msleep(500);
+        RealApp::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zirpel!$"), QStringLiteral("windowfocus"),
+                      QStringLiteral("--sync")},
+                     5000);
+        QThread::msleep(300);
+    }
     const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
 
     pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
