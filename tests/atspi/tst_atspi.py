@@ -90,8 +90,15 @@ def find(node, role, name=None):
 
 def run(language):
     env = dict(os.environ)
+    home = tempfile.mkdtemp(dir=work)
+    # At a quarter of the tempo each character is heard 400 ms: long enough to be read however
+    # late this process is woken on a busy machine.
+    os.makedirs(os.path.join(home, ".config", "zirpeleditor"))
+    with open(os.path.join(home, ".config", "zirpeleditor", "zirpeleditor.conf"), "w") as settings:
+        settings.write("[play]\ntempo=25\n")
     env.update({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1", "QT_QPA_PLATFORM": "xcb",
-                "HOME": tempfile.mkdtemp(dir=work), "LANGUAGE": language, "LANG": "C.UTF-8", "LC_ALL": ""})
+                "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"), "LANGUAGE": language,
+                "LANG": "C.UTF-8", "LC_ALL": ""})
     program = start([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def application():
@@ -129,14 +136,14 @@ try:
     # The menu's items hang under its popup.
     popup = find(play, pyatspi.ROLE_POPUP_MENU) or play
     items = {child.name: child for child in children(popup) if child is not None}
-    for name in ("Go!", "Stop!", "Record!", "Go! from Caret", "Loop", "Metronome"):
+    for name in ("Go!", "Stop!", "Record!", "Go! from Caret", "Loop", "Metronome", "Tempo (25 %)…"):
         check(name in items, "the Play! menu has no item %r (it has %r)" % (name, sorted(items)))
     box.queryEditableText().setTextContents("qwe")
     go = items["Go!"].queryAction()
     check(go.nActions > 0, "Go! has no accessible action")
     heard = []
     go.doAction(0)
-    deadline = time.monotonic() + 3
+    deadline = time.monotonic() + 4
     while time.monotonic() < deadline:
         said = box.description
         if said.startswith("Playing ") and (not heard or heard[-1] != said):
