@@ -930,10 +930,14 @@ private slots:
         QCOMPARE(contrastratio(text.color(QPalette::Base), QColor(Qt::black)) < 7.0, dark);
         // q w e: the w is being heard.
         settext(QStringLiteral("qwe"));
+        // The window as it is the moment w is highlighted, however late the tick comes.
+        QImage shot;
+        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int shown) {
+            if (shown == 1) shot = edit()->viewport()->grab().toImage();
+        });
+        const auto unwatch = qScopeGuard([&] { disconnect(watching); });
         act("mnugo")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w().performer().pos() == 3, 2000);
-        QCoreApplication::processEvents();
-        const QImage shot = edit()->viewport()->grab().toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(!shot.isNull(), 2000);
         QTextCursor at(edit()->document());
         at.setPosition(1);
         const QRect cell = edit()->cursorRect(at).adjusted(1, 0, 0, 0);
@@ -1006,9 +1010,13 @@ private slots:
         QCOMPARE(map->lit(), char(0));  // out once it has sounded
         tones_.afterBeep = nullptr;
         settext(QStringLiteral("qw"));
+        // What the map lights as each character is highlighted (the window lights it first).
+        std::vector<char> played;
+        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int) { played.push_back(map->lit()); });
+        const auto unwatch = qScopeGuard([&] { disconnect(watching); });
         act("mnugo")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(map->lit() == 'w', 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(map->lit() == 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
+        QCOMPARE(played, (std::vector<char>{'q', 'w', 0}));
         // Escape closes it; the next F1 builds it again.
         map->activateWindow();
         QTest::keyClick(map, Qt::Key_Escape);
