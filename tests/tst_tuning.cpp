@@ -224,8 +224,8 @@ private slots:
         }
         // Every letter is on the map once, in its row.
         std::string all;
-        for (std::size_t row = 0; row < keyrows.size(); ++row)
-            for (const MapKey& key : maprow(tuning, row)) all += key.letter;
+        for (const std::string_view row : keyrows)
+            for (const char letter : row) all += mapkey(tuning, letter).letter;
         std::sort(all.begin(), all.end());
         QCOMPARE(QString::fromStdString(all), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
     }

@@ -14,8 +14,8 @@ const QString musicxmlname = QStringLiteral("musicxml");
 
 std::optional<ExportFormat> notsound(const QString& name) {
     if (name.compare(midiname, Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
-        return ExportFormat{true};
-    if (name.compare(musicxmlname, Qt::CaseInsensitive) == 0) return ExportFormat{false, AudioFormat::Wav, true};
+        return ExportFormat{ExportFormat::Kind::Midi};
+    if (name.compare(musicxmlname, Qt::CaseInsensitive) == 0) return ExportFormat{ExportFormat::Kind::MusicXml};
     return std::nullopt;
 }
 }  // namespace
@@ -24,14 +24,14 @@ QStringList exportformatnames() { return audioformatnames() << midiname << music
 
 std::optional<ExportFormat> exportformatnamed(const QString& name) {
     if (const std::optional<ExportFormat> other = notsound(name)) return other;
-    if (const std::optional<AudioFormat> audio = audioformatnamed(name)) return ExportFormat{false, *audio};
+    if (const std::optional<AudioFormat> audio = audioformatnamed(name)) return ExportFormat{ExportFormat::Kind::Sound, *audio};
     return std::nullopt;
 }
 
 std::optional<ExportFormat> exportformatofpath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (const std::optional<ExportFormat> other = notsound(suffix)) return other;
-    if (const std::optional<AudioFormat> audio = audioformatofpath(path)) return ExportFormat{false, *audio};
+    if (const std::optional<AudioFormat> audio = audioformatofpath(path)) return ExportFormat{ExportFormat::Kind::Sound, *audio};
     return std::nullopt;
 }
 
@@ -42,9 +42,9 @@ QStringList exportformatfilters() {
 
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
                  const QString& title, QString& error, int tempoPercent, Mode scale) {
-    if (format.musicxml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent), path, error);
+    if (format.kind == ExportFormat::Kind::MusicXml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent), path, error);
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
-    if (format.midi) {
+    if (format.kind == ExportFormat::Kind::Midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;
         return writemidifile(text, tuning, path, title, error, preset, tempoPercent);
     }

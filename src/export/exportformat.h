@@ -12,9 +12,8 @@
 // What File ▸ Export… and zirpelrender write a tune into: a sound file, a Standard MIDI File
 // of the same timeline, or its score as MusicXML.
 struct ExportFormat {
-    bool midi = false;
-    AudioFormat audio = AudioFormat::Wav;  // when neither MIDI nor MusicXML
-    bool musicxml = false;
+    enum class Kind { Sound, Midi, MusicXml } kind = Kind::Sound;
+    AudioFormat audio = AudioFormat::Wav;  // of a sound file
 };
 
 // The sound formats' names, "mid" and "musicxml".

@@ -14,6 +14,17 @@ const char* notetype(int length) { return length == 2 ? "16th" : "32nd"; }
 
 const char* accidentalof(int alter) { return alter > 0 ? "sharp" : alter < 0 ? "flat" : "natural"; }
 
+void writeempty(QXmlStreamWriter& xml, const QString& name, const QString& attribute, const QString& value) {
+    xml.writeEmptyElement(name);
+    xml.writeAttribute(attribute, value);
+}
+
+// A tie's start or stop: `element` is "tie" (the sound) or "tied" (the drawing).
+void writeties(QXmlStreamWriter& xml, const ScoreEvent& event, const QString& element) {
+    if (event.tiedfrom) writeempty(xml, element, QStringLiteral("type"), QStringLiteral("stop"));
+    if (event.tiedto) writeempty(xml, element, QStringLiteral("type"), QStringLiteral("start"));
+}
+
 void writeclef(QXmlStreamWriter& xml, Clef clef) {
     xml.writeStartElement(QStringLiteral("clef"));
     const bool treble = clef == Clef::Treble || clef == Clef::TrebleOctaveDown;
@@ -36,8 +47,7 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, std::map<std::pai
         xml.writeEndElement();
     }
     xml.writeTextElement(QStringLiteral("duration"), QString::number(event.length));
-    if (event.tiedfrom) xml.writeEmptyElement(QStringLiteral("tie")), xml.writeAttribute(QStringLiteral("type"), QStringLiteral("stop"));
-    if (event.tiedto) xml.writeEmptyElement(QStringLiteral("tie")), xml.writeAttribute(QStringLiteral("type"), QStringLiteral("start"));
+    writeties(xml, event, QStringLiteral("tie"));
     xml.writeTextElement(QStringLiteral("voice"), QStringLiteral("1"));
     xml.writeTextElement(QStringLiteral("type"), QString::fromLatin1(notetype(event.length)));
     if (event.midinote >= 0) {
@@ -58,8 +68,7 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, std::map<std::pai
         }
         if (event.tiedfrom || event.tiedto) {
             xml.writeStartElement(QStringLiteral("notations"));
-            if (event.tiedfrom) xml.writeEmptyElement(QStringLiteral("tied")), xml.writeAttribute(QStringLiteral("type"), QStringLiteral("stop"));
-            if (event.tiedto) xml.writeEmptyElement(QStringLiteral("tied")), xml.writeAttribute(QStringLiteral("type"), QStringLiteral("start"));
+            writeties(xml, event, QStringLiteral("tied"));
             xml.writeEndElement();
         }
     }
@@ -122,8 +131,7 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
             xml.writeTextElement(QStringLiteral("per-minute"), QString::number(perminute, 'g', 6));
             xml.writeEndElement();
             xml.writeEndElement();
-            xml.writeEmptyElement(QStringLiteral("sound"));
-            xml.writeAttribute(QStringLiteral("tempo"), QString::number(perminute, 'g', 6));
+            writeempty(xml, QStringLiteral("sound"), QStringLiteral("tempo"), QString::number(perminute, 'g', 6));
             xml.writeEndElement();
         }
         std::map<std::pair<char, int>, int> shown;

@@ -1,19 +1,18 @@
 #include "score.h"
 
+#include "tune.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 namespace {
-// q, the base of every tuning, is A2.
-constexpr int basemidinote = 45;
 constexpr std::array<char, 7> steps{'C', 'D', 'E', 'F', 'G', 'A', 'B'};
 constexpr std::array<int, 7> stepclass{0, 2, 4, 5, 7, 9, 11};
 
 int stepindex(char step) { return int(std::find(steps.begin(), steps.end(), step) - steps.begin()); }
 int mod(int value, int by) { return ((value % by) + by) % by; }
 
-bool isupper(char16_t ch) { return ch >= u'A' && ch <= u'Z'; }
 }  // namespace
 
 ScoreKey keyof(Mode scale, int transpose) {
@@ -74,9 +73,9 @@ Spelling spell(int midinote, const ScoreKey& key) {
 }
 
 int scorenoteof(char16_t character, const Tuning& tuning) {
-    const char16_t lower = isupper(character) ? char16_t(character - u'A' + u'a') : character;
+    const char16_t lower = lowercase(character);
     if (degreeof(lower) < 0) return -1;
-    return basemidinote + tuning.semitones(lower) + tuning.transpose + (isupper(character) ? 1 : 0);
+    return tuning.midinote(lower) + (iscapital(character) ? 1 : 0);
 }
 
 Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
@@ -114,7 +113,7 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
         event.character = i;
         event.midinote = scorenoteof(ch, tuning);
         if (event.midinote >= 0) event.spelling = spell(event.midinote, score.key);
-        event.length = event.midinote >= 0 || ch == u' ' ? 2 : 1;
+        event.length = iswholestep(ch) ? 2 : 1;
         // A sixteenth that would cross a bar line is two tied thirty-seconds.
         if (event.length == 2 && at % scorebarlength == scorebarlength - 1) {
             ScoreEvent first = event, second = event;

@@ -4,16 +4,10 @@
 
 #include "controls.h"
 
-namespace {
-bool isupper(char16_t ch) { return ch >= u'A' && ch <= u'Z'; }
-char16_t lowercase(char16_t ch) { return isupper(ch) ? ch - u'A' + u'a' : ch; }
-bool sounds(char16_t ch) { return degreeof(lowercase(ch)) >= 0 || ch == u' '; }
-}  // namespace
-
 int clamptempo(int percent) { return std::clamp(percent, slowesttempo, fastesttempo); }
 
 std::chrono::microseconds stepduration(char16_t ch, int tempoPercent) {
-    const std::chrono::microseconds plain = sounds(ch) ? std::chrono::milliseconds(notedurationMs) : tickinterval;
+    const std::chrono::microseconds plain = iswholestep(ch) ? std::chrono::milliseconds(notedurationMs) : tickinterval;
     // Rounded to the nearest microsecond; at the plain tempo exact.
     const std::int64_t percent = clamptempo(tempoPercent);
     return std::chrono::microseconds((plain.count() * plaintempo + percent / 2) / percent);
@@ -39,7 +33,7 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
         // Each character is one pass: raised for a capital, then back to the base.
         Tuning pass = tuning;
         pass.resetbase();
-        if (isupper(ch)) pass.raisebase();
+        if (iscapital(ch)) pass.raisebase();
         const char16_t lower = lowercase(ch);
         const std::chrono::microseconds length = stepduration(ch, tempoPercent);
         if (degreeof(lower) >= 0)

@@ -22,6 +22,12 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
 // The metronome alone, to loop: one beat of silent letter steps, its click at the start.
 Tune clicktrack(int tempoPercent);
 
+// The characters as the timeline takes them: a capital plays its letter a semitone up; a
+// letter or a space takes a whole step, anything else half of one.
+inline bool iscapital(char16_t ch) { return ch >= u'A' && ch <= u'Z'; }
+inline char16_t lowercase(char16_t ch) { return iscapital(ch) ? char16_t(ch - u'A' + u'a') : ch; }
+inline bool iswholestep(char16_t ch) { return degreeof(lowercase(ch)) >= 0 || ch == u' '; }
+
 // How long a character holds the timeline.
 std::chrono::microseconds stepduration(char16_t ch, int tempoPercent = plaintempo);
 

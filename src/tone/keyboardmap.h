@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +21,6 @@ inline constexpr std::array<std::string_view, 3> keyrows{"qwertyuiop", "asdfghjk
 // The name of a MIDI note, 0..127 (60 is C4, 45 is A2).
 std::string notenameof(int midinote);
 
-// The keys of one row in `tuning`, unshifted. A letter's name comes from its exact place in
-// the scale, not from its rounded frequency.
-std::vector<MapKey> maprow(const Tuning& tuning, std::size_t row);
+// A key in `tuning`, unshifted. Its name comes from the letter's exact place in the scale, not
+// from its rounded frequency.
 MapKey mapkey(const Tuning& tuning, char letter);

@@ -16,6 +16,7 @@ inline constexpr std::array<char, 26> degreeorder = {'q', 'w', 'e', 'r', 't', 'y
                                                      'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
 
 inline constexpr std::int32_t basefreqHz = 110;  // restored by every resetbase()
+inline constexpr int basemidinote = 45;           // basefreqHz is A2
 inline constexpr std::int32_t restfreqHz = 20;   // a rest: silence for the note's duration
 inline constexpr std::int32_t notedurationMs = 100;
 
@@ -32,6 +33,9 @@ struct Tuning {
 
     // Semitones above basefreq of a lowercase letter; 0 for anything else.
     std::int16_t semitones(char16_t letter) const;
+    // The MIDI note of a lowercase letter at the base frequency (q, 110 Hz, is A2, note 45),
+    // moved by the transpose: the note its frequency rounds to, named exactly.
+    int midinote(char16_t letter) const { return basemidinote + semitones(letter) + transpose; }
     // Frequency in Hz of a lowercase letter under the current tuning, moved by the transpose,
     // rounded half to even.
     std::int32_t notefreq(char16_t letter) const;

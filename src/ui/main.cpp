@@ -24,14 +24,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
     QApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
-    // Read from the program itself: a file or resource would be read through QImageReader,
-    // which first asks every image format plugin about it, a sizeable part of start-up.
-    // Every size the icon is drawn in: the window system takes the one its scale needs, each
-    // read only when asked for.
-    QIcon windowicon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        windowicon.addFile(QStringLiteral(":/icons/hicolor-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(windowicon);
 
     // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play!
     // menu would; their value is optional, which the parser below cannot express.
@@ -75,10 +67,7 @@ int main(int argc, char* argv[]) {
     QtKeyState keys;
     QtDialogs dialogs;
     Zirpel window(tones, keys, dialogs);
-    window.describesound([&device] {
-        const std::string name = device.outputname();
-        return name.empty() ? QString() : QString::fromStdString(name);
-    });
+    window.describesound([&device] { return QString::fromStdString(device.outputname()); });
     dialogs.setparent(&window);
     dialogs.remember(&settings);
     window.remember(settings);
@@ -99,6 +88,14 @@ int main(int argc, char* argv[]) {
     });
 
     window.show();
+    // The icon in every size it is drawn in, so that the window system takes the one its scale
+    // needs. Reading the six pictures takes about 2 ms: once the window is up, not before.
+    QTimer::singleShot(0, &window, [] {
+        QIcon icon;
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/hicolor-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     const QStringList files = parser.positionalArguments();
     // Once the window is up, so that the questions and messages belong to it: work left
     // unsaved by an earlier run is offered before a file named on the command line opens.

@@ -39,52 +39,35 @@ void readable(QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole b
     }
 }
 
-QPalette lightpalette() {
-    QPalette p(QColor(239, 239, 239));
-    p.setColor(QPalette::Window, QColor(239, 239, 239));
-    p.setColor(QPalette::WindowText, Qt::black);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::Button, QColor(239, 239, 239));
-    p.setColor(QPalette::ButtonText, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0, 84, 147));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
-    p.setColor(QPalette::ToolTipText, Qt::black);
-    p.setColor(QPalette::PlaceholderText, QColor(110, 110, 110));
-    p.setColor(QPalette::Link, QColor(0, 70, 170));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+// A theme's colours; the bevels (light, mid, dark, shadow) follow from the button's.
+struct Colours {
+    QColor window, text, base, alternatebase, highlight, highlightedtext, tooltip, placeholder, link, disabled;
+};
+
+QPalette paletteof(const Colours& c) {
+    QPalette p(c.window);
+    p.setColor(QPalette::Window, c.window);
+    p.setColor(QPalette::Button, c.window);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        p.setColor(role, c.text);
+    p.setColor(QPalette::Base, c.base);
+    p.setColor(QPalette::AlternateBase, c.alternatebase);
+    p.setColor(QPalette::Highlight, c.highlight);
+    p.setColor(QPalette::HighlightedText, c.highlightedtext);
+    p.setColor(QPalette::ToolTipBase, c.tooltip);
+    p.setColor(QPalette::PlaceholderText, c.placeholder);
+    p.setColor(QPalette::Link, c.link);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c.disabled);
     return p;
 }
 
-QPalette darkpalette() {
-    QPalette p(QColor(53, 53, 53));
-    p.setColor(QPalette::Window, QColor(45, 45, 45));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(30, 30, 30));
-    p.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(53, 53, 53));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(120, 180, 255));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
-    p.setColor(QPalette::ToolTipText, QColor(235, 235, 235));
-    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
-    p.setColor(QPalette::Link, QColor(140, 190, 255));
-    p.setColor(QPalette::Light, QColor(80, 80, 80));
-    p.setColor(QPalette::Midlight, QColor(66, 66, 66));
-    p.setColor(QPalette::Mid, QColor(40, 40, 40));
-    p.setColor(QPalette::Dark, QColor(25, 25, 25));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(140, 140, 140));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(140, 140, 140));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(140, 140, 140));
-    return p;
-}
+const Colours light{QColor(239, 239, 239), Qt::black,           Qt::white,           QColor(247, 247, 247),
+                    QColor(0, 84, 147),    Qt::white,           QColor(255, 255, 220), QColor(110, 110, 110),
+                    QColor(0, 70, 170),    QColor(120, 120, 120)};
+const Colours dark{QColor(53, 53, 53),     QColor(235, 235, 235), QColor(30, 30, 30), QColor(40, 40, 40),
+                   QColor(120, 180, 255),  Qt::black,             QColor(60, 60, 60), QColor(160, 160, 160),
+                   QColor(140, 190, 255),  QColor(140, 140, 140)};
 }  // namespace
 
 QString nameof(Theme theme) {
@@ -108,7 +91,7 @@ double contrastratio(const QColor& a, const QColor& b) {
 }
 
 QPalette paletteof(Theme theme, const QPalette& system) {
-    QPalette palette = theme == Theme::Light ? lightpalette() : theme == Theme::Dark ? darkpalette() : system;
+    QPalette palette = theme == Theme::Light ? paletteof(light) : theme == Theme::Dark ? paletteof(dark) : system;
     readable(palette, QPalette::Text, QPalette::Base);
     readable(palette, QPalette::HighlightedText, QPalette::Highlight);
     return palette;

@@ -81,13 +81,13 @@ void ViewMenu::step(int by) {
 }
 
 void ViewMenu::settheme(Theme theme) {
+    const bool ownpalette = theme_ != Theme::System;  // the application's palette is one of ours
     theme_ = theme;
     (theme == Theme::Light ? mnulight : theme == Theme::Dark ? mnudark : mnusystemtheme)->setChecked(true);
     // An empty palette is resolved against the desktop's, and follows it when it changes. The
     // desktop's, never replaced, is left alone: setting it again would restyle every widget.
-    if (theme != Theme::System || ownpalette_)
+    if (theme != Theme::System || ownpalette)
         QApplication::setPalette(theme == Theme::System ? QPalette() : paletteof(theme, QPalette()));
-    ownpalette_ = theme != Theme::System;
     save();
 }
 

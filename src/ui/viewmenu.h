@@ -41,7 +41,6 @@ private:
     QFont actual_;
     int zoom_ = 100;
     Theme theme_ = Theme::System;
-    bool ownpalette_ = false;  // the application's palette is one of ours
     QSettings* settings_ = nullptr;
     QAction *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
 };

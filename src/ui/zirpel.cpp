@@ -45,7 +45,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFixedSize(clientSize);
     Text1->setAccessibleName(tr("Melody"));
-    Text1->setAccessibleDescription(tr("Every letter is a note; type to play, Go! plays the text"));
+    Text1->setAccessibleDescription(textboxdescription());
     // The frame's lines cover only part of its width at fractional and high scales: the rest
     // is painted in the system's colour, never the form's.
     Text1->setAutoFillBackground(true);
@@ -61,7 +61,6 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     buildmenus();
     pinpalettes();
     performer_.onsounding([this](char letter) { help_->sounding(letter); });
-    connect(this, &Zirpel::highlighted, this, [this](int position) { saysplaying(position); });
     files_.onsettled([this] { settled(); });
     tuning_.basefreq = basefreqHz;
     tuning_.stepsize = 1;
@@ -190,15 +189,15 @@ void Zirpel::pinpalettes() {
     highlightplaying();
 }
 
+QString Zirpel::textboxdescription() { return tr("Every letter is a note; type to play, Go! plays the text"); }
+
 void Zirpel::saysplaying(int position) {
-    help_->sounding(position >= 0 ? Text1->document()->characterAt(position).toLower().toLatin1() : 0);
+    const QChar played = position >= 0 ? Text1->document()->characterAt(position) : QChar();
+    help_->sounding(played.toLower().toLatin1());
     // A screen reader that follows the text box hears the character being played; nothing is
     // said when none listens.
     if (!QAccessible::isActive()) return;
-    const QString text = Text1->toPlainText();
-    Text1->setAccessibleDescription(position >= 0 && position < text.size()
-                                        ? tr("Playing %1").arg(text.at(position))
-                                        : tr("Every letter is a note; type to play, Go! plays the text"));
+    Text1->setAccessibleDescription(position >= 0 ? tr("Playing %1").arg(played) : textboxdescription());
 }
 
 std::pair<std::size_t, std::size_t> Zirpel::caretrange() const {
@@ -261,7 +260,10 @@ void Zirpel::highlightplaying() {
     }
     Text1->setExtraSelections(marks);
     const int shown = marks.isEmpty() ? -1 : position;
-    if (shown != highlighted_) emit highlighted(highlighted_ = shown);
+    if (shown == highlighted_) return;
+    highlighted_ = shown;
+    saysplaying(shown);
+    emit highlighted(shown);
 }
 
 void Zirpel::showposition(int position) {

@@ -127,6 +127,7 @@ private:
     // reader is told.
     void saysplaying(int position);
     QString soundnow() const;
+    static QString textboxdescription();
     void fillrecentmenu();
     void settled();
     std::optional<Snapshot> unsavedwork() const;
