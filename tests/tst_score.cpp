@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "export/musicxml.h"
-#include "perform/score.h"
+#include "notation/score.h"
 #include "perform/tune.h"
 #include "tone/midinote.h"
 #include "support/files.h"

@@ -3,7 +3,7 @@
 #include <QXmlStreamWriter>
 #include <map>
 
-#include "perform/score.h"
+#include "notation/score.h"
 #include "perform/tune.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+class QPrinter;
+
 // The questions the window puts to the user. The program hands in Qt's dialogs; tests hand
 // in answers of their own.
 class Dialogs {
@@ -43,6 +45,9 @@ public:
         std::size_t index = 0;
     };
     virtual RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) = 0;
+    // Where the score is printed: the printer (or file) and the pages, set up in `printer`;
+    // false when cancelled.
+    virtual bool askprinter(QPrinter& printer) = 0;
     // A whole number from `lowest` to `highest`, starting at `value`; empty when cancelled.
     virtual std::optional<int> asknumber(const QString& title, const QString& label, int value, int lowest,
                                          int highest) = 0;

@@ -5,7 +5,11 @@
 
 #include <QFileInfo>
 
+#include <QPrinter>
+
 #include "export/exportformat.h"
+#include "notation/score.h"
+#include "scoreprint.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
@@ -77,22 +81,39 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
     if (chosen.isEmpty()) return false;
     exportname_ = chosen;
     const std::optional<ExportFormat> format = exportformatofpath(chosen);
+    const bool pdf = isscorepdf(chosen);
     bool written = false;
     // Only a regular file is written from the window: a device is no place for a tune, and
     // a FIFO would hold the window until something read it.
     const QFileInfo target(chosen);
-    if (format && (!target.exists() || target.isFile())) {
+    if ((format || pdf) && (!target.exists() || target.isFile())) {
         // A long text takes a moment to render.
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
-        // A MIDI file's track and a score are named after the text file.
-        const QString title = dialog_.FileName.isEmpty() ? QStringLiteral("Untitled")
-                                                         : QFileInfo(dialog_.FileName).completeBaseName();
-        written = writeexport(text_.text(), tuning, sound, chosen, *format, title, error, tempoPercent, scale);
+        const std::u16string text = text_.text();
+        written = pdf ? writescorepdf(engraved(scoreof(text, tuning, scale), text.size()), title(), chosen, error)
+                      : writeexport(text, tuning, sound, chosen, *format, title(), error, tempoPercent, scale);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage());
     return written;
+}
+
+// A MIDI file's track and a score are named after the text file.
+QString FileCommands::title() const {
+    return dialog_.FileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(dialog_.FileName).completeBaseName();
+}
+
+bool FileCommands::printscore(const Tuning& tuning, Mode scale) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title());
+    if (!dialogs_.askprinter(printer)) return false;
+    const std::u16string text = text_.text();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const bool printed = ::printscore(printer, engraved(scoreof(text, tuning, scale), text.size()), title()) > 0;
+    QGuiApplication::restoreOverrideCursor();
+    if (!printed) dialogs_.showmessage(QCoreApplication::translate("FileCommands", "The score could not be printed"));
+    return printed;
 }
 
 void FileCommands::clear() { text_.setText(std::u16string()); }

@@ -54,7 +54,10 @@ public:
     void clear();
     // Writes the text as Go! would play it in this tuning, voice and tempo into a sound or MIDI
     // file of the user's choice.
+    // A name ending in .pdf gets the score, as File ▸ Print… draws it.
     bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100, Mode scale = Mode::Chromatic);
+    // Prints the score of the text, spelled in the key of `scale`, where the user chooses.
+    bool printscore(const Tuning& tuning, Mode scale);
 
     // Puts recovered work back: its text, the file it belongs to and that file's line-break
     // style. It stays changed until it is saved; nothing is written here.
@@ -74,6 +77,7 @@ public:
 
 private:
     bool load(const QString& path);
+    QString title() const;
     bool write();
 
     CommonDialog& dialog_;

@@ -16,7 +16,11 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <QPrintDialog>
+#include <QPrinter>
+
 #include "export/exportformat.h"
+#include "scoreprint.h"
 
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");
@@ -59,13 +63,13 @@ Dialogs::UnsavedAnswer QtDialogs::askunsaved() {
 }
 
 QString QtDialogs::askexportname(const QString& current) {
-    const QStringList filters = exportformatfilters();
+    const QStringList filters = exportformatfilters() << scorepdffilter();
     QString filter = filters.first();
     QString name = QFileDialog::getSaveFileName(parent_, tr("Export"), startat(current),
                                                 filters.join(QStringLiteral(";;")), &filter);
     chosen(name);
     // A name without a known extension gets the one of the chosen format.
-    if (!name.isEmpty() && !exportformatofpath(name)) {
+    if (!name.isEmpty() && !exportformatofpath(name) && !isscorepdf(name)) {
         const qsizetype star = filter.indexOf(QStringLiteral("*."));
         name += filter.mid(star + 1, filter.size() - star - 2);
     }
@@ -162,4 +166,10 @@ std::optional<int> QtDialogs::asknumber(const QString& title, const QString& lab
     const int chosen = QInputDialog::getInt(parent_, title, label, value, lowest, highest, 1, &ok);
     if (!ok) return std::nullopt;
     return chosen;
+}
+
+bool QtDialogs::askprinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    dialog.setWindowTitle(tr("Print Score"));
+    return dialog.exec() == QDialog::Accepted;
 }

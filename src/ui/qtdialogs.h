@@ -24,6 +24,7 @@ public:
     bool confirmsave(const QString& warning) override;
     QString askexportname(const QString& current) override;
     QString asksoundfont(const QString& current) override;
+    bool askprinter(QPrinter& printer) override;
     RecoverAnswer askrecover(const QString& filename, const QDateTime& taken) override;
     RecoverChoice askrecoverone(const std::vector<KeptWork>& kept) override;
     std::optional<int> asknumber(const QString& title, const QString& label, int value, int lowest,

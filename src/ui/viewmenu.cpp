@@ -11,6 +11,7 @@
 namespace {
 const QString zoomkey = QStringLiteral("view/zoom");
 const QString themekey = QStringLiteral("view/theme");
+const QString scorekey = QStringLiteral("view/score");
 
 QAction* additem(QMenu& menu, const char* name, const QString& caption, const QList<QKeySequence>& shortcuts = {}) {
     QAction* item = menu.addAction(caption);
@@ -21,6 +22,9 @@ QAction* additem(QMenu& menu, const char* name, const QString& caption, const QL
 }  // namespace
 
 ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent), text_(text), actual_(text.font()) {
+    mnuscore = additem(view, "mnuscore", tr("&Score"));
+    mnuscore->setCheckable(true);
+    view.addSeparator();
     // Ctrl+= too: on most keyboards + needs Shift.
     mnuzoomin = additem(view, "mnuzoomin", tr("Zoom &In"),
                         {QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
@@ -39,6 +43,10 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
     }
     mnusystemtheme->setChecked(true);
 
+    connect(mnuscore, &QAction::triggered, this, [this](bool shown) {
+        save();
+        emit scoretoggled(shown);
+    });
     connect(mnuzoomin, &QAction::triggered, this, [this] { step(1); });
     connect(mnuzoomout, &QAction::triggered, this, [this] { step(-1); });
     connect(mnuactualsize, &QAction::triggered, this, [this] { setzoom(100); });
@@ -51,10 +59,22 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
 void ViewMenu::remember(QSettings& settings) {
     const int zoom = settings.value(zoomkey, 100).toInt();
     const Theme theme = themenamed(settings.value(themekey).toString());
+    const bool score = settings.value(scorekey, false).toBool();
     settings_ = &settings;
     setzoom(zoom);
     settheme(theme);
+    if (score != mnuscore->isChecked()) {
+        mnuscore->setChecked(score);
+        emit scoretoggled(score);
+    }
 }
+
+void ViewMenu::setscoreshown(bool shown) {
+    mnuscore->setChecked(shown);
+    save();
+}
+
+bool ViewMenu::scoreshown() const { return mnuscore->isChecked(); }
 
 void ViewMenu::setzoom(int percent) {
     // A value from elsewhere (an edited settings file) takes the nearest step.
@@ -72,6 +92,7 @@ void ViewMenu::setzoom(int percent) {
     mnuzoomout->setEnabled(zoom_ > zoomsteps.front());
     mnuactualsize->setEnabled(zoom_ != 100);
     save();
+    emit zoomed(zoom_);
 }
 
 void ViewMenu::step(int by) {
@@ -95,4 +116,5 @@ void ViewMenu::save() const {
     if (!settings_) return;
     settings_->setValue(zoomkey, zoom_);
     settings_->setValue(themekey, nameof(theme_));
+    settings_->setValue(scorekey, mnuscore->isChecked());
 }

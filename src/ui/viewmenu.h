@@ -12,8 +12,8 @@ class QMenu;
 class QSettings;
 class QWidget;
 
-// The View menu: the text's size (Zoom In, Zoom Out, Actual Size) and the theme (System,
-// Light, Dark), both remembered. The window keeps its size; only the text grows.
+// The View menu: the Score window, the text's size (Zoom In, Zoom Out, Actual Size) and the
+// theme (System, Light, Dark), all remembered. The window keeps its size; only the text grows.
 // Its items carry object names ("mnuzoomin", "mnudark", ...) by which tests find them.
 class ViewMenu : public QObject {
     Q_OBJECT
@@ -30,6 +30,16 @@ public:
     int zoom() const { return zoom_; }
     void settheme(Theme theme);
     Theme theme() const { return theme_; }
+    // Whether the Score window is to be shown: checks its item and remembers it.
+    void setscoreshown(bool shown);
+    bool scoreshown() const;
+
+signals:
+    void zoomed(int percent);
+    // View ▸ Score was checked or unchecked.
+    void scoretoggled(bool shown);
+
+public:
 
     static constexpr std::array<int, 12> zoomsteps{50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
@@ -42,5 +52,5 @@ private:
     int zoom_ = 100;
     Theme theme_ = Theme::System;
     QSettings* settings_ = nullptr;
-    QAction *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
+    QAction *mnuscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
 };

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "scoreview.h"
 #include "workkeeper.h"
 
 namespace {
@@ -26,6 +27,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
                [this] {
                    performer_.keytest();
                    if (keeper_) keeper_->changed();
+                   if (score_) score_->changed();
                }),
       Timer1(tickinterval, [this] { playtick(); }),
       Timer2(tickinterval, [this] { recordtick(); }),
@@ -89,6 +91,7 @@ void Zirpel::buildmenus() {
     QAction* mnusave = additem(file, "mnusave", tr("Save"), QKeySequence(QStringLiteral("Ctrl+S")));
     QAction* mnusaveas = additem(file, "mnusaveas", tr("Save As"));
     QAction* mnuexport = additem(file, "mnuexport", tr("Export…"));
+    QAction* mnuprint = additem(file, "mnuprint", tr("Print…"), QKeySequence::Print);
     QAction* mnuclear = additem(file, "mnuclear", tr("Clear"), QKeySequence(QStringLiteral("Ctrl+Q")));
     QAction* mnuexit = additem(file, "mnuexit", tr("Exit"));
 
@@ -125,6 +128,7 @@ void Zirpel::buildmenus() {
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
     connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo(), scale_); });
+    connect(mnuprint, &QAction::triggered, this, [this] { files_.printscore(tuning_, scale_); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -156,6 +160,7 @@ void Zirpel::buildmenus() {
     QMenu* view = menuBar()->addMenu(tr("Vie&w"));
     view->menuAction()->setObjectName(QStringLiteral("mnuview"));
     view_ = new ViewMenu(*view, *Text1, this);
+    connect(view_, &ViewMenu::scoretoggled, this, &Zirpel::showscore);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));
@@ -226,6 +231,7 @@ void Zirpel::retuned() {
     performer_.retune();
     voices_.retuned();
     help_->retuned();
+    if (score_) score_->changed();
 }
 
 void Zirpel::playtick() {
@@ -262,8 +268,14 @@ void Zirpel::highlightplaying() {
     const int shown = marks.isEmpty() ? -1 : position;
     if (shown == highlighted_) return;
     highlighted_ = shown;
+    if (score_) score_->sethighlight(playingcharacter());
     saysplaying(shown);
     emit highlighted(shown);
+}
+
+int Zirpel::playingcharacter() const {
+    // pos counts from 1 and is past the character the last tick played.
+    return highlighted_ >= 0 ? int(performer_.pos()) - 2 : -1;
 }
 
 void Zirpel::showposition(int position) {
@@ -317,6 +329,7 @@ void Zirpel::closeEvent(QCloseEvent* event) {
         if (keeper_) keeper_->settle();
     }
     if (settings_) settings_->setValue(geometrykey, saveGeometry());
+    savescoreplace();
     // Nothing ticks once the window is gone.
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);

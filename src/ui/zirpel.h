@@ -32,6 +32,7 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QSettings;
+class ScoreView;
 class WorkKeeper;
 
 // The program's window: the melody text box under the File, Mode, Voice, Play!, View and Help
@@ -91,6 +92,8 @@ public:
     const Tuning& tuning() const { return tuning_; }
     ViewMenu& view() { return *view_; }
     HelpMenu& help() { return *help_; }
+    // View ▸ Score's window, once it has been shown (null before).
+    ScoreView* score() const { return score_; }
     PracticeMenu& practice() { return *practice_; }
     const Performer& performer() const { return performer_; }
     TextBox& textbox() { return textbox_; }
@@ -119,6 +122,7 @@ private:
     void recover(SnapshotStore::Orphan& orphan);
     // Where the window keeps what it remembers in the settings.
     inline static const QString geometrykey = QStringLiteral("window/geometry");
+    inline static const QString scoregeometrykey = QStringLiteral("score/geometry");
 
     void buildmenus();
     // The window's palettes from the application's: the form's red back, readable text.
@@ -146,6 +150,13 @@ private:
     void playtick();
     void recordtick();
     void highlightplaying();
+    // The character of the text being heard (0-based), or -1.
+    int playingcharacter() const;
+    // View ▸ Score (zirpelscore.cpp).
+    void showscore(bool shown);
+    void savescoreplace();
+    void showcaretinscore();
+    void putcaret(std::size_t character);
     void showposition(int position);
     static QString droppedfile(const QMimeData* data);
 
@@ -175,6 +186,7 @@ private:
     PracticeMenu* practice_ = nullptr;
     ViewMenu* view_ = nullptr;
     HelpMenu* help_ = nullptr;
+    ScoreView* score_ = nullptr;
     std::function<QString()> soundsystem_;
     int highlighted_ = -1;
     Mode mode_ = Mode::Chromatic;

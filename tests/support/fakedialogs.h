@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -33,6 +34,13 @@ public:
     }
     QString askexportname(const QString&) override {
         return exportnames.isEmpty() ? QString() : exportnames.takeFirst();
+    }
+    QStringList printfiles;  // where the print dialog prints, in turn, as PDF; none cancels
+    bool askprinter(QPrinter& printer) override {
+        if (printfiles.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printfiles.takeFirst());
+        return true;
     }
     QString asksoundfont(const QString&) override {
         return soundfonts.isEmpty() ? QString() : soundfonts.takeFirst();

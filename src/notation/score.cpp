@@ -1,6 +1,6 @@
 #include "score.h"
 
-#include "tune.h"
+#include "perform/tune.h"
 
 #include <algorithm>
 #include <array>
