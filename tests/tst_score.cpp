@@ -3,9 +3,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 #include "export/musicxml.h"
 #include "notation/score.h"
+#include "notation/scorelayout.h"
 #include "perform/tune.h"
 #include "tone/midinote.h"
 #include "support/files.h"
@@ -151,6 +153,123 @@ private slots:
         const Score empty = scoreof(u"", tuning, Mode::Chromatic);
         QCOMPARE(empty.bars.size(), std::size_t(1));
         QCOMPARE(empty.bars[0].size(), std::size_t(16));
+    }
+
+    // Engraving, by the rules of written music: an accidental where the signature and the bar
+    // so far do not give the note, held to the bar's end and not repeated over a tie; stems
+    // down from the middle line up, a beamed group's all one way, to one beam line; beams
+    // joined within a group, flags on a note alone, a stub for a thirty-second among
+    // sixteenths.
+    void engraving() {
+        using Acc = NoteMark::Accidental;
+        struct Case {
+            const char* text;
+            Mode mode;
+            std::vector<Acc> accidentals;  // of the first bar's first events
+        };
+        // A major (three sharps): c (C♯) needs none, C (D) none, a lone D♯ a sharp.
+        // Chromatic: w is A♯, then A (q) needs a natural, and A♯ its sharp again.
+        const std::vector<Case> cases{
+            {"qwer", Mode::Major, {Acc::None, Acc::None, Acc::None, Acc::None}},
+            {"wqw", Mode::Chromatic, {Acc::Sharp, Acc::Natural, Acc::Sharp}},
+            {"qwqw", Mode::Chromatic, {Acc::None, Acc::Sharp, Acc::Natural, Acc::Sharp}},
+            {"R", Mode::Major, {Acc::Sharp}},
+            {"u", Mode::HarmonicMinor, {Acc::Sharp}},  // the raised seventh, G♯
+        };
+        for (const Case& each : cases) {
+            const std::u16string text(each.text, each.text + std::strlen(each.text));
+            const Score score = scoreof(text, tuningof(each.mode), each.mode);
+            const auto marks = engrave(score);
+            std::vector<Acc> found;
+            for (std::size_t i = 0; i < each.accidentals.size(); ++i) found.push_back(marks[0][i].accidental);
+            QVERIFY2(found == each.accidentals, each.text);
+        }
+        // An accidental lasts to the bar line: the next bar writes it again, but not on the
+        // second half of a note tied over the line.
+        const Tuning chromatic = tuningof(Mode::Chromatic);
+        const auto held = engrave(scoreof(u"wqqqqqqqqqqqqqqqw", chromatic, Mode::Chromatic));
+        QCOMPARE(held[1][0].accidental, Acc::Sharp);
+        const auto tied = engrave(scoreof(u"wqqqqqqqqqqqqqq.w", chromatic, Mode::Chromatic));
+        QCOMPARE(tied[0].back().accidental, Acc::Sharp);
+        QCOMPARE(tied[1][0].accidental, Acc::None);
+
+        // Stems and beams: q w e r low on the bass staff (up), m , high (down, flagged).
+        const Score low = scoreof(u"qwer", chromatic, Mode::Chromatic);
+        const auto lowmarks = engrave(low);
+        for (std::size_t i = 0; i < 4; ++i) {
+            QVERIFY(lowmarks[0][i].stemup && !lowmarks[0][i].flagged);
+            QCOMPARE(lowmarks[0][i].stemtip, lowmarks[0][0].stemtip);
+            QVERIFY(lowmarks[0][i].stemtip >= 4);  // reaches the middle line
+            QCOMPARE(lowmarks[0][i].joinnext, i < 3 ? 2 : 0);
+        }
+        QCOMPARE(lowmarks[0][4].rest, true);
+        // m above the bass staff (A♯4, with q on the same staff), alone in its beat.
+        const Score withm = scoreof(u"qqq m", chromatic, Mode::Chromatic);
+        const auto alone = engrave(withm);
+        QCOMPARE(withm.clef, Clef::Bass);
+        QCOMPARE(alone[0][4].position, 15);
+        QVERIFY(alone[0][4].flagged && !alone[0][4].stemup && alone[0][4].stemtip <= 4);
+        // A rest breaks a beam: q stands alone before the dot's rest, w and e are joined.
+        const auto broken = engrave(scoreof(u"q.we", chromatic, Mode::Chromatic));
+        QVERIFY(broken[0][0].flagged && broken[0][1].rest);
+        QCOMPARE(broken[0][2].joinnext, 2);
+        // After a dot every letter starts on an odd thirty-second: the 16th letter is split by
+        // the bar line, its first half a thirty-second ending the last beat's group, with a
+        // stub of a third beam turned back to the group.
+        const auto split = engrave(scoreof(u".qwertyuiopasdfgh", chromatic, Mode::Chromatic));
+        const NoteMark& half = split[0].back();
+        QVERIFY(half.beams == 3 && !half.flagged && half.stub && !half.stubright);
+        QCOMPARE(split[0][split[0].size() - 2].joinnext, 2);
+        QVERIFY(tied[0].back().flagged && tied[0].back().beams == 3);  // alone in its beat
+    }
+
+    void staffgeometry() {
+        // Signatures in their written order and places; a line lower on the bass staff.
+        QCOMPARE(signaturepositions(3, Clef::Treble), (std::vector<int>{8, 5, 9}));
+        QCOMPARE(signaturepositions(-2, Clef::Treble), (std::vector<int>{4, 7}));
+        QCOMPARE(signaturepositions(1, Clef::BassOctaveDown), (std::vector<int>{6}));
+        QCOMPARE(signaturepositions(0, Clef::Bass), std::vector<int>{});
+        QCOMPARE(ledgerlines(-5), (std::vector<int>{-2, -4}));
+        QCOMPARE(ledgerlines(-1), std::vector<int>{});
+        QCOMPARE(ledgerlines(12), (std::vector<int>{10, 12}));
+        QCOMPARE(staffposition({'E', 0, 4}, Clef::Treble), 0);
+        QCOMPARE(staffposition({'F', 0, 3}, Clef::Bass), 6);
+        QCOMPARE(staffposition({'E', 0, 3}, Clef::TrebleOctaveDown), 0);
+        QCOMPARE(staffposition({'C', 1, 4}, Clef::Treble), -2);  // middle C's ledger line
+    }
+
+    // The flow: as many whole bars to a system as fit, stretched to the width; the bars in a
+    // band of height; a point found as the event under it, nothing beside the bars.
+    void flow() {
+        const Score score = scoreof(std::u16string(100, u'q'), tuningof(Mode::Chromatic), Mode::Chromatic);
+        QCOMPARE(score.bars.size(), std::size_t(7));  // 200 thirty-seconds
+        const ScoreFlow narrow(score.bars.size(), 0, 10);
+        QCOMPARE(narrow.barspersystem(), std::size_t(1));  // one bar even where none fits
+        const double width = 2 * ScoreFlow::margin + 5 + 3 * ScoreFlow::barwidth + 1;  // header 3.5 + 0 + 1
+        const ScoreFlow flow(score.bars.size(), 0, width);
+        QCOMPARE(flow.barspersystem(), std::size_t(3));
+        QCOMPARE(flow.systems(), std::size_t(3));
+        QCOMPARE(flow.systemend(0), width - ScoreFlow::margin);  // stretched to the margin
+        QVERIFY(flow.width() > ScoreFlow::barwidth);
+        QCOMPARE(flow.barsbetween(0, 1), (std::pair<std::size_t, std::size_t>{0, 3}));
+        QCOMPARE(flow.barsbetween(ScoreFlow::systemheight * 1.5, ScoreFlow::systemheight * 2.5), (std::pair<std::size_t, std::size_t>{3, 7}));
+        QCOMPARE(flow.barsbetween(1e6, 2e6).first, flow.barsbetween(1e6, 2e6).second);
+        const double y = flow.y(1, 4);
+        EventAt found;
+        QVERIFY(flow.hit(score, flow.headx(4, 6) + 0.3, y, found));
+        QCOMPARE(found, (EventAt{4, 3}));
+        QVERIFY(flow.hit(score, flow.headx(4, 6) - 0.3 * flow.width() / ScoreFlow::barwidth, y, found));
+        QCOMPARE(found, (EventAt{4, 3}));
+        QVERIFY(!flow.hit(score, 0.5, y, found));                          // on the clef
+        QVERIFY(!flow.hit(score, flow.headx(6, 0), flow.y(2, 4), found) || found.bar == 6);
+        QVERIFY(!flow.hit(score, flow.systemend(2) + 2, flow.y(2, 4), found));  // after the last bar
+        QVERIFY(!flow.hit(score, flow.headx(0, 0), flow.height() + 1, found));
+        // Each character's first event; a tied note's is its first half.
+        const Score tiedscore = scoreof(u"qwertyuiopasdfg.h", tuningof(Mode::Chromatic), Mode::Chromatic);
+        const std::vector<EventAt> events = eventsbycharacter(tiedscore, 17);
+        QCOMPARE(events[15], (EventAt{0, 15}));
+        QCOMPARE(events[16], (EventAt{0, 16}));
+        QVERIFY(tiedscore.bars[0][16].tiedto);
     }
 
     // The file: well-formed, titled (escaped), the key and every note.

@@ -20,6 +20,7 @@
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/soundfile.h"
+#include "ui/scoreview.h"
 #include "ui/zirpel.h"
 #include "ui/theme.h"
 #include <QAccessible>
@@ -97,6 +98,7 @@ private slots:
               {"mnusave", "Save", "Ctrl+S"},
               {"mnusaveas", "Save As", ""},
               {"mnuexport", "Export\u2026", ""},
+              {"mnuprint", "Print\u2026", "Ctrl+P"},
               {"mnuclear", "Clear", "Ctrl+Q"},
               {"mnuexit", "Exit", ""}}},
             {{"mnumode", "Mode", ""},
@@ -138,7 +140,8 @@ private slots:
               {"mnuoctaveup", "Octave Up", "Ctrl+Shift+Up"},
               {"mnuoctavedown", "Octave Down", "Ctrl+Shift+Down"}}},
             {{"mnuview", "View", ""},
-             {{"mnuzoomin", "Zoom In", "Ctrl++"},
+             {{"mnuscore", "Score", ""},
+              {"mnuzoomin", "Zoom In", "Ctrl++"},
               {"mnuzoomout", "Zoom Out", "Ctrl+-"},
               {"mnuactualsize", "Actual Size", "Ctrl+0"},
               {"mnutheme", "Theme", ""}}},
@@ -155,10 +158,12 @@ private slots:
             QCOMPARE(caption(top[i]), QString::fromLatin1(table[i].first.caption));
             QList<QAction*> items = top[i]->menu()->actions();
             // Separators only in the Voice menu (its own voices, the instruments, the fonts), in
-            // the Play! menu (before the practice items), before the theme and before About.
+            // the Play! menu (before the practice items), in the View menu (after the score,
+            // before the theme) and before About.
             const auto separators = std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
-            const bool onebreak = top[i] == act("mnuplay") || top[i] == act("mnuview") || top[i] == act("mnuhelp");
-            QCOMPARE(separators, top[i] == act("mnuvoice") ? 2 : onebreak ? 1 : 0);
+            const bool onebreak = top[i] == act("mnuplay") || top[i] == act("mnuhelp");
+            const bool twobreaks = top[i] == act("mnuvoice") || top[i] == act("mnuview");
+            QCOMPARE(separators, twobreaks ? 2 : onebreak ? 1 : 0);
             items.removeIf([](QAction* a) { return a->isSeparator(); });
             QCOMPARE(items.size(), table[i].second.size());
             for (int j = 0; j < items.size(); ++j) {
@@ -985,6 +990,73 @@ private slots:
 
     // Help ▸ Keyboard Map: every key with its note in the current mode, following a Mode
     // change, lit as it sounds (typed or played by Go!), each with a name a screen reader says.
+    // View ▸ Score: a window of its own that follows the text, the mode, the caret and Go!;
+    // a click on a note puts the caret at its letter; it comes back at the next start.
+    void scorefollowsthetextandplaying() {
+        QSettings settings(file("score.ini"), QSettings::IniFormat);
+        w().remember(settings);
+        QVERIFY(!w().score());  // built when first shown
+        settext(QStringLiteral("qwe"));
+        act("mnuscore")->trigger();
+        ScoreView* score = w().score();
+        QVERIFY(score && score->isVisible() && score->isWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(score));
+        QCOMPARE(edit()->size(), QSize(457, 233));  // the main window keeps its size
+        QCOMPARE(score->score().characters, std::size_t(3));
+        // A typed key is in the score at once; a Mode change spells it again.
+        QTest::keyClick(edit(), Qt::Key_R);
+        QCOMPARE(score->score().characters, std::size_t(4));
+        QCOMPARE(score->score().score.bars[0][1].spelling, (Spelling{'A', 1, 2}));
+        act("mnumajor")->trigger();
+        QCOMPARE(score->score().score.bars[0][1].spelling, (Spelling{'B', 0, 2}));
+        QCOMPARE(score->score().score.key.fifths, 3);
+        // The caret is marked where it is; a click on a note puts it before that note's letter,
+        // line breaks (two characters, one in the text box) counted right.
+        settext(QStringLiteral("q\r\nwer"));
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(3);  // before e
+        edit()->setTextCursor(cursor);
+        QCOMPARE(score->caret(), std::size_t(4));
+        QTest::mouseClick(score->viewport(), Qt::LeftButton, {}, score->characterrect(3).center());
+        QCOMPARE(edit()->textCursor().position(), 2);  // before w
+        QCOMPARE(score->caret(), std::size_t(3));
+        // Go!: each character is highlighted in the score as it is in the text, drawn so.
+        settext(QStringLiteral("qw,e"));
+        std::vector<int> heard;
+        int drawn = 0;
+        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int) {
+            heard.push_back(score->highlighted());
+            if (score->highlighted() < 0) return;
+            const QImage image = score->viewport()->grab().toImage();
+            const QRect column = score->characterrect(std::size_t(score->highlighted()));
+            int lit = 0;
+            for (int y = column.top(); y < column.bottom(); ++y)
+                for (int x = column.left(); x < column.right(); ++x)
+                    lit += image.pixelColor(QPoint(x, y) * image.devicePixelRatio()) == score->palette().color(QPalette::Highlight);
+            drawn += lit > column.width() * column.height() / 2;
+        });
+        const auto unwatch = qScopeGuard([&] { disconnect(watching); });
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
+        QCOMPARE(heard, (std::vector<int>{0, 1, 2, 3, -1}));
+        QCOMPARE(drawn, 4);
+        // Closed, it is unchecked; shown again, it is remembered for the next start, where it was.
+        score->close();
+        QVERIFY(!act("mnuscore")->isChecked());
+        act("mnuscore")->trigger();
+        QVERIFY(w().score()->isVisible());
+        w().score()->resize(700, 333);
+        dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+        QVERIFY(w().close());
+        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        w().remember(settings);
+        QVERIFY(!w().score());  // not before the window is up
+        w().show();
+        QTRY_VERIFY(w().score() && w().score()->isVisible());
+        QVERIFY(act("mnuscore")->isChecked());
+        QCOMPARE(w().score()->size(), QSize(700, 333));
+    }
+
     void keyboardmapshowsandlightsthenotes() {
         QVERIFY(!w().help().keyboardmap());  // built when first opened
         QTest::keyClick(edit(), Qt::Key_F1);

@@ -36,6 +36,7 @@ public:
     // Where a character's event is drawn in the viewport, or an empty rectangle.
     QRect characterrect(std::size_t character);
     int highlighted() const { return highlighted_; }
+    std::size_t caret() const { return caret_; }
 
 signals:
     // A note or rest was clicked: the character that plays it.
