@@ -11,21 +11,40 @@ test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagic
                clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
-               at-spi2-core python3-pyatspi poppler-utils nodejs npm)
+               at-spi2-core python3-pyatspi poppler-utils)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")
 
 missing=()
+# Node.js and npm (for verovio) only where the machine has none of its own: Debian's npm
+# does not install beside a Node.js from elsewhere.
+if [ "${1:-build}" = test ]; then
+    command -v node >/dev/null || wanted+=(nodejs)
+    command -v npm >/dev/null || wanted+=(npm)
+fi
+
 for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# verovio, the second reader of the MusicXML the tests check, from npm, into the checkout's
+# cache (where the tests look for it), at the version the tests were written against.
+if [ "${1:-build}" = test ]; then
+    modules="$(cd "$(dirname "$0")/.." && pwd)/.cache/node"
+    verovio=6.3.0
+    if ! grep -qs "\"version\": \"$verovio\"" "$modules/node_modules/verovio/package.json"; then
+        echo "Installing verovio $verovio from npm"
+        mkdir -p "$modules"
+        npm install --prefix "$modules" --no-audit --no-fund --no-save --loglevel=error "verovio@$verovio" >/dev/null
+    fi
+fi

@@ -1,4 +1,7 @@
 #include <QDomDocument>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -343,6 +346,76 @@ private slots:
         const QStringList ourpitches = read(file(QStringLiteral("tune.musicxml")), ourbars);
         QCOMPARE(read(file(QStringLiteral("back.musicxml")), theirbars), ourpitches);
         QCOMPARE(theirbars, ourbars);
+    }
+
+    // A second reader, verovio (an engraver of its own, from npm): it reads every file
+    // without an error and engraves it, and finds the key and, note for note, the pitches,
+    // written accidentals and durations the score view draws.
+    void engravedbyverovio_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("chromatic, capitals, a tie") << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << Mode::Chromatic << QStringLiteral("t");
+        QTest::newRow("major, naturals in the bar") << QStringLiteral("qWe,r tY qwqW") << Mode::Major << QStringLiteral("Tom & \"Jerry\" <1>");
+        QTest::newRow("minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << Mode::Minor << QStringLiteral("m");
+        QTest::newRow("harmonic minor, raised seventh") << QStringLiteral("qwertyu uytrewq") << Mode::HarmonicMinor << QStringLiteral("h");
+        QTest::newRow("whole tone") << QStringLiteral("qwerty ytrewq") << Mode::WholeTone << QStringLiteral("w");
+        QTest::newRow("empty") << QString() << Mode::Chromatic << QStringLiteral("e");
+        QTest::newRow("only other characters") << QStringLiteral("123.,;\r\n!?") << Mode::Major << QStringLiteral("o");
+        std::u16string longest;
+        while (longest.size() < 32766) longest += u"qwertyuiop asdfghjkl, ZXCVBNM.\r\n";
+        longest.resize(32766);
+        QTest::newRow("the longest text") << QString::fromStdU16String(longest) << Mode::HarmonicMinor << QStringLiteral("l");
+    }
+    void engravedbyverovio() {
+        QFETCH(QString, text);
+        QFETCH(Mode, mode);
+        QFETCH(QString, title);
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        ZIRPEL_REQUIRE(!node.isEmpty(), QStringLiteral("Node.js (nodejs)"));
+        const QString modules = QStringLiteral(ZIRPEL_NODE_MODULES);
+        ZIRPEL_REQUIRE(QFileInfo::exists(modules + QStringLiteral("/verovio/package.json")),
+                       QStringLiteral("verovio in ") + modules + QStringLiteral(" (scripts/install-deps.sh test installs it)"));
+        const std::u16string letters = text.toStdU16String();
+        const Tuning tuning = tuningof(mode);
+        const QString path = file(QStringLiteral("verovio.musicxml"));
+        writefile(path, encodemusicxml(letters, tuning, mode, title, 100));
+        QProcess read;
+        read.start(node, {QStringLiteral(ZIRPEL_VEROVIO_READER), path, modules});
+        QVERIFY(read.waitForFinished(120000));
+        QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
+        const QJsonObject found = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        QVERIFY2(found.value(QStringLiteral("loaded")).toInt() == 1, "verovio could not load the file");
+        QVERIFY(found.value(QStringLiteral("pages")).toInt() >= 1 && found.value(QStringLiteral("svgok")).toBool());
+        QVERIFY2(found.value(QStringLiteral("errors")).toArray().isEmpty(),
+                 QJsonDocument(found.value(QStringLiteral("errors")).toArray()).toJson().constData());
+
+        const Score score = scoreof(letters, tuning, mode);
+        const QString key = score.key.fifths == 0 ? QStringLiteral("0")
+                                                  : QString::number(std::abs(score.key.fifths)) + (score.key.fifths > 0 ? u's' : u'f');
+        QCOMPARE(found.value(QStringLiteral("keysig")).toString(), key);
+        const auto marks = engrave(score);
+        QStringList ours;
+        for (std::size_t bar = 0; bar < score.bars.size(); ++bar) {
+            for (std::size_t i = 0; i < score.bars[bar].size(); ++i) {
+                const ScoreEvent& event = score.bars[bar][i];
+                const QString duration = event.length == 2 ? QStringLiteral("16") : QStringLiteral("32");
+                if (event.midinote < 0) {
+                    ours << QStringLiteral("r:") + duration;
+                    continue;
+                }
+                using Acc = NoteMark::Accidental;
+                const Acc written = marks[bar][i].accidental;
+                const QString accidental = written == Acc::Sharp ? QStringLiteral("s") : written == Acc::Flat ? QStringLiteral("f")
+                                           : written == Acc::Natural ? QStringLiteral("n") : QString();
+                ours << QChar(event.spelling.step).toLower() + QString::number(event.spelling.octave) + accidental + u':' + duration;
+            }
+        }
+        QStringList theirs;
+        for (const QJsonValue& each : found.value(QStringLiteral("events")).toArray()) theirs << each.toString();
+        QCOMPARE(theirs.size(), ours.size());
+        for (qsizetype i = 0; i < ours.size(); ++i)
+            QVERIFY2(theirs[i] == ours[i], qPrintable(QStringLiteral("event %1: verovio %2, ours %3").arg(i).arg(theirs[i], ours[i])));
     }
 };
 
