@@ -12,6 +12,8 @@
 #include <pulse/simple.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -53,20 +55,39 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     if (midi == "out") arguments << QStringLiteral("--midi-out=") + client.inputname();
     if (midi == "in") arguments << QStringLiteral("--midi-in=") + client.outputname();
+    // With ZIRPEL_BENCH_SCORE set, the program opens the largest text (32766 characters) and
+    // View ▸ Score shows it: every typed key makes the score anew.
+    const bool withscore = qEnvironmentVariableIsSet("ZIRPEL_BENCH_SCORE");
+    QTemporaryDir scoredir;
+    if (withscore) {
+        QFile text(scoredir.filePath(QStringLiteral("largest.txt")));
+        QByteArray line("qwertyuiop asdfghjkl, ZXCVBNM. Qwerty poiuy lkjhg; mnbvcxz\r\n");
+        QByteArray all;
+        while (all.size() + line.size() <= 32766) all += line;
+        all += QByteArray(32766 - all.size(), 'q');
+        if (!text.open(QIODevice::WriteOnly) || text.write(all) != all.size()) return 1;
+        text.close();
+        arguments << text.fileName();
+    }
     RealApp program;
     if (!program.start(QString(), arguments)) {
         std::fprintf(stderr, "the program showed no window\n");
         return 1;
     }
     // With ZIRPEL_BENCH_KEYMAP set, the keyboard map is open and lights every key as it sounds.
-    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_KEYMAP")) {
-        program.keys({QStringLiteral("F1")});
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_KEYMAP") || withscore) {
+        program.keys(withscore ? QStringList{QStringLiteral("alt+w"), QStringLiteral("s")} : QStringList{QStringLiteral("F1")});
         QThread::msleep(500);
         RealApp::run(QStringLiteral("xdotool"),
                      {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zirpel!$"), QStringLiteral("windowfocus"),
                       QStringLiteral("--sync")},
                      5000);
         QThread::msleep(300);
+        if (withscore && RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
+                                      5000).trimmed().isEmpty()) {
+            std::fprintf(stderr, "View > Score showed no window\n");
+            return 1;
+        }
     }
     const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
 

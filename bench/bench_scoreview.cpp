@@ -1,0 +1,131 @@
+// What View ▸ Score costs the UI thread at the largest text that opens (32766 characters): the
+// window with the score shown against the same window without it, in one run, rounds
+// interleaved. Typing: a character appended every 20 ms; Go!: 6 s of the tune playing, each
+// tick highlighting its note in the score; scrolling: the score moved a step at a time through
+// the whole text. Each event-loop pass is timed, as the snapshot benchmark does; a pass over
+// 16 ms would be a frame the screen misses.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "benchstats.h"
+#include "support/fakedialogs.h"
+#include "support/fakes.h"
+#include "ui/scoreview.h"
+#include "ui/zirpel.h"
+
+namespace {
+struct Figures {
+    std::vector<double> typing, playing, scrolling;  // event-loop passes, ms
+    std::vector<double> shown;                       // the score made anew from the text
+};
+
+std::u16string largesttext() {
+    std::u16string text;
+    const std::u16string line = u"qwertyuiop asdfghjkl, ZXCVBNM. Qwerty poiuy lkjhg; mnbvcxz";
+    while (text.size() + line.size() + 2 <= 32766) text += line + u"\r\n";
+    while (text.size() < 32766) text += u'q';
+    return text;
+}
+
+double msof(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+
+void spin(std::vector<double>& passes, double ms) {
+    QElapsedTimer total;
+    total.start();
+    while (msof(total) < ms) {
+        QElapsedTimer pass;
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (msof(pass) > 0.02) passes.push_back(msof(pass));
+    }
+}
+
+Figures run(bool score) {
+    FakeTones tones;
+    FakeKeys keys;
+    FakeDialogs dialogs;
+    Zirpel window(tones, keys, dialogs);
+    window.show();
+    std::u16string text = largesttext();
+    window.textbox().setText(text);
+    std::vector<double> settle;
+    spin(settle, 200);
+    Figures figures;
+    if (score) {
+        window.findChild<QAction*>(QStringLiteral("mnuscore"))->trigger();
+        spin(settle, 200);
+        // The score made anew from the whole text, as after every change.
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer made;
+            made.start();
+            window.score()->changed();
+            window.score()->score();
+            figures.shown.push_back(msof(made));
+        }
+    }
+    // Typing at the end of the text: the score is made again for every change.
+    text.resize(text.size() - 150);
+    window.textbox().setText(text);
+    spin(settle, 100);
+    for (int i = 0; i < 150; ++i) {
+        text += static_cast<char16_t>(u'a' + i % 26);
+        QElapsedTimer change;
+        change.start();
+        window.textbox().setText(text);
+        figures.typing.push_back(msof(change));
+        spin(figures.typing, 20);
+    }
+    // Go!, 6 s of it.
+    window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
+    spin(figures.playing, 6000);
+    window.findChild<QAction*>(QStringLiteral("mnustop"))->trigger();
+    spin(settle, 100);
+    if (score) {
+        QScrollBar* bar = window.score()->verticalScrollBar();
+        for (int step = 0; step <= 200; ++step) {
+            bar->setValue(bar->maximum() * step / 200);
+            spin(figures.scrolling, 10);
+        }
+    }
+    dialogs.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
+    window.close();
+    return figures;
+}
+
+void line(const char* label, const std::vector<double>& values) {
+    if (values.empty()) return;
+    std::printf("    %-28s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu passes)\n", label, percentile(values, 0.5),
+                percentile(values, 0.99), *std::max_element(values.begin(), values.end()), values.size());
+}
+
+void append(std::vector<double>& to, const std::vector<double>& from) { to.insert(to.end(), from.begin(), from.end()); }
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Figures off, on;
+    for (int round = 0; round < 2; ++round) {
+        for (bool score : {false, true}) {
+            const Figures f = run(score);
+            Figures& into = score ? on : off;
+            append(into.typing, f.typing);
+            append(into.playing, f.playing);
+            append(into.scrolling, f.scrolling);
+            append(into.shown, f.shown);
+        }
+    }
+    std::printf("32766 characters, 2 rounds, load %.2f\n", loadaverage());
+    line("typing, score hidden:", off.typing);
+    line("typing, score shown:", on.typing);
+    line("Go!, score hidden:", off.playing);
+    line("Go!, score shown:", on.playing);
+    line("scrolling the score:", on.scrolling);
+    line("the score made anew:", on.shown);
+    return 0;
+}
