@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
     <name>AudioFile</name>
@@ -51,6 +52,10 @@ Trotzdem speichern?</translation>
 It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
         <translation>%1 sieht nicht wie eine Textdatei aus: Sie enthält Bytes, die kein Text sind.
 Sie wird als Text gezeigt. Unverändert gespeichert, bleibt die Datei, wie sie ist; nach einer Änderung gespeichert, wird der gezeigte Text an die Stelle dieser Bytes geschrieben.</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>Die Partitur konnte nicht gedruckt werden</translation>
     </message>
 </context>
 <context>
@@ -348,6 +353,28 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>an untitled text</source>
         <translation>ein unbenannter Text</translation>
     </message>
+    <message>
+        <source>Print Score</source>
+        <translation>Partitur drucken</translation>
+    </message>
+</context>
+<context>
+    <name>ScorePrint</name>
+    <message>
+        <source>PDF score (*.pdf)</source>
+        <translation>PDF-Partitur (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreView</name>
+    <message>
+        <source>Score</source>
+        <translation>Partitur</translation>
+    </message>
+    <message>
+        <source>The text as notes on a staff, as Go! plays it</source>
+        <translation>Der Text als Noten auf einem Notensystem, so wie Los! ihn spielt</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -431,6 +458,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Dark</source>
         <translation>&amp;Dunkel</translation>
+    </message>
+    <message>
+        <source>&amp;Score</source>
+        <translation>&amp;Partitur</translation>
     </message>
 </context>
 <context>
@@ -613,6 +644,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>The SoundFont could not be loaded.</source>
         <translation>Der SoundFont konnte nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken …</translation>
     </message>
 </context>
 </TS>

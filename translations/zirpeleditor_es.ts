@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="en">
 <context>
     <name>AudioFile</name>
@@ -51,6 +52,10 @@ Save it anyway?</source>
 It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
         <translation>%1 no parece un archivo de texto: contiene bytes que no son texto.
 Se muestra como texto. Guardarlo sin cambios conserva el archivo tal cual; guardarlo tras un cambio escribe el texto mostrado en lugar de esos bytes.</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>No se pudo imprimir la partitura</translation>
     </message>
 </context>
 <context>
@@ -348,6 +353,28 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>an untitled text</source>
         <translation>un texto sin título</translation>
     </message>
+    <message>
+        <source>Print Score</source>
+        <translation>Imprimir partitura</translation>
+    </message>
+</context>
+<context>
+    <name>ScorePrint</name>
+    <message>
+        <source>PDF score (*.pdf)</source>
+        <translation>Partitura PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreView</name>
+    <message>
+        <source>Score</source>
+        <translation>Partitura</translation>
+    </message>
+    <message>
+        <source>The text as notes on a staff, as Go! plays it</source>
+        <translation>El texto como notas en un pentagrama, tal como lo toca ¡Adelante!</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -431,6 +458,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Dark</source>
         <translation>&amp;Oscuro</translation>
+    </message>
+    <message>
+        <source>&amp;Score</source>
+        <translation>&amp;Partitura</translation>
     </message>
 </context>
 <context>
@@ -613,6 +644,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>The SoundFont could not be loaded.</source>
         <translation>No se pudo cargar la SoundFont.</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimir…</translation>
     </message>
 </context>
 </TS>

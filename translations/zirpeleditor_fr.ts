@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="fr_FR" sourcelanguage="en">
 <context>
     <name>AudioFile</name>
@@ -51,6 +52,10 @@ L’enregistrer quand même ?</translation>
 It is shown as text. Saving it unchanged keeps the file as it is; saving it after a change writes the text shown in place of those bytes.</source>
         <translation>%1 ne ressemble pas à un fichier texte : il contient des octets qui ne sont pas du texte.
 Il est affiché comme du texte. L’enregistrer sans modification garde le fichier tel quel ; l’enregistrer après une modification écrit le texte affiché à la place de ces octets.</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>La partition n’a pas pu être imprimée</translation>
     </message>
 </context>
 <context>
@@ -348,6 +353,28 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>an untitled text</source>
         <translation>un texte sans titre</translation>
     </message>
+    <message>
+        <source>Print Score</source>
+        <translation>Imprimer la partition</translation>
+    </message>
+</context>
+<context>
+    <name>ScorePrint</name>
+    <message>
+        <source>PDF score (*.pdf)</source>
+        <translation>Partition PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreView</name>
+    <message>
+        <source>Score</source>
+        <translation>Partition</translation>
+    </message>
+    <message>
+        <source>The text as notes on a staff, as Go! plays it</source>
+        <translation>Le texte en notes sur une portée, tel que Jouer ! le joue</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -431,6 +458,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Dark</source>
         <translation>S&amp;ombre</translation>
+    </message>
+    <message>
+        <source>&amp;Score</source>
+        <translation>&amp;Partition</translation>
     </message>
 </context>
 <context>
@@ -613,6 +644,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>The SoundFont could not be loaded.</source>
         <translation>La SoundFont n’a pas pu être chargée.</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
     </message>
 </context>
 </TS>
