@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "benchstats.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
+#include "notation/score.h"
+#include "ui/scoreprint.h"
 #include "ui/scoreview.h"
 #include "ui/zirpel.h"
 
@@ -120,6 +124,23 @@ int main(int argc, char* argv[]) {
             append(into.shown, f.shown);
         }
     }
+    // File ▸ Export… to PDF and File ▸ Print… draw every page of it on the UI thread.
+    QTemporaryDir dir;
+    Tuning tuning;
+    tuning.basefreq = basefreqHz;
+    std::vector<double> pdf;
+    qint64 bytes = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer written;
+        written.start();
+        QString error;
+        const std::u16string text = largesttext();
+        if (!writescorepdf(engraved(scoreof(text, tuning, Mode::Chromatic), text.size()), QStringLiteral("largest"),
+                           dir.filePath(QStringLiteral("largest.pdf")), error))
+            return 1;
+        pdf.push_back(msof(written));
+        bytes = QFileInfo(dir.filePath(QStringLiteral("largest.pdf"))).size();
+    }
     std::printf("32766 characters, 2 rounds, load %.2f\n", loadaverage());
     line("typing, score hidden:", off.typing);
     line("typing, score shown:", on.typing);
@@ -127,5 +148,7 @@ int main(int argc, char* argv[]) {
     line("Go!, score shown:", on.playing);
     line("scrolling the score:", on.scrolling);
     line("the score made anew:", on.shown);
+    line("the score as PDF:", pdf);
+    std::printf("    the PDF: %.1f MB\n", bytes / 1e6);
     return 0;
 }

@@ -8,13 +8,14 @@ declare -A may=(
     [tone]=""
     [document]=""
     [perform]="tone"
-    [export]="tone perform document"
+    [notation]="tone perform"
+    [export]="tone perform notation document"
     [sound]="tone"
     [midi]="tone sound"
     [instruments]="tone"
     [desktop]="tone"
-    [ui]="tone perform document export"
-    [render]="tone perform document export instruments"
+    [ui]="tone perform notation document export"
+    [render]="tone perform notation document export instruments"
 )
 broken=0
 for room in "${!may[@]}"; do

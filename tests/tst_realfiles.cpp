@@ -395,9 +395,9 @@ private slots:
         auto exitcommand = [&] {
             app.keys({QStringLiteral("alt+f")});
             QTest::qWait(300);
-            // Open, Open Recent, Save, Save As, Export..., Clear, Exit.
+            // Open, Open Recent, Save, Save As, Export..., Print..., Clear, Exit.
             app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
         };
         exitcommand();
         QString question = waitforwindow(QStringLiteral("zirpeleditor"));

@@ -321,7 +321,7 @@ private slots:
         QVERIFY(app.start());
         typekeys(QStringLiteral("qw"));
         QCOMPARE(app.keptwork(QStringLiteral("qw")), QStringLiteral("qw"));
-        const QString exit = QStringLiteral("-M alt f -m alt -s 300") + QStringLiteral(" -k Down").repeated(6) +
+        const QString exit = QStringLiteral("-M alt f -m alt -s 300") + QStringLiteral(" -k Down").repeated(7) +
                              QStringLiteral(" -s 100 -k Return -s 700 ");
         typekeys(exit + QStringLiteral("-k Escape -s 700"));
         QVERIFY2(app.running(), "Escape ended the program");
