@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "desktop/qtkeystate.h"
@@ -1120,9 +1121,45 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Melody"));
         QVERIFY(!box->text(QAccessible::Description).isEmpty());
-        for (QAction* top : w().menuBar()->actions())
-            for (QAction* item : top->menu()->actions())
-                QVERIFY2(item->isSeparator() || !item->text().remove(u'&').isEmpty(), qPrintable(item->objectName()));
+        // Every menu and item, as a screen reader walks the tree from the menu bar: a name, a
+        // description, its keys; checkable items say whether they are checked.
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w().menuBar());
+        QVERIFY(bar);
+        int items = 0;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* menu) {
+            for (int i = 0; i < menu->childCount(); ++i) {
+                QAccessibleInterface* item = menu->child(i);
+                QVERIFY(item && item->isValid());
+                if (item->role() == QAccessible::Separator) continue;
+                auto* action = qobject_cast<QAction*>(item->object());
+                QVERIFY(action);
+                const QString name = item->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty() && !name.contains(u'&'), qPrintable(action->objectName()));
+                QVERIFY2(!item->text(QAccessible::Description).isEmpty(), qPrintable(action->objectName() + u' ' + name));
+                QCOMPARE(item->state().checked, action->isChecked());
+                if (!action->shortcut().isEmpty())
+                    QCOMPARE(item->text(QAccessible::Accelerator), action->shortcut().toString(QKeySequence::NativeText));
+                ++items;
+                if (item->childCount() == 1) walk(item->child(0));
+            }
+        };
+        walk(bar);
+        QVERIFY2(items > 50, qPrintable(QString::number(items)));
+        QAccessibleInterface* go = QAccessible::queryAccessibleInterface(act("mnugo"));
+        QCOMPARE(go->text(QAccessible::Description), QStringLiteral("Plays the whole text"));
+        QCOMPARE(go->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        // Go! pressed through its accessible action plays the text.
+        settext(QStringLiteral("qw"));
+        go->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(w().timer1().isEnabled());
+        act("mnustop")->trigger();
+        // A checkable item can be toggled; a menu is shown.
+        QAccessibleInterface* loop = QAccessible::queryAccessibleInterface(act("mnuloop"));
+        QVERIFY(loop->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        QVERIFY(!act("mnuloop")->isChecked());
+        loop->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(act("mnuloop")->isChecked() && loop->state().checked);
+        loop->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     }
 };
 

@@ -183,6 +183,221 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     </message>
 </context>
 <context>
+    <name>MenuDescriptions</name>
+    <message>
+        <source>Open, save, export and print the text</source>
+        <translation>Den Text öffnen, speichern, exportieren und drucken</translation>
+    </message>
+    <message>
+        <source>Opens a text file, asking first whether to save a changed text</source>
+        <translation>Öffnet eine Textdatei und fragt vorher, ob ein geänderter Text gespeichert werden soll</translation>
+    </message>
+    <message>
+        <source>Opens one of the files opened or saved lately</source>
+        <translation>Öffnet eine der zuletzt geöffneten oder gespeicherten Dateien</translation>
+    </message>
+    <message>
+        <source>Forgets the files opened lately</source>
+        <translation>Vergisst die zuletzt geöffneten Dateien</translation>
+    </message>
+    <message>
+        <source>Saves the text in its file, asking for a name the first time</source>
+        <translation>Speichert den Text in seiner Datei; beim ersten Mal wird nach einem Namen gefragt</translation>
+    </message>
+    <message>
+        <source>Saves the text in a file of a new name</source>
+        <translation>Speichert den Text in einer Datei mit neuem Namen</translation>
+    </message>
+    <message>
+        <source>Writes the tune into a sound, MIDI, MusicXML or PDF file</source>
+        <translation>Schreibt die Melodie in eine Klang-, MIDI-, MusicXML- oder PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Prints the score of the text</source>
+        <translation>Druckt die Partitur des Textes</translation>
+    </message>
+    <message>
+        <source>Empties the text; Undo brings it back</source>
+        <translation>Leert den Text; Rückgängig holt ihn zurück</translation>
+    </message>
+    <message>
+        <source>Ends the program, asking first whether to save a changed text</source>
+        <translation>Beendet das Programm und fragt vorher, ob ein geänderter Text gespeichert werden soll</translation>
+    </message>
+    <message>
+        <source>The scale the letters play</source>
+        <translation>Die Tonleiter, die die Buchstaben spielen</translation>
+    </message>
+    <message>
+        <source>Each letter a semitone above the one before it</source>
+        <translation>Jeder Buchstabe einen Halbton über dem vorigen</translation>
+    </message>
+    <message>
+        <source>Each letter a whole tone above the one before it</source>
+        <translation>Jeder Buchstabe einen Ganzton über dem vorigen</translation>
+    </message>
+    <message>
+        <source>The letters play the major scale</source>
+        <translation>Die Buchstaben spielen die Dur-Tonleiter</translation>
+    </message>
+    <message>
+        <source>The letters play the natural minor scale</source>
+        <translation>Die Buchstaben spielen die natürliche Moll-Tonleiter</translation>
+    </message>
+    <message>
+        <source>The letters play the minor scale with its raised seventh</source>
+        <translation>Die Buchstaben spielen die Moll-Tonleiter mit erhöhter siebter Stufe</translation>
+    </message>
+    <message>
+        <source>Keeps the scale chosen before it</source>
+        <translation>Behält die zuvor gewählte Tonleiter</translation>
+    </message>
+    <message>
+        <source>What every note sounds like</source>
+        <translation>Wie jeder Ton klingt</translation>
+    </message>
+    <message>
+        <source>A smooth tone, the program&apos;s own</source>
+        <translation>Ein weicher Ton, der eigene des Programms</translation>
+    </message>
+    <message>
+        <source>A bright tone, like a computer&apos;s speaker</source>
+        <translation>Ein heller Ton wie aus einem Computerlautsprecher</translation>
+    </message>
+    <message>
+        <source>Chooses any instrument of the SoundFont</source>
+        <translation>Wählt ein beliebiges Instrument der SoundFont</translation>
+    </message>
+    <message>
+        <source>Chooses the SoundFont file the instruments come from</source>
+        <translation>Wählt die SoundFont-Datei, aus der die Instrumente kommen</translation>
+    </message>
+    <message>
+        <source>Instruments play once FluidSynth is installed</source>
+        <translation>Instrumente spielen, sobald FluidSynth installiert ist</translation>
+    </message>
+    <message>
+        <source>Play the text, record into it, and practise</source>
+        <translation>Den Text spielen, in ihn aufnehmen und üben</translation>
+    </message>
+    <message>
+        <source>Plays the whole text</source>
+        <translation>Spielt den ganzen Text</translation>
+    </message>
+    <message>
+        <source>Ends playing and recording</source>
+        <translation>Beendet Spielen und Aufnehmen</translation>
+    </message>
+    <message>
+        <source>Adds the letter held, or a space, to the end of the text at every step</source>
+        <translation>Fügt bei jedem Schritt den gehaltenen Buchstaben oder ein Leerzeichen an das Ende des Textes an</translation>
+    </message>
+    <message>
+        <source>Sends the notes played to a MIDI port</source>
+        <translation>Sendet die gespielten Töne an einen MIDI-Anschluss</translation>
+    </message>
+    <message>
+        <source>Plays the notes coming in from a MIDI port</source>
+        <translation>Spielt die Töne, die von einem MIDI-Anschluss kommen</translation>
+    </message>
+    <message>
+        <source>Plays from the caret to the end, or the selection</source>
+        <translation>Spielt von der Einfügemarke bis zum Ende oder die Auswahl</translation>
+    </message>
+    <message>
+        <source>Go! starts again when it reaches the end</source>
+        <translation>Los! beginnt von vorn, wenn es das Ende erreicht</translation>
+    </message>
+    <message>
+        <source>A click on every beat during Go! and Record!</source>
+        <translation>Ein Klick auf jeden Schlag bei Los! und Aufnahme!</translation>
+    </message>
+    <message>
+        <source>Chooses the pace, from 25 to 400 percent</source>
+        <translation>Wählt das Tempo, von 25 bis 400 Prozent</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent faster</source>
+        <translation>Spielt 5 Prozent schneller</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent slower</source>
+        <translation>Spielt 5 Prozent langsamer</translation>
+    </message>
+    <message>
+        <source>Moves every note by up to twelve semitones</source>
+        <translation>Verschiebt jeden Ton um bis zu zwölf Halbtöne</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave up</source>
+        <translation>Verschiebt jeden Ton um eine Oktave nach oben</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave down</source>
+        <translation>Verschiebt jeden Ton um eine Oktave nach unten</translation>
+    </message>
+    <message>
+        <source>The score, the size of the text and the colours</source>
+        <translation>Die Partitur, die Größe des Textes und die Farben</translation>
+    </message>
+    <message>
+        <source>Shows the text as notes on a staff in a window of its own</source>
+        <translation>Zeigt den Text als Noten auf einem Notensystem in einem eigenen Fenster</translation>
+    </message>
+    <message>
+        <source>Makes the text larger</source>
+        <translation>Vergrößert den Text</translation>
+    </message>
+    <message>
+        <source>Makes the text smaller</source>
+        <translation>Verkleinert den Text</translation>
+    </message>
+    <message>
+        <source>Shows the text at its actual size</source>
+        <translation>Zeigt den Text in seiner Originalgröße</translation>
+    </message>
+    <message>
+        <source>The colours of the window</source>
+        <translation>Die Farben des Fensters</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s colours, made readable</source>
+        <translation>Die Farben der Arbeitsumgebung, lesbar gemacht</translation>
+    </message>
+    <message>
+        <source>Dark text on a light background</source>
+        <translation>Dunkler Text auf hellem Grund</translation>
+    </message>
+    <message>
+        <source>Light text on a dark background</source>
+        <translation>Heller Text auf dunklem Grund</translation>
+    </message>
+    <message>
+        <source>The keyboard map, the shortcuts and the version</source>
+        <translation>Die Tastaturbelegung, die Tastenkürzel und die Version</translation>
+    </message>
+    <message>
+        <source>Shows which note each letter key plays</source>
+        <translation>Zeigt, welchen Ton jede Buchstabentaste spielt</translation>
+    </message>
+    <message>
+        <source>Lists every command&apos;s keys</source>
+        <translation>Listet die Tasten jedes Befehls auf</translation>
+    </message>
+    <message>
+        <source>The version, the licence, the sound system and the voice</source>
+        <translation>Die Version, die Lizenz, das Soundsystem und die Stimme</translation>
+    </message>
+    <message>
+        <source>Plays every note on this instrument of the SoundFont</source>
+        <translation>Spielt jeden Ton auf diesem Instrument der SoundFont</translation>
+    </message>
+    <message>
+        <source>Opens this file again</source>
+        <translation>Öffnet diese Datei erneut</translation>
+    </message>
+</context>
+<context>
     <name>MidiDialog</name>
     <message>
         <source>(none: other programs connect to zirpeleditor:out)</source>

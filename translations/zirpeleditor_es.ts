@@ -183,6 +183,221 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     </message>
 </context>
 <context>
+    <name>MenuDescriptions</name>
+    <message>
+        <source>Open, save, export and print the text</source>
+        <translation>Abrir, guardar, exportar e imprimir el texto</translation>
+    </message>
+    <message>
+        <source>Opens a text file, asking first whether to save a changed text</source>
+        <translation>Abre un archivo de texto, preguntando antes si guardar un texto modificado</translation>
+    </message>
+    <message>
+        <source>Opens one of the files opened or saved lately</source>
+        <translation>Abre uno de los archivos abiertos o guardados hace poco</translation>
+    </message>
+    <message>
+        <source>Forgets the files opened lately</source>
+        <translation>Olvida los archivos abiertos hace poco</translation>
+    </message>
+    <message>
+        <source>Saves the text in its file, asking for a name the first time</source>
+        <translation>Guarda el texto en su archivo, pidiendo un nombre la primera vez</translation>
+    </message>
+    <message>
+        <source>Saves the text in a file of a new name</source>
+        <translation>Guarda el texto en un archivo de nombre nuevo</translation>
+    </message>
+    <message>
+        <source>Writes the tune into a sound, MIDI, MusicXML or PDF file</source>
+        <translation>Escribe la melodía en un archivo de sonido, MIDI, MusicXML o PDF</translation>
+    </message>
+    <message>
+        <source>Prints the score of the text</source>
+        <translation>Imprime la partitura del texto</translation>
+    </message>
+    <message>
+        <source>Empties the text; Undo brings it back</source>
+        <translation>Vacía el texto; Deshacer lo recupera</translation>
+    </message>
+    <message>
+        <source>Ends the program, asking first whether to save a changed text</source>
+        <translation>Cierra el programa, preguntando antes si guardar un texto modificado</translation>
+    </message>
+    <message>
+        <source>The scale the letters play</source>
+        <translation>La escala que tocan las letras</translation>
+    </message>
+    <message>
+        <source>Each letter a semitone above the one before it</source>
+        <translation>Cada letra un semitono por encima de la anterior</translation>
+    </message>
+    <message>
+        <source>Each letter a whole tone above the one before it</source>
+        <translation>Cada letra un tono por encima de la anterior</translation>
+    </message>
+    <message>
+        <source>The letters play the major scale</source>
+        <translation>Las letras tocan la escala mayor</translation>
+    </message>
+    <message>
+        <source>The letters play the natural minor scale</source>
+        <translation>Las letras tocan la escala menor natural</translation>
+    </message>
+    <message>
+        <source>The letters play the minor scale with its raised seventh</source>
+        <translation>Las letras tocan la escala menor con la séptima elevada</translation>
+    </message>
+    <message>
+        <source>Keeps the scale chosen before it</source>
+        <translation>Mantiene la escala elegida antes</translation>
+    </message>
+    <message>
+        <source>What every note sounds like</source>
+        <translation>Cómo suena cada nota</translation>
+    </message>
+    <message>
+        <source>A smooth tone, the program&apos;s own</source>
+        <translation>Un tono suave, el propio del programa</translation>
+    </message>
+    <message>
+        <source>A bright tone, like a computer&apos;s speaker</source>
+        <translation>Un tono brillante, como el altavoz de un ordenador</translation>
+    </message>
+    <message>
+        <source>Chooses any instrument of the SoundFont</source>
+        <translation>Elige cualquier instrumento de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Chooses the SoundFont file the instruments come from</source>
+        <translation>Elige el archivo SoundFont del que vienen los instrumentos</translation>
+    </message>
+    <message>
+        <source>Instruments play once FluidSynth is installed</source>
+        <translation>Los instrumentos tocan una vez instalado FluidSynth</translation>
+    </message>
+    <message>
+        <source>Play the text, record into it, and practise</source>
+        <translation>Tocar el texto, grabar en él y practicar</translation>
+    </message>
+    <message>
+        <source>Plays the whole text</source>
+        <translation>Toca todo el texto</translation>
+    </message>
+    <message>
+        <source>Ends playing and recording</source>
+        <translation>Detiene la reproducción y la grabación</translation>
+    </message>
+    <message>
+        <source>Adds the letter held, or a space, to the end of the text at every step</source>
+        <translation>Añade en cada paso la letra pulsada, o un espacio, al final del texto</translation>
+    </message>
+    <message>
+        <source>Sends the notes played to a MIDI port</source>
+        <translation>Envía las notas tocadas a un puerto MIDI</translation>
+    </message>
+    <message>
+        <source>Plays the notes coming in from a MIDI port</source>
+        <translation>Toca las notas que llegan de un puerto MIDI</translation>
+    </message>
+    <message>
+        <source>Plays from the caret to the end, or the selection</source>
+        <translation>Toca desde el cursor hasta el final, o la selección</translation>
+    </message>
+    <message>
+        <source>Go! starts again when it reaches the end</source>
+        <translation>¡Adelante! vuelve a empezar al llegar al final</translation>
+    </message>
+    <message>
+        <source>A click on every beat during Go! and Record!</source>
+        <translation>Un clic en cada tiempo durante ¡Adelante! y ¡Grabar!</translation>
+    </message>
+    <message>
+        <source>Chooses the pace, from 25 to 400 percent</source>
+        <translation>Elige el ritmo, de 25 a 400 por ciento</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent faster</source>
+        <translation>Toca un 5 por ciento más rápido</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent slower</source>
+        <translation>Toca un 5 por ciento más despacio</translation>
+    </message>
+    <message>
+        <source>Moves every note by up to twelve semitones</source>
+        <translation>Mueve cada nota hasta doce semitonos</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave up</source>
+        <translation>Sube cada nota una octava</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave down</source>
+        <translation>Baja cada nota una octava</translation>
+    </message>
+    <message>
+        <source>The score, the size of the text and the colours</source>
+        <translation>La partitura, el tamaño del texto y los colores</translation>
+    </message>
+    <message>
+        <source>Shows the text as notes on a staff in a window of its own</source>
+        <translation>Muestra el texto como notas en un pentagrama en una ventana propia</translation>
+    </message>
+    <message>
+        <source>Makes the text larger</source>
+        <translation>Agranda el texto</translation>
+    </message>
+    <message>
+        <source>Makes the text smaller</source>
+        <translation>Reduce el texto</translation>
+    </message>
+    <message>
+        <source>Shows the text at its actual size</source>
+        <translation>Muestra el texto a su tamaño original</translation>
+    </message>
+    <message>
+        <source>The colours of the window</source>
+        <translation>Los colores de la ventana</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s colours, made readable</source>
+        <translation>Los colores del escritorio, hechos legibles</translation>
+    </message>
+    <message>
+        <source>Dark text on a light background</source>
+        <translation>Texto oscuro sobre fondo claro</translation>
+    </message>
+    <message>
+        <source>Light text on a dark background</source>
+        <translation>Texto claro sobre fondo oscuro</translation>
+    </message>
+    <message>
+        <source>The keyboard map, the shortcuts and the version</source>
+        <translation>El mapa del teclado, los atajos y la versión</translation>
+    </message>
+    <message>
+        <source>Shows which note each letter key plays</source>
+        <translation>Muestra qué nota toca cada tecla de letra</translation>
+    </message>
+    <message>
+        <source>Lists every command&apos;s keys</source>
+        <translation>Lista las teclas de cada orden</translation>
+    </message>
+    <message>
+        <source>The version, the licence, the sound system and the voice</source>
+        <translation>La versión, la licencia, el sistema de sonido y la voz</translation>
+    </message>
+    <message>
+        <source>Plays every note on this instrument of the SoundFont</source>
+        <translation>Toca cada nota con este instrumento de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Opens this file again</source>
+        <translation>Vuelve a abrir este archivo</translation>
+    </message>
+</context>
+<context>
     <name>MidiDialog</name>
     <message>
         <source>(none: other programs connect to zirpeleditor:out)</source>

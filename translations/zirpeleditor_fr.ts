@@ -183,6 +183,221 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     </message>
 </context>
 <context>
+    <name>MenuDescriptions</name>
+    <message>
+        <source>Open, save, export and print the text</source>
+        <translation>Ouvrir, enregistrer, exporter et imprimer le texte</translation>
+    </message>
+    <message>
+        <source>Opens a text file, asking first whether to save a changed text</source>
+        <translation>Ouvre un fichier texte, en demandant d’abord s’il faut enregistrer un texte modifié</translation>
+    </message>
+    <message>
+        <source>Opens one of the files opened or saved lately</source>
+        <translation>Ouvre l’un des fichiers ouverts ou enregistrés récemment</translation>
+    </message>
+    <message>
+        <source>Forgets the files opened lately</source>
+        <translation>Oublie les fichiers ouverts récemment</translation>
+    </message>
+    <message>
+        <source>Saves the text in its file, asking for a name the first time</source>
+        <translation>Enregistre le texte dans son fichier, en demandant un nom la première fois</translation>
+    </message>
+    <message>
+        <source>Saves the text in a file of a new name</source>
+        <translation>Enregistre le texte dans un fichier d’un nouveau nom</translation>
+    </message>
+    <message>
+        <source>Writes the tune into a sound, MIDI, MusicXML or PDF file</source>
+        <translation>Écrit la mélodie dans un fichier son, MIDI, MusicXML ou PDF</translation>
+    </message>
+    <message>
+        <source>Prints the score of the text</source>
+        <translation>Imprime la partition du texte</translation>
+    </message>
+    <message>
+        <source>Empties the text; Undo brings it back</source>
+        <translation>Vide le texte ; Annuler le fait revenir</translation>
+    </message>
+    <message>
+        <source>Ends the program, asking first whether to save a changed text</source>
+        <translation>Quitte le programme, en demandant d’abord s’il faut enregistrer un texte modifié</translation>
+    </message>
+    <message>
+        <source>The scale the letters play</source>
+        <translation>La gamme que jouent les lettres</translation>
+    </message>
+    <message>
+        <source>Each letter a semitone above the one before it</source>
+        <translation>Chaque lettre un demi-ton au-dessus de la précédente</translation>
+    </message>
+    <message>
+        <source>Each letter a whole tone above the one before it</source>
+        <translation>Chaque lettre un ton au-dessus de la précédente</translation>
+    </message>
+    <message>
+        <source>The letters play the major scale</source>
+        <translation>Les lettres jouent la gamme majeure</translation>
+    </message>
+    <message>
+        <source>The letters play the natural minor scale</source>
+        <translation>Les lettres jouent la gamme mineure naturelle</translation>
+    </message>
+    <message>
+        <source>The letters play the minor scale with its raised seventh</source>
+        <translation>Les lettres jouent la gamme mineure avec sa septième haussée</translation>
+    </message>
+    <message>
+        <source>Keeps the scale chosen before it</source>
+        <translation>Garde la gamme choisie avant</translation>
+    </message>
+    <message>
+        <source>What every note sounds like</source>
+        <translation>Le son de chaque note</translation>
+    </message>
+    <message>
+        <source>A smooth tone, the program&apos;s own</source>
+        <translation>Un son doux, celui du programme</translation>
+    </message>
+    <message>
+        <source>A bright tone, like a computer&apos;s speaker</source>
+        <translation>Un son brillant, comme le haut-parleur d’un ordinateur</translation>
+    </message>
+    <message>
+        <source>Chooses any instrument of the SoundFont</source>
+        <translation>Choisit n’importe quel instrument de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Chooses the SoundFont file the instruments come from</source>
+        <translation>Choisit le fichier SoundFont d’où viennent les instruments</translation>
+    </message>
+    <message>
+        <source>Instruments play once FluidSynth is installed</source>
+        <translation>Les instruments jouent une fois FluidSynth installé</translation>
+    </message>
+    <message>
+        <source>Play the text, record into it, and practise</source>
+        <translation>Jouer le texte, y enregistrer et s’exercer</translation>
+    </message>
+    <message>
+        <source>Plays the whole text</source>
+        <translation>Joue tout le texte</translation>
+    </message>
+    <message>
+        <source>Ends playing and recording</source>
+        <translation>Arrête la lecture et l’enregistrement</translation>
+    </message>
+    <message>
+        <source>Adds the letter held, or a space, to the end of the text at every step</source>
+        <translation>Ajoute à chaque pas la lettre tenue, ou une espace, à la fin du texte</translation>
+    </message>
+    <message>
+        <source>Sends the notes played to a MIDI port</source>
+        <translation>Envoie les notes jouées à un port MIDI</translation>
+    </message>
+    <message>
+        <source>Plays the notes coming in from a MIDI port</source>
+        <translation>Joue les notes qui arrivent d’un port MIDI</translation>
+    </message>
+    <message>
+        <source>Plays from the caret to the end, or the selection</source>
+        <translation>Joue du curseur jusqu’à la fin, ou la sélection</translation>
+    </message>
+    <message>
+        <source>Go! starts again when it reaches the end</source>
+        <translation>Jouer ! recommence quand il arrive à la fin</translation>
+    </message>
+    <message>
+        <source>A click on every beat during Go! and Record!</source>
+        <translation>Un clic à chaque temps pendant Jouer ! et Enregistrer !</translation>
+    </message>
+    <message>
+        <source>Chooses the pace, from 25 to 400 percent</source>
+        <translation>Choisit l’allure, de 25 à 400 pour cent</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent faster</source>
+        <translation>Joue 5 pour cent plus vite</translation>
+    </message>
+    <message>
+        <source>Plays 5 percent slower</source>
+        <translation>Joue 5 pour cent plus lentement</translation>
+    </message>
+    <message>
+        <source>Moves every note by up to twelve semitones</source>
+        <translation>Déplace chaque note de jusqu’à douze demi-tons</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave up</source>
+        <translation>Monte chaque note d’une octave</translation>
+    </message>
+    <message>
+        <source>Moves every note an octave down</source>
+        <translation>Descend chaque note d’une octave</translation>
+    </message>
+    <message>
+        <source>The score, the size of the text and the colours</source>
+        <translation>La partition, la taille du texte et les couleurs</translation>
+    </message>
+    <message>
+        <source>Shows the text as notes on a staff in a window of its own</source>
+        <translation>Montre le texte en notes sur une portée dans une fenêtre à part</translation>
+    </message>
+    <message>
+        <source>Makes the text larger</source>
+        <translation>Agrandit le texte</translation>
+    </message>
+    <message>
+        <source>Makes the text smaller</source>
+        <translation>Rapetisse le texte</translation>
+    </message>
+    <message>
+        <source>Shows the text at its actual size</source>
+        <translation>Montre le texte à sa taille réelle</translation>
+    </message>
+    <message>
+        <source>The colours of the window</source>
+        <translation>Les couleurs de la fenêtre</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s colours, made readable</source>
+        <translation>Les couleurs du bureau, rendues lisibles</translation>
+    </message>
+    <message>
+        <source>Dark text on a light background</source>
+        <translation>Texte foncé sur fond clair</translation>
+    </message>
+    <message>
+        <source>Light text on a dark background</source>
+        <translation>Texte clair sur fond foncé</translation>
+    </message>
+    <message>
+        <source>The keyboard map, the shortcuts and the version</source>
+        <translation>Le plan du clavier, les raccourcis et la version</translation>
+    </message>
+    <message>
+        <source>Shows which note each letter key plays</source>
+        <translation>Montre quelle note joue chaque touche de lettre</translation>
+    </message>
+    <message>
+        <source>Lists every command&apos;s keys</source>
+        <translation>Liste les touches de chaque commande</translation>
+    </message>
+    <message>
+        <source>The version, the licence, the sound system and the voice</source>
+        <translation>La version, la licence, le système de son et la voix</translation>
+    </message>
+    <message>
+        <source>Plays every note on this instrument of the SoundFont</source>
+        <translation>Joue chaque note sur cet instrument de la SoundFont</translation>
+    </message>
+    <message>
+        <source>Opens this file again</source>
+        <translation>Ouvre de nouveau ce fichier</translation>
+    </message>
+</context>
+<context>
     <name>MidiDialog</name>
     <message>
         <source>(none: other programs connect to zirpeleditor:out)</source>

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "accessiblemenuitem.h"
+#include "menudescriptions.h"
 #include "scoreview.h"
 #include "workkeeper.h"
 
@@ -36,6 +38,8 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
       dialogs_(dialogs),
       tones_(tones),
       midikeys_(tuning_, [this](const LetterKey& key, bool down, bool repeat) { sendletterkey(key, down, repeat); }) {
+    // Before any item is asked for: a screen reader's first look at a menu keeps what it found.
+    AccessibleMenuItem::install();
     setObjectName(QStringLiteral("zirpel"));
     setWindowTitle(QStringLiteral("Zirpel!"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -165,6 +169,7 @@ void Zirpel::buildmenus() {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));
     help_ = new HelpMenu(*help, *this, tuning_, [this] { return soundnow(); }, this);
+    describemenus(*this);
 }
 
 QString Zirpel::soundnow() const {

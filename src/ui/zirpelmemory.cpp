@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "document/snapshotstore.h"
+#include "menudescriptions.h"
 #include "workkeeper.h"
 #include "zirpel.h"
 
@@ -20,12 +21,14 @@ void Zirpel::fillrecentmenu() {
         QAction* item = recentmenu_->addAction(
             QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
         item->setObjectName(QStringLiteral("mnurecent%1").arg(number));
+        describe(*item);
         item->setEnabled(QFileInfo(path).isFile());
         connect(item, &QAction::triggered, this, [this, path] { openfile(path); });
     }
     recentmenu_->addSeparator();
     QAction* clear = recentmenu_->addAction(tr("Clear"));
     clear->setObjectName(QStringLiteral("mnurecentclear"));
+    describe(*clear);
     clear->setEnabled(number > 0);
     connect(clear, &QAction::triggered, this, [this] {
         recent_.clear();

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The program as a screen reader meets it, through AT-SPI: the named menus and items, the
-named text box, Go! triggered by its accessible action, the character being played followed
-as it is highlighted, and the menus in German.
+"""The program as a screen reader meets it, through AT-SPI: the named menus and items, each
+described, the named text box, Go! triggered by its accessible action, the character being
+played followed as it is highlighted, and the menus in German.
 
 Needs a display (scripts/with-test-services.sh) and at-spi2-core and python3-pyatspi
 (scripts/install-deps.sh test). Fails, saying why, when one of them is missing.
@@ -138,6 +138,11 @@ try:
     items = {child.name: child for child in children(popup) if child is not None}
     for name in ("Go!", "Stop!", "Record!", "Go! from Caret", "Loop", "Metronome", "Tempo (25 %)…"):
         check(name in items, "the Play! menu has no item %r (it has %r)" % (name, sorted(items)))
+    # Each item says what it does after its name, and its menu too.
+    check(items["Go!"].description == "Plays the whole text", "Go! is described as %r" % items["Go!"].description)
+    check(play.description == "Play the text, record into it, and practise", "Play! is described as %r" % play.description)
+    undescribed = [name for name, item in items.items() if item.getRole() != pyatspi.ROLE_SEPARATOR and not item.description]
+    check(not undescribed, "items of Play! without a description: %r" % undescribed)
     box.queryEditableText().setTextContents("qwe")
     go = items["Go!"].queryAction()
     check(go.nActions > 0, "Go! has no accessible action")
@@ -158,6 +163,10 @@ try:
     check(menus == ["Datei", "Modus", "Stimme", "Spielen", "Ansicht", "Hilfe"], "the German menus are %r" % menus)
     box = find(frame, pyatspi.ROLE_TEXT, "Melodie")
     check(box is not None, "no text box named Melodie")
+    play = [child for child in children(bar) if child.name == "Spielen"][0]
+    popup = find(play, pyatspi.ROLE_POPUP_MENU) or play
+    go = [child for child in children(popup) if child is not None and child.name == "Los!"]
+    check(go and go[0].description == "Spielt den ganzen Text", "Los! is described as %r" % (go and go[0].description))
     program.terminate()
     program.wait(10)
 finally:
@@ -166,4 +175,4 @@ finally:
 
 if failures:
     sys.exit(1)
-print("PASS: the accessible tree, Go! by its action, the playing character, German")
+print("PASS: the accessible tree with its descriptions, Go! by its action, the playing character, German")
