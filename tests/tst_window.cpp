@@ -987,10 +987,22 @@ private slots:
         QCOMPARE(contrastratio(Qt::black, Qt::white), 21.0);
         const QPalette light = paletteof(Theme::Light, poor);
         QCOMPARE(paletteof(Theme::System, light).color(QPalette::Highlight), light.color(QPalette::Highlight));
+
+        // A desktop this poor in its menus too: the menus that drop down are made readable.
+        poor.setColor(QPalette::Window, QColor(240, 240, 240));
+        poor.setColor(QPalette::WindowText, QColor(175, 175, 175));
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(poor);
+        QMenu* file = act("mnufile")->menu();
+        file->popup(w().mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        for (const auto& [text, back] : {std::pair{QPalette::WindowText, QPalette::Window}, std::pair{QPalette::HighlightedText, QPalette::Highlight}})
+            QVERIFY(contrastratio(file->palette().color(text), file->palette().color(back)) >= readablecontrast);
+        QCOMPARE(file->palette().color(QPalette::Highlight), poor.color(QPalette::Highlight));
+        file->hide();
     }
 
-    // Help ▸ Keyboard Map: every key with its note in the current mode, following a Mode
-    // change, lit as it sounds (typed or played by Go!), each with a name a screen reader says.
     // View ▸ Score: a window of its own that follows the text, the mode, the caret and Go!;
     // a click on a note puts the caret at its letter; it comes back at the next start.
     void scorefollowsthetextandplaying() {
@@ -1058,6 +1070,8 @@ private slots:
         QCOMPARE(w().score()->size(), QSize(700, 333));
     }
 
+    // Help ▸ Keyboard Map: every key with its note in the current mode, following a Mode
+    // change, lit as it sounds (typed or played by Go!), each with a name a screen reader says.
     void keyboardmapshowsandlightsthenotes() {
         QVERIFY(!w().help().keyboardmap());  // built when first opened
         QTest::keyClick(edit(), Qt::Key_F1);

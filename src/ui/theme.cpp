@@ -93,6 +93,7 @@ double contrastratio(const QColor& a, const QColor& b) {
 QPalette paletteof(Theme theme, const QPalette& system) {
     QPalette palette = theme == Theme::Light ? paletteof(light) : theme == Theme::Dark ? paletteof(dark) : system;
     readable(palette, QPalette::Text, QPalette::Base);
+    readable(palette, QPalette::WindowText, QPalette::Window);  // the menus' captions
     readable(palette, QPalette::HighlightedText, QPalette::Highlight);
     return palette;
 }

@@ -18,6 +18,7 @@ double contrastratio(const QColor& a, const QColor& b);
 // The least a text and its background must differ by.
 inline constexpr double readablecontrast = 4.5;
 
-// The palette of a theme; `system` is the desktop's. The highlight and the text are moved
-// towards black or white, as little as needed, where the desktop's own are less readable.
+// The palette of a theme; `system` is the desktop's. The text, the window's text (the menus')
+// and the highlight are moved towards black or white, as little as needed, where the
+// desktop's own are less readable.
 QPalette paletteof(Theme theme, const QPalette& system);

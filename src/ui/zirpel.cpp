@@ -195,6 +195,8 @@ void Zirpel::pinpalettes() {
     back.setColor(QPalette::Window, QColor(192, 0, 0));
     setPalette(back);
     menuBar()->setPalette(plain);
+    // The menus that drop down are windows of their own: the same readable colours for them.
+    QApplication::setPalette(plain, "QMenu");
     Text1->setPalette(plain);
     highlightplaying();
 }
