@@ -124,7 +124,8 @@ int main(int argc, char* argv[]) {
             append(into.shown, f.shown);
         }
     }
-    // File ▸ Export… to PDF and File ▸ Print… draw every page of it on the UI thread.
+    // File ▸ Export… to PDF and File ▸ Print… draw every page of it on the UI thread (after
+    // the windows, so that nothing of it is left running beside them).
     QTemporaryDir dir;
     Tuning tuning;
     tuning.basefreq = basefreqHz;

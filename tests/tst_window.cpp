@@ -971,6 +971,31 @@ private slots:
 
     // A desktop palette whose text or highlight is hard to read is made readable, as little
     // as needed; a readable one is kept.
+    // An idle window is quiet: once shown, or after a theme change, no palette change keeps
+    // coming round (the window's own palettes are set only when they differ).
+    void idlewindowisquiet() {
+        struct Counter : QObject {
+            int changes = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                changes += event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+                return false;
+            }
+        };
+        auto quiet = [] {
+            QTest::qWait(50);
+            Counter counter;
+            qApp->installEventFilter(&counter);
+            QTest::qWait(300);
+            qApp->removeEventFilter(&counter);
+            return counter.changes;
+        };
+        QCOMPARE(quiet(), 0);
+        act("mnudark")->trigger();
+        QCOMPARE(quiet(), 0);
+        act("mnusystemtheme")->trigger();
+        QCOMPARE(quiet(), 0);
+    }
+
     void systempaletteismadereadable() {
         QPalette poor;
         poor.setColor(QPalette::Base, QColor(250, 250, 250));

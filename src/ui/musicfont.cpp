@@ -32,8 +32,6 @@ const std::array<GlyphData, 13> glyphs{{
 
 // Where LilyPond's fonts are installed, newest version first.
 QString findfont() {
-    const QString override = qEnvironmentVariable("ZIRPEL_MUSIC_FONT");
-    if (!override.isNull()) return override;
     QDir lilypond(QStringLiteral("/usr/share/lilypond"));
     QStringList versions = lilypond.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
     for (const QString& version : versions) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -196,7 +197,7 @@ void Zirpel::pinpalettes() {
     setPalette(back);
     menuBar()->setPalette(plain);
     // The menus that drop down are windows of their own: the same readable colours for them.
-    QApplication::setPalette(plain, "QMenu");
+    for (QMenu* menu : findChildren<QMenu*>()) menu->setPalette(plain);
     Text1->setPalette(plain);
     highlightplaying();
 }
