@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "notation/score.h"
@@ -25,7 +26,7 @@
 namespace {
 struct Figures {
     std::vector<double> typing, playing, scrolling;  // event-loop passes, ms
-    std::vector<double> shown;                       // the score made anew from the text
+    std::vector<double> remade;                      // the score made anew from the text
 };
 
 std::u16string largesttext() {
@@ -34,19 +35,6 @@ std::u16string largesttext() {
     while (text.size() + line.size() + 2 <= 32766) text += line + u"\r\n";
     while (text.size() < 32766) text += u'q';
     return text;
-}
-
-double msof(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
-
-void spin(std::vector<double>& passes, double ms) {
-    QElapsedTimer total;
-    total.start();
-    while (msof(total) < ms) {
-        QElapsedTimer pass;
-        pass.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (msof(pass) > 0.02) passes.push_back(msof(pass));
-    }
 }
 
 Figures run(bool score) {
@@ -58,42 +46,36 @@ Figures run(bool score) {
     std::u16string text = largesttext();
     window.textbox().setText(text);
     std::vector<double> settle;
-    spin(settle, 200);
+    timepasses(settle, 200);
     Figures figures;
     if (score) {
         window.findChild<QAction*>(QStringLiteral("mnuscore"))->trigger();
-        spin(settle, 200);
+        timepasses(settle, 200);
         // The score made anew from the whole text, as after every change.
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer made;
             made.start();
             window.score()->changed();
             window.score()->score();
-            figures.shown.push_back(msof(made));
+            figures.remade.push_back(msof(made));
         }
     }
     // Typing at the end of the text: the score is made again for every change.
     text.resize(text.size() - 150);
     window.textbox().setText(text);
-    spin(settle, 100);
-    for (int i = 0; i < 150; ++i) {
-        text += static_cast<char16_t>(u'a' + i % 26);
-        QElapsedTimer change;
-        change.start();
-        window.textbox().setText(text);
-        figures.typing.push_back(msof(change));
-        spin(figures.typing, 20);
-    }
+    timepasses(settle, 100);
+    std::vector<double> changes;
+    for (int i = 0; i < 150; ++i) typeletter(window.textbox(), text, changes, figures.typing);
     // Go!, 6 s of it.
     window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
-    spin(figures.playing, 6000);
+    timepasses(figures.playing, 6000);
     window.findChild<QAction*>(QStringLiteral("mnustop"))->trigger();
-    spin(settle, 100);
+    timepasses(settle, 100);
     if (score) {
         QScrollBar* bar = window.score()->verticalScrollBar();
         for (int step = 0; step <= 200; ++step) {
             bar->setValue(bar->maximum() * step / 200);
-            spin(figures.scrolling, 10);
+            timepasses(figures.scrolling, 10);
         }
     }
     dialogs.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
@@ -121,7 +103,7 @@ int main(int argc, char* argv[]) {
             append(into.typing, f.typing);
             append(into.playing, f.playing);
             append(into.scrolling, f.scrolling);
-            append(into.shown, f.shown);
+            append(into.remade, f.remade);
         }
     }
     // File ▸ Export… to PDF and File ▸ Print… draw every page of it on the UI thread (after
@@ -148,7 +130,7 @@ int main(int argc, char* argv[]) {
     line("Go!, score hidden:", off.playing);
     line("Go!, score shown:", on.playing);
     line("scrolling the score:", on.scrolling);
-    line("the score made anew:", on.shown);
+    line("the score made anew:", on.remade);
     line("the score as PDF:", pdf);
     std::printf("    the PDF: %.1f MB\n", bytes / 1e6);
     return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "looppasses.h"
 #include "document/snapshotstore.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
@@ -33,21 +34,6 @@ std::u16string largesttext() {
         text += u"\r\n";
     }
     return text;
-}
-
-double msof(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
-
-// Runs the event loop for `ms`, timing each pass.
-void spin(Figures& figures, double ms) {
-    QElapsedTimer total;
-    total.start();
-    while (msof(total) < ms) {
-        QElapsedTimer pass;
-        pass.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        // Passes that found nothing to do are not counted.
-        if (msof(pass) > 0.02) figures.passMs.push_back(msof(pass));
-    }
 }
 
 Figures run(bool keeping, bool recording, const QString& folder) {
@@ -73,18 +59,13 @@ Figures run(bool keeping, bool recording, const QString& folder) {
         keys.hold('q');
         window.findChild<QAction*>(QStringLiteral("mnurecord"))->trigger();
         for (int i = 0; i < 60; ++i) {
-            spin(figures, 100);
+            timepasses(figures.passMs, 100);
             countsnapshot();
         }
         window.findChild<QAction*>(QStringLiteral("mnurecord"))->trigger();
     } else {
         for (int i = 0; i < 300; ++i) {
-            text += static_cast<char16_t>(u'a' + i % 26);
-            QElapsedTimer change;
-            change.start();
-            window.textbox().setText(text);
-            figures.changeMs.push_back(msof(change));
-            spin(figures, 20);
+            typeletter(window.textbox(), text, figures.changeMs, figures.passMs);
             countsnapshot();
             // A snapshot's work on the UI thread: the text, compared with the saved one and
             // made a string for the writer; the rest is the writer's.
