@@ -134,14 +134,21 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
     painter.translate(origin);
     painter.setRenderHint(QPainter::Antialiasing);
     const std::size_t firstsystem = flow_.systemof(bars.first), lastsystem = flow_.systemof(bars.second - 1);
-    if (highlighted && highlighted->bar >= bars.first && highlighted->bar < bars.second)
-        painter.fillRect(eventrect(*highlighted), ink.highlight);
-    for (std::size_t system = firstsystem; system <= lastsystem; ++system) paintsystem(painter, system, ink);
-    for (std::size_t bar = bars.first; bar < bars.second; ++bar) {
-        for (std::size_t index = 0; index < score_.score.bars[bar].size(); ++index) {
-            const EventAt event{bar, index};
-            paintevent(painter, event, highlighted == event ? ink.highlightedink : ink.ink);
-        }
+    for (std::size_t system = firstsystem; system <= lastsystem; ++system) paintsystem(painter, system, ink.ink);
+    for (std::size_t bar = bars.first; bar < bars.second; ++bar)
+        for (std::size_t index = 0; index < score_.score.bars[bar].size(); ++index) paintevent(painter, {bar, index}, ink.ink);
+    // The note being heard: its column in the highlight's colours, all that is drawn there
+    // (the staff, its beams, a neighbour's accidental) drawn again in the highlighted ink.
+    if (highlighted && highlighted->bar >= bars.first && highlighted->bar < bars.second) {
+        const QRectF column = eventrect(*highlighted);
+        painter.save();
+        painter.setClipRect(column);
+        painter.fillRect(column, ink.highlight);
+        paintsystem(painter, flow_.systemof(highlighted->bar), ink.highlightedink);
+        for (std::size_t bar = highlighted->bar - std::min<std::size_t>(highlighted->bar, 1); bar <= highlighted->bar && bar < bars.second; ++bar)
+            for (std::size_t index = 0; index < score_.score.bars[bar].size(); ++index)
+                paintevent(painter, {bar, index}, ink.highlightedink);
+        painter.restore();
     }
     if (caret) {
         const QRectF mark = caretrect(*caret);
@@ -173,9 +180,9 @@ QRectF ScorePainter::caretrect(std::size_t caret) const {
     return {at(system, x - 0.2, 12), at(system, x + 0.2, -4)};
 }
 
-void ScorePainter::paintsystem(QPainter& painter, std::size_t system, const ScoreInk& ink) const {
+void ScorePainter::paintsystem(QPainter& painter, std::size_t system, const QColor& ink) const {
     const Score& score = score_.score;
-    painter.setPen(QPen(ink.ink, std::max(1.0, staffline * space_), Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(ink, std::max(1.0, staffline * space_), Qt::SolidLine, Qt::FlatCap));
     const double left = ScoreFlow::margin, right = flow_.systemend(system);
     for (int line = 0; line <= 8; line += 2) painter.drawLine(at(system, left, line), at(system, right, line));
     painter.drawLine(at(system, left, 0), at(system, left, 8));
@@ -186,7 +193,7 @@ void ScorePainter::paintsystem(QPainter& painter, std::size_t system, const Scor
         const double x = flow_.barx(bar) + flow_.width();
         painter.drawLine(at(system, x, 0), at(system, x, 8));
         if (bar + 1 == score.bars.size()) {
-            painter.fillRect(QRectF(at(system, x, 8) + QPointF(space_ * 0.25, 0), at(system, x + 0.5, 0)), ink.ink);
+            painter.fillRect(QRectF(at(system, x, 8) + QPointF(space_ * 0.25, 0), at(system, x + 0.5, 0)), ink);
         }
     }
     GlyphDrawer glyphs(painter, space_);

@@ -46,7 +46,7 @@ public:
 private:
     // A point of a system in pixels: x in staff spaces, y as a staff position.
     QPointF at(std::size_t system, double x, double position) const;
-    void paintsystem(QPainter& painter, std::size_t system, const ScoreInk& ink) const;
+    void paintsystem(QPainter& painter, std::size_t system, const QColor& ink) const;
     void paintevent(QPainter& painter, EventAt at, const QColor& ink) const;
     void painttie(QPainter& painter, EventAt at, const QColor& ink) const;
 
