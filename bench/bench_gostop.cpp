@@ -95,7 +95,22 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "the program showed no window\n");
         return 1;
     }
-    const Window window = Window(program.windowid().toULong());
+    Window window = Window(program.windowid().toULong());
+    // With ZIRPEL_BENCH_SCORE set, View ▸ Score is shown and its window is watched for the
+    // highlight instead of the text's.
+    if (std::getenv("ZIRPEL_BENCH_SCORE")) {
+        program.keys({QStringLiteral("alt+w"), QStringLiteral("s")});
+        QThread::msleep(800);
+        const QString score = RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
+                                           5000).trimmed();
+        if (score.isEmpty()) {
+            std::fprintf(stderr, "View > Score showed no window\n");
+            return 1;
+        }
+        window = Window(score.split(u'\n').first().toULong());
+        program.focus();
+        std::printf("watching the score's window for the highlight\n");
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
     const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
