@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 constexpr std::array<char, 7> steps{'C', 'D', 'E', 'F', 'G', 'A', 'B'};
@@ -81,9 +82,9 @@ int scorenoteof(char16_t character, const Tuning& tuning) {
 Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
     Score score;
     score.key = keyof(scale, tuning.transpose);
-    std::vector<int> notes;
-    for (char16_t ch : text)
-        if (const int note = scorenoteof(ch, tuning); note >= 0) notes.push_back(note);
+    // Each character's note (-1: none), found once.
+    std::vector<int> noteof(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) noteof[i] = scorenoteof(text[i], tuning);
     // The clef that keeps the notes nearest its five lines.
     struct Range {
         Clef clef;
@@ -96,10 +97,20 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
     long best = -1;
     for (const Range& range : clefs) {
         long off = 0;
-        for (int note : notes) off += std::max({0, range.low - note, note - range.high});
+        for (int note : noteof)
+            if (note >= 0) off += std::max({0, range.low - note, note - range.high});
         if (best < 0 || off < best) best = off, score.clef = range.clef;
     }
 
+    // A long text has few pitches: each spelled once.
+    std::array<std::optional<Spelling>, 128> spelled;
+    auto spellingof = [&](int note) {
+        if (note < 0 || note >= int(spelled.size())) return spell(note, score.key);
+        std::optional<Spelling>& known = spelled[std::size_t(note)];
+        if (!known) known = spell(note, score.key);
+        return *known;
+    };
+    score.bars.reserve(text.size() / 16 + 2);
     int at = 0;  // thirty-seconds from the start
     auto add = [&score](ScoreEvent event, int absolute) {
         const std::size_t bar = std::size_t(absolute / scorebarlength);
@@ -111,8 +122,8 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
         const char16_t ch = text[i];
         ScoreEvent event;
         event.character = i;
-        event.midinote = scorenoteof(ch, tuning);
-        if (event.midinote >= 0) event.spelling = spell(event.midinote, score.key);
+        event.midinote = noteof[i];
+        if (event.midinote >= 0) event.spelling = spellingof(event.midinote);
         event.length = iswholestep(ch) ? 2 : 1;
         // A sixteenth that would cross a bar line is two tied thirty-seconds.
         if (event.length == 2 && at % scorebarlength == scorebarlength - 1) {

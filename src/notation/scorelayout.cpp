@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 namespace {
 constexpr std::array<char, 7> steps{'C', 'D', 'E', 'F', 'G', 'A', 'B'};
@@ -33,7 +32,9 @@ void engravebar(const std::vector<ScoreEvent>& bar, int fifths, Clef clef, std::
     marks.assign(bar.size(), NoteMark{});
     // What each line and space is altered to so far in the bar: the signature, then the
     // accidentals written.
-    std::map<int, int> altered;
+    constexpr int unaltered = 99;  // a line or space no accidental has altered yet
+    std::array<int, 140> altered;
+    altered.fill(unaltered);
     for (std::size_t i = 0; i < bar.size(); ++i) {
         const ScoreEvent& event = bar[i];
         NoteMark& mark = marks[i];
@@ -41,9 +42,8 @@ void engravebar(const std::vector<ScoreEvent>& bar, int fifths, Clef clef, std::
         if (event.midinote < 0) continue;
         mark.rest = false;
         mark.position = staffposition(event.spelling, clef);
-        const int key = diatonic(event.spelling);
-        const auto known = altered.find(key);
-        const int now = known != altered.end() ? known->second : signaturealter(event.spelling.step, fifths);
+        const std::size_t key = std::size_t(std::clamp(diatonic(event.spelling), 0, int(altered.size()) - 1));
+        const int now = altered[key] != unaltered ? altered[key] : signaturealter(event.spelling.step, fifths);
         // A note tied over the bar line keeps the accidental it had before the line.
         if (event.spelling.alter != now && !event.tiedfrom) {
             mark.accidental = event.spelling.alter < 0   ? NoteMark::Accidental::Flat
