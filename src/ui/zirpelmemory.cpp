@@ -153,6 +153,7 @@ void Zirpel::endsession() {
     if (keeper_) keeper_->keepnow();
     if (settings_) {
         settings_->setValue(geometrykey, saveGeometry());
+        savescoreplace();
         settings_->sync();
     }
 }
