@@ -148,6 +148,28 @@ private slots:
         QVERIFY(shown->viewport()->rect().contains(shown->characterrect(0)));
     }
 
+    // Texts with no note: the empty text (a bar of rests), line breaks alone, punctuation
+    // alone. Each is drawn, clicks find only its characters, and its end takes the caret.
+    void textswithoutnotes() {
+        for (const std::u16string& text : {std::u16string(), std::u16string(u"\r\n\r\n"), std::u16string(u".,;!?")}) {
+            auto shown = view(text, Mode::Major);
+            QVERIFY(shown);
+            QCOMPARE(shown->score().characters, text.size());
+            QCOMPARE(shown->score().score.bars.size(), std::size_t(1));
+            shown->setcaret(text.size());
+            shown->sethighlight(int(text.size()) - 1);
+            const QImage image = shown->viewport()->grab().toImage();
+            QVERIFY(!image.isNull());
+            QVERIFY(shown->characterrect(text.size()).isEmpty());
+            QSignalSpy clicked(shown.get(), &ScoreView::clicked);
+            // The rests that fill the bar out stand for the end of the text: a click on one
+            // puts the caret there.
+            QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(shown->viewport()->width() / 4, int(shown->staffspace() * 10)));
+            QCOMPARE(clicked.size(), 1);
+            QCOMPARE(clicked.first().at(0).value<std::size_t>(), text.size());
+        }
+    }
+
     // A click on a note or rest says the character that plays it; one beside the staves none.
     void clickfindsthecharacter() {
         auto shown = view(u"qw e,rt\r\nyu", Mode::Chromatic);
