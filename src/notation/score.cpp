@@ -16,6 +16,8 @@ int mod(int value, int by) { return ((value % by) + by) % by; }
 
 }  // namespace
 
+int diatonicnumber(const Spelling& spelling) { return spelling.octave * 7 + stepindex(spelling.step); }
+
 ScoreKey keyof(Mode scale, int transpose) {
     ScoreKey key;
     key.minor = scale == Mode::Minor || scale == Mode::HarmonicMinor;

@@ -25,6 +25,9 @@ struct Spelling {
     int octave = 4;   // 4 holds middle C
     bool operator==(const Spelling&) const = default;
 };
+// The number of a spelled pitch's line or space counted from C0 (C4 is 28, D4 29): where a
+// staff puts it, whatever its alteration.
+int diatonicnumber(const Spelling& spelling);
 // How the signature of `fifths` alters `step` ('A'..'G'): -1, 0 or +1.
 int signaturealter(char step, int fifths);
 

@@ -6,12 +6,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr std::array<char, 7> steps{'C', 'D', 'E', 'F', 'G', 'A', 'B'};
-
-int diatonic(const Spelling& spelling) {
-    return spelling.octave * 7 + int(std::find(steps.begin(), steps.end(), spelling.step) - steps.begin());
-}
-
 // The diatonic number of the bottom line: E4, E3, G2, G1.
 int bottomline(Clef clef) {
     switch (clef) {
@@ -42,7 +36,7 @@ void engravebar(const std::vector<ScoreEvent>& bar, int fifths, Clef clef, std::
         if (event.midinote < 0) continue;
         mark.rest = false;
         mark.position = staffposition(event.spelling, clef);
-        const std::size_t key = std::size_t(std::clamp(diatonic(event.spelling), 0, int(altered.size()) - 1));
+        const std::size_t key = std::size_t(std::clamp(diatonicnumber(event.spelling), 0, int(altered.size()) - 1));
         const int now = altered[key] != unaltered ? altered[key] : signaturealter(event.spelling.step, fifths);
         // A note tied over the bar line keeps the accidental it had before the line.
         if (event.spelling.alter != now && !event.tiedfrom) {
@@ -91,7 +85,7 @@ void engravebar(const std::vector<ScoreEvent>& bar, int fifths, Clef clef, std::
 }
 }  // namespace
 
-int staffposition(const Spelling& spelling, Clef clef) { return diatonic(spelling) - bottomline(clef); }
+int staffposition(const Spelling& spelling, Clef clef) { return diatonicnumber(spelling) - bottomline(clef); }
 
 std::vector<int> signaturepositions(int fifths, Clef clef) {
     // On the treble staff: F C G D A E B as sharps, B E A D G C F as flats; a line lower on the

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <cmath>
 
 #include "musicfont.h"
 
@@ -150,10 +149,10 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
                 paintevent(painter, {bar, index}, ink.highlightedink);
         painter.restore();
     }
-    if (caret) {
+    if (caret && !score_.events.empty()) {
         const QRectF mark = caretrect(*caret);
-        const double system = std::floor(mark.center().y() / space_ / ScoreFlow::systemheight);
-        if (!mark.isNull() && system >= double(firstsystem) && system <= double(lastsystem)) {
+        const std::size_t bar = score_.events[std::min(*caret, score_.characters - 1)].bar;
+        if (bar >= bars.first && bar < bars.second) {
             painter.setPen(QPen(ink.caret, std::max(1.0, space_ * 0.2)));
             painter.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
         }
@@ -176,7 +175,7 @@ QRectF ScorePainter::caretrect(std::size_t caret) const {
     const EventAt event = score_.events[std::min(caret, score_.characters - 1)];
     const ScoreEvent& played = score_.score.bars[event.bar][event.index];
     const std::size_t system = flow_.systemof(event.bar);
-    const double x = flow_.headx(event.bar, played.start) + (end ? flow_.headx(event.bar, played.start + played.length) - flow_.headx(event.bar, played.start) : 0) - 0.5;
+    const double x = flow_.headx(event.bar, end ? played.start + played.length : played.start) - 0.5;
     return {at(system, x - 0.2, 12), at(system, x + 0.2, -4)};
 }
 

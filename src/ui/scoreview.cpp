@@ -75,14 +75,20 @@ ScoreInk ScoreView::ink() const {
 
 void ScoreView::sethighlight(int character) {
     if (character == highlighted_) return;
+    const QRect before = highlighted_ >= 0 ? characterrect(std::size_t(highlighted_)) : QRect();
     highlighted_ = character;
     if (!isVisible()) return;
     const EngravedScore& engraved = score();
+    const int scrolled = verticalScrollBar()->value();
     if (character >= 0 && std::size_t(character) < engraved.characters) {
         const ScorePainter painter(engraved, flow(), space_);
         reachable(painter.eventrect(engraved.events[std::size_t(character)]));
     }
-    viewport()->repaint();
+    // Only the two columns change, unless the view moved.
+    if (verticalScrollBar()->value() != scrolled)
+        viewport()->repaint();
+    else
+        viewport()->repaint(QRegion(before) + QRegion(character >= 0 ? characterrect(std::size_t(character)) : QRect()));
 }
 
 void ScoreView::setcaret(std::size_t character) {
