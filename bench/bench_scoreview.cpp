@@ -18,7 +18,6 @@
 #include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "notation/score.h"
 #include "ui/scoreprint.h"
 #include "ui/scoreview.h"
 #include "ui/zirpel.h"
@@ -118,7 +117,7 @@ int main(int argc, char* argv[]) {
         written.start();
         QString error;
         const std::u16string text = largesttext();
-        if (!writescorepdf(engraved(scoreof(text, tuning, Mode::Chromatic), text.size()), QStringLiteral("largest"),
+        if (!writescorepdf(engraved(text, tuning, Mode::Chromatic), QStringLiteral("largest"),
                            dir.filePath(QStringLiteral("largest.pdf")), error))
             return 1;
         pdf.push_back(msof(written));

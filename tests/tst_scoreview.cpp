@@ -7,7 +7,6 @@
 #include <QtTest>
 #include <cmath>
 
-#include "notation/score.h"
 #include "ui/musicfont.h"
 #include "ui/scoreprint.h"
 #include "ui/scoreview.h"
@@ -205,7 +204,7 @@ private slots:
             tuning.basefreq = basefreqHz;
             const QString path = dir.filePath(QLatin1String(each.name) + QStringLiteral(".pdf"));
             QString error;
-            QVERIFY2(writescorepdf(engraved(scoreof(each.text, tuning, Mode::Chromatic), each.text.size()), QStringLiteral("Tune <&>"),
+            QVERIFY2(writescorepdf(engraved(each.text, tuning, Mode::Chromatic), QStringLiteral("Tune <&>"),
                                    path, error),
                      qPrintable(error));
             QProcess info;
@@ -238,7 +237,7 @@ private slots:
         }
         // A file that cannot be written is said, and nothing is left behind.
         QString error;
-        QVERIFY(!writescorepdf(engraved(scoreof(u"q", Tuning{}, Mode::Chromatic), 1), QStringLiteral("t"), dir.filePath(QStringLiteral("no/such.pdf")), error));
+        QVERIFY(!writescorepdf(engraved(u"q", Tuning{}, Mode::Chromatic), QStringLiteral("t"), dir.filePath(QStringLiteral("no/such.pdf")), error));
         QVERIFY(!error.isEmpty());
     }
 };

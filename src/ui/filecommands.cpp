@@ -8,7 +8,6 @@
 #include <QPrinter>
 
 #include "export/exportformat.h"
-#include "notation/score.h"
 #include "scoreprint.h"
 
 bool FileCommands::open(const QString& path) {
@@ -91,7 +90,7 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
         const std::u16string text = text_.text();
-        written = pdf ? writescorepdf(engraved(scoreof(text, tuning, scale), text.size()), title(), chosen, error)
+        written = pdf ? writescorepdf(engraved(text, tuning, scale), title(), chosen, error)
                       : writeexport(text, tuning, sound, chosen, *format, title(), error, tempoPercent, scale);
         QGuiApplication::restoreOverrideCursor();
     }
@@ -110,7 +109,7 @@ bool FileCommands::printscore(const Tuning& tuning, Mode scale) {
     if (!dialogs_.askprinter(printer)) return false;
     const std::u16string text = text_.text();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const bool printed = ::printscore(printer, engraved(scoreof(text, tuning, scale), text.size()), title()) > 0;
+    const bool printed = ::printscore(printer, engraved(text, tuning, scale), title()) > 0;
     QGuiApplication::restoreOverrideCursor();
     if (!printed) dialogs_.showmessage(QCoreApplication::translate("FileCommands", "The score could not be printed"));
     return printed;

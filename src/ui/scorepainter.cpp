@@ -31,12 +31,12 @@ QString fallbacktext(Glyph glyph) {
 }
 }  // namespace
 
-EngravedScore engraved(Score score, std::size_t characters) {
+EngravedScore engraved(const std::u16string& text, const Tuning& tuning, Mode scale) {
     EngravedScore result;
-    result.marks = engrave(score);
-    result.events = eventsbycharacter(score, characters);
-    result.characters = characters;
-    result.score = std::move(score);
+    result.score = scoreof(text, tuning, scale);
+    result.marks = engrave(result.score);
+    result.events = eventsbycharacter(result.score, text.size());
+    result.characters = text.size();
     return result;
 }
 

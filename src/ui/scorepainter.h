@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct EngravedScore {
     std::vector<EventAt> events;
     std::size_t characters = 0;
 };
-EngravedScore engraved(Score score, std::size_t characters);
+// The text's score, as Go! plays it in `tuning`, spelled in the key of `scale`, engraved.
+EngravedScore engraved(const std::u16string& text, const Tuning& tuning, Mode scale);
 
 struct ScoreInk {
     QColor paper, ink, highlight, highlightedink, caret;

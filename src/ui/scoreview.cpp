@@ -48,7 +48,7 @@ void ScoreView::setzoom(int percent) {
 const EngravedScore& ScoreView::score() {
     if (stale_) {
         const std::u16string text = text_();
-        score_ = engraved(scoreof(text, tuning_, scale_()), text.size());
+        score_ = engraved(text, tuning_, scale_());
         stale_ = false;
         flow_.reset();
     }
