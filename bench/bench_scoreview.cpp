@@ -18,7 +18,7 @@
 #include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "ui/scoreprint.h"
+#include "drawing/scoreprint.h"
 #include "ui/scoreview.h"
 #include "ui/zirpel.h"
 

@@ -9,13 +9,14 @@ declare -A may=(
     [document]=""
     [perform]="tone"
     [notation]="tone perform"
+    [drawing]="tone perform notation"
     [export]="tone perform notation document"
     [sound]="tone"
     [midi]="tone sound"
     [instruments]="tone"
     [desktop]="tone"
-    [ui]="tone perform notation document export"
-    [render]="tone perform notation document export instruments"
+    [ui]="tone perform notation drawing document export"
+    [render]="tone perform notation drawing document export instruments"
 )
 broken=0
 for room in "${!may[@]}"; do

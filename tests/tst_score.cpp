@@ -27,8 +27,24 @@ class TestScore : public QObject {
     QString file(const QString& name) const { return dir_.filePath(name); }
 
     static QString named(const Spelling& s) {
-        return QString(QChar(s.step)) + (s.alter > 0 ? QStringLiteral("#") : s.alter < 0 ? QStringLiteral("b") : QString()) +
-               QString::number(s.octave);
+        return QString(QChar(s.step)) + QString(std::abs(s.alter), s.alter > 0 ? u'#' : u'b') + QString::number(s.octave);
+    }
+    // A bar as a musician reads it out: "A2/16" a sixteenth, "r4" a quarter rest, "r1" a
+    // whole-bar rest, "~" tied to the next, "!" with its accidental written.
+    static QString written(const Score& score, std::size_t bar) {
+        const auto marks = engrave(score);
+        QStringList events;
+        for (std::size_t i = 0; i < score.bars[bar].size(); ++i) {
+            const ScoreEvent& event = score.bars[bar][i];
+            const QString value = QString::number(scorebarlength / event.length);
+            if (event.midinote < 0) {
+                events << QStringLiteral("r") + value;
+                continue;
+            }
+            events << named(event.spelling) + (marks[bar][i].accidental != NoteMark::Accidental::None ? QStringLiteral("!") : QString()) +
+                          QStringLiteral("/") + value + (event.tiedto ? QStringLiteral("~") : QString());
+        }
+        return events.join(u' ');
     }
     static QString python() {
         return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QString();
@@ -155,7 +171,7 @@ private slots:
         QCOMPARE(scoreof(u"bnm", tuningof(Mode::Major), Mode::Major).clef, Clef::Treble);
         const Score empty = scoreof(u"", tuning, Mode::Chromatic);
         QCOMPARE(empty.bars.size(), std::size_t(1));
-        QCOMPARE(empty.bars[0].size(), std::size_t(16));
+        QCOMPARE(empty.bars[0].size(), std::size_t(1));  // a whole-bar rest
     }
 
     // Engraving, by the rules of written music: an accidental where the signature and the bar
@@ -226,6 +242,67 @@ private slots:
         QVERIFY(tied[0].back().flagged && tied[0].back().beams == 3);  // alone in its beat
     }
 
+    // The rules of 4/4 (notation/score.h's scorerules), each written out as a musician would
+    // write the bar: rests grouped to show the beats, notes tied across beats and the half
+    // bar, double sharps where the key needs them, each mode's key, transposed both ways.
+    void engravingrules_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<int>("transpose");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<QString>("bar");
+        const Mode chromatic = Mode::Chromatic;
+        QTest::newRow("a letter, then rests to each beat") << "q" << chromatic << 0 << 0 << "A2/16 r16 r8 r4 r2";
+        QTest::newRow("no note: a whole-bar rest") << "" << chromatic << 0 << 0 << "r1";
+        QTest::newRow("spaces alone: a whole-bar rest") << "     " << chromatic << 0 << 0 << "r1";
+        QTest::newRow("spaces merged to the beat") << "     q" << chromatic << 0 << 0 << "r4 r16 A2/16 r8 r2";
+        QTest::newRow("rests to the bar line") << "qwertyuiop      " << chromatic << 0 << 0
+                                                    << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 E3/16 F3/16 F#3!/16 r8 r4";
+        QTest::newRow("rests never cross the half bar") << "qwertyu     i" << chromatic << 0 << 0
+                                                        << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r16 r4 E3/16 r16 r8";
+        QTest::newRow("tied across beat 3") << "qwertyu,iop" << chromatic << 0 << 0
+                                            << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r32 E3/32~ E3/32 F3/16 F#3!/16 r32 r16 r4";
+        QTest::newRow("tied across beat 2") << ".qwer" << chromatic << 0 << 0
+                                            << "r32 A2/16 A#2!/16 B2/16 C3/32~ C3/32 r32 r16 r8 r2";
+        QTest::newRow("dots gathered into rests") << "q...w" << chromatic << 0 << 0 << "A2/16 r16 r32 A#2!/16 r32 r4 r2";
+        QTest::newRow("no half rest on beat 2") << "qwer        t" << chromatic << 0 << 0
+                                                << "A2/16 A#2!/16 B2/16 C3/16 r4 r4 C#3!/16 r16 r8";
+        QTest::newRow("whole tone: no key") << "qwe" << Mode::WholeTone << 0 << 0 << "A2/16 B2/16 C#3!/16 r16 r4 r2";
+        QTest::newRow("major") << "qwe" << Mode::Major << 0 << 3 << "A2/16 B2/16 C#3/16 r16 r4 r2";
+        QTest::newRow("major, an octave down") << "qwe" << Mode::Major << -12 << 3 << "A1/16 B1/16 C#2/16 r16 r4 r2";
+        QTest::newRow("major, an octave up") << "qwe" << Mode::Major << 12 << 3 << "A3/16 B3/16 C#4/16 r16 r4 r2";
+        QTest::newRow("minor") << "qwe" << Mode::Minor << 0 << 0 << "A2/16 B2/16 C3/16 r16 r4 r2";
+        QTest::newRow("harmonic minor's raised seventh") << "qu" << Mode::HarmonicMinor << 0 << 0 << "A2/16 G#3!/16 r8 r4 r2";
+        QTest::newRow("G sharp harmonic minor: F double sharp") << "quu" << Mode::HarmonicMinor << -1 << 5
+                                                               << "G#2/16 F##3!/16 F##3/16 r16 r4 r2";
+        QTest::newRow("D sharp harmonic minor: C double sharp") << "qu" << Mode::HarmonicMinor << 6 << 6
+                                                               << "D#3/16 C##4!/16 r8 r4 r2";
+    }
+    void engravingrules() {
+        QFETCH(QString, text);
+        QFETCH(Mode, mode);
+        QFETCH(int, transpose);
+        QFETCH(int, fifths);
+        QFETCH(QString, bar);
+        Tuning tuning = tuningof(mode);
+        tuning.transpose = std::int16_t(transpose);
+        const Score score = scoreof(text.toStdU16String(), tuning, mode);
+        QCOMPARE(score.key.fifths, fifths);
+        QCOMPARE(score.key.tonal, mode != Mode::Chromatic && mode != Mode::WholeTone);
+        QCOMPARE(written(score, 0), bar);
+        // Whatever the rests, every bar is whole and no event crosses a beat.
+        for (const auto& events : score.bars) {
+            int at = 0;
+            for (const ScoreEvent& event : events) {
+                QCOMPARE(event.start, at);
+                QVERIFY(event.length == scorebarlength || event.start / scorebeatlength == (event.start + event.length - 1) / scorebeatlength ||
+                        (event.midinote < 0 && event.start % event.length == 0));
+                at += event.length;
+            }
+            QCOMPARE(at, scorebarlength);
+        }
+    }
+
     void staffgeometry() {
         // Signatures in their written order and places; a line lower on the bass staff.
         QCOMPARE(signaturepositions(3, Clef::Treble), (std::vector<int>{8, 5, 9}));
@@ -241,38 +318,49 @@ private slots:
         QCOMPARE(staffposition({'C', 1, 4}, Clef::Treble), -2);  // middle C's ledger line
     }
 
-    // The flow: as many whole bars to a system as fit, stretched to the width; the bars in a
-    // band of height; a point found as the event under it, nothing beside the bars.
+    // The flow: as many whole bars to a system as fit, stretched to the width, a bar wider
+    // than the width drawn whole; the bars in a band of height; a point found as the event
+    // under it, nothing beside the bars; each character's event, a rest standing for several.
     void flow() {
-        const Score score = scoreof(std::u16string(100, u'q'), tuningof(Mode::Chromatic), Mode::Chromatic);
-        QCOMPARE(score.bars.size(), std::size_t(7));  // 200 thirty-seconds
-        const ScoreFlow narrow(score.bars.size(), 0, 10);
-        QCOMPARE(narrow.barspersystem(), std::size_t(1));  // one bar even where none fits
-        const double width = 2 * ScoreFlow::margin + 5 + 3 * ScoreFlow::barwidth + 1;  // header 3.5 + 0 + 1
-        const ScoreFlow flow(score.bars.size(), 0, width);
-        QCOMPARE(flow.barspersystem(), std::size_t(3));
+        const EngravedScore score = engraved(std::u16string(100, u'q'), tuningof(Mode::Chromatic), Mode::Chromatic);
+        QCOMPARE(score.score.bars.size(), std::size_t(7));  // 200 thirty-seconds
+        const ScoreFlow narrow(score, 10);
+        QCOMPARE(narrow.systems(), std::size_t(7));  // one bar even where none fits
+        QVERIFY(narrow.width() > 10);                // and wider than asked: the view scrolls
+        const double bar = narrow.barwidth(1);  // a full bar, unstretched
+        const double width = 2 * ScoreFlow::margin + narrow.header(0) + 3 * bar + 1;
+        const ScoreFlow flow(score, width);
+        QCOMPARE(flow.barsof(0), (std::pair<std::size_t, std::size_t>{0, 3}));
         QCOMPARE(flow.systems(), std::size_t(3));
-        QCOMPARE(flow.systemend(0), width - ScoreFlow::margin);  // stretched to the margin
-        QVERIFY(flow.width() > ScoreFlow::barwidth);
+        QCOMPARE(flow.systemof(4), std::size_t(1));
+        QVERIFY(std::abs(flow.systemend(0) - (width - ScoreFlow::margin)) < 1e-9);  // stretched to the margin
+        QVERIFY(flow.barwidth(0) > bar);
+        QVERIFY(flow.systemend(2) < width - ScoreFlow::margin);  // the last system no more than the others
         QCOMPARE(flow.barsbetween(0, 1), (std::pair<std::size_t, std::size_t>{0, 3}));
-        QCOMPARE(flow.barsbetween(ScoreFlow::systemheight * 1.5, ScoreFlow::systemheight * 2.5), (std::pair<std::size_t, std::size_t>{3, 7}));
+        const double second = flow.systemtop(1) + 1, third = flow.systemtop(2) + 1;
+        QCOMPARE(flow.barsbetween(second, third), (std::pair<std::size_t, std::size_t>{3, 7}));
         QCOMPARE(flow.barsbetween(1e6, 2e6).first, flow.barsbetween(1e6, 2e6).second);
         const double y = flow.y(1, 4);
         EventAt found;
-        QVERIFY(flow.hit(score, flow.headx(4, 6) + 0.3, y, found));
+        QVERIFY(flow.hit(score.score, flow.headx({4, 3}) + 0.3, y, found));
         QCOMPARE(found, (EventAt{4, 3}));
-        QVERIFY(flow.hit(score, flow.headx(4, 6) - 0.3 * flow.width() / ScoreFlow::barwidth, y, found));
+        QVERIFY(flow.hit(score.score, flow.headx({4, 3}) - 0.3, y, found));
         QCOMPARE(found, (EventAt{4, 3}));
-        QVERIFY(!flow.hit(score, 0.5, y, found));                          // on the clef
-        QVERIFY(!flow.hit(score, flow.headx(6, 0), flow.y(2, 4), found) || found.bar == 6);
-        QVERIFY(!flow.hit(score, flow.systemend(2) + 2, flow.y(2, 4), found));  // after the last bar
-        QVERIFY(!flow.hit(score, flow.headx(0, 0), flow.height() + 1, found));
-        // Each character's first event; a tied note's is its first half.
+        QVERIFY(!flow.hit(score.score, 0.5, y, found));                               // on the clef
+        QVERIFY(!flow.hit(score.score, flow.systemend(2) + 2, flow.y(2, 4), found));  // after the last bar
+        QVERIFY(!flow.hit(score.score, flow.headx({0, 0}), flow.height() + 1, found));
+        // Each character's event; a tied note's is its first half, the spaces of a quarter
+        // rest are all that rest.
         const Score tiedscore = scoreof(u"qwertyuiopasdfg.h", tuningof(Mode::Chromatic), Mode::Chromatic);
-        const std::vector<EventAt> events = eventsbycharacter(tiedscore, 17);
-        QCOMPARE(events[15], (EventAt{0, 15}));
-        QCOMPARE(events[16], (EventAt{0, 16}));
+        QCOMPARE(tiedscore.events[15], (EventAt{0, 15}));
+        QCOMPARE(tiedscore.events[16], (EventAt{0, 16}));
         QVERIFY(tiedscore.bars[0][16].tiedto);
+        const Score rests = scoreof(u"q    w", tuningof(Mode::Chromatic), Mode::Chromatic);
+        QCOMPARE(rests.events[1], (EventAt{0, 1}));
+        QCOMPARE(rests.events[3], (EventAt{0, 2}));  // the third space: within the eighth rest on beat 1's half
+        QCOMPARE(rests.bars[0][2].character, std::size_t(2));
+        QCOMPARE(rests.events[4], (EventAt{0, 3}));
+        QCOMPARE(rests.events[5], (EventAt{0, 4}));
     }
 
     // The file: well-formed, titled (escaped), the key and every note.

@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <cmath>
 
-#include "ui/musicfont.h"
-#include "ui/scoreprint.h"
+#include "drawing/musicfont.h"
+#include "drawing/scoreprint.h"
 #include "ui/scoreview.h"
 #include "ui/theme.h"
 
@@ -79,14 +79,14 @@ private slots:
         const QImage image = shown->viewport()->grab().toImage();
         keep(image, "amajor");
         const double space = shown->staffspace() * image.devicePixelRatio();
+        const ScoreFlow& flow = shown->flow();
         for (std::size_t letter = 0; letter < 10; ++letter) {
-            const QRectF column = QRectF(shown->characterrect(letter)).adjusted(0, 0, 0, 0);
-            const double x = (column.left() + 0.45 * shown->staffspace() + 0.65 * shown->staffspace()) * image.devicePixelRatio();
-            // Position 1 (A2) to 10 (C♯4): the bottom line is 4 spaces below the top, which
-            // is 6 spaces below the system's top.
+            // Position 1 (A2) to 10 (C♯4), half a space a step up from the bottom line, which
+            // is 4 spaces below the top line.
             const int position = int(letter) + 1;
-            const double y = (column.top() + 0) * image.devicePixelRatio() + 0;  // the column's top is position 14
-            const double head = y + (14 - position) / 2.0 * space;
+            const EventAt event = score.events()[letter];
+            const double x = (flow.headx(event) + 0.65) * space;
+            const double head = (flow.y(0, 8) + 4 - position / 2.0) * space;
             QVERIFY2(inky(image, {x, head}), qPrintable(QStringLiteral("no head for letter %1").arg(letter)));
             const double away = (position % 2 == 0 ? 3 : 4) / 2.0 * space;
             QVERIFY2(!inky(image, {x, head - away}) && !inky(image, {x, head + away}),
@@ -161,11 +161,14 @@ private slots:
             QVERIFY(!image.isNull());
             QVERIFY(shown->characterrect(text.size()).isEmpty());
             QSignalSpy clicked(shown.get(), &ScoreView::clicked);
-            // The rests that fill the bar out stand for the end of the text: a click on one
-            // puts the caret there.
-            QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(shown->viewport()->width() / 4, int(shown->staffspace() * 10)));
+            // The bar is one whole rest, standing for the silence from the text's first
+            // character on: a click on it puts the caret before that character.
+            const ScoreFlow& flow = shown->flow();
+            const EventAt last{0, shown->score().score.bars[0].size() - 1};
+            const QPointF rest(flow.headx(last) + 0.5, flow.y(0, 4));
+            QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, (rest * shown->staffspace()).toPoint());
             QCOMPARE(clicked.size(), 1);
-            QCOMPARE(clicked.first().at(0).value<std::size_t>(), text.size());
+            QCOMPARE(clicked.first().at(0).value<std::size_t>(), std::size_t(0));
         }
     }
 
@@ -226,12 +229,13 @@ private slots:
             const QImage image(page);
             QVERIFY2(!image.isNull(), qPrintable(page));
             keep(image, each.name);
-            // Rows with ink across most of the width: the staff lines of the first system.
+            // Rows with ink across much of the width: the staff lines of the first system (a
+            // lone bar of rest is not stretched across the page).
             int lines = 0;
             for (int y = 0; y < image.height() / 3; ++y) {
                 int ink = 0;
                 for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 200;
-                lines += ink > image.width() / 3;
+                lines += ink > image.width() / 8;
             }
             QVERIFY2(lines >= 5, qPrintable(QStringLiteral("%1 rows of staff").arg(lines)));
         }

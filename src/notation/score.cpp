@@ -23,7 +23,10 @@ ScoreKey keyof(Mode scale, int transpose) {
     key.minor = scale == Mode::Minor || scale == Mode::HarmonicMinor;
     key.tonic = mod(9 + transpose, 12);
     // Chromatic and Whole Tone have no key: written without a signature.
-    if (scale == Mode::Chromatic || scale == Mode::WholeTone || scale == Mode::WordBased) return key;
+    if (scale == Mode::Chromatic || scale == Mode::WholeTone || scale == Mode::WordBased) {
+        key.tonal = false;
+        return key;
+    }
     // The major key on this tonic (or, for minor, on its relative major), by its fifths; of
     // the two spellings of F♯/G♭ major the sharp one.
     static constexpr std::array<int, 12> majorfifths{0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
@@ -113,43 +116,76 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
         return *known;
     };
     score.bars.reserve(text.size() / 16 + 2);
-    int at = 0;  // thirty-seconds from the start
     auto add = [&score](ScoreEvent event, int absolute) {
         const std::size_t bar = std::size_t(absolute / scorebarlength);
         if (score.bars.size() <= bar) score.bars.resize(bar + 1);
         event.start = absolute % scorebarlength;
         score.bars[bar].push_back(event);
     };
+    std::vector<int> startof(text.size());  // each character's start, for its event
+    int at = 0;  // thirty-seconds from the start
+    // A silence from `from` to `to` (thirty-seconds from the start), made by the characters
+    // [first, last), as rests: within each bar the longest value that begins on a multiple of
+    // its length and fits, a whole bar as one. Each rest stands for the character sounding at
+    // its start, the text's end after it.
+    auto silence = [&](int from, int to, std::size_t first, std::size_t last) {
+        std::size_t character = first;
+        while (from < to) {
+            const int barend = (from / scorebarlength + 1) * scorebarlength;
+            int length = scorebarlength;
+            while (from % length != 0 || from + length > std::min(to, barend)) length /= 2;
+            while (character + 1 < last && startof[character + 1] <= from) ++character;
+            ScoreEvent rest;
+            rest.character = character < last && from < at ? character : text.size();
+            rest.length = length;
+            add(rest, from);
+            from += length;
+        }
+    };
+    int silentfrom = -1;  // where the silence being gathered began
+    std::size_t silentcharacter = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i];
+        startof[i] = at;
+        const int length = iswholestep(ch) ? 2 : 1;
+        if (noteof[i] < 0) {
+            if (silentfrom < 0) silentfrom = at, silentcharacter = i;
+            at += length;
+            continue;
+        }
+        if (silentfrom >= 0) silence(silentfrom, at, silentcharacter, i);
+        silentfrom = -1;
         ScoreEvent event;
         event.character = i;
         event.midinote = noteof[i];
-        if (event.midinote >= 0) event.spelling = spellingof(event.midinote);
-        event.length = iswholestep(ch) ? 2 : 1;
-        // A sixteenth that would cross a bar line is two tied thirty-seconds.
-        if (event.length == 2 && at % scorebarlength == scorebarlength - 1) {
+        event.spelling = spellingof(event.midinote);
+        event.length = length;
+        // A sixteenth that would cross a beat (or the bar line) is two tied thirty-seconds.
+        if (length == 2 && at % scorebeatlength == scorebeatlength - 1) {
             ScoreEvent first = event, second = event;
             first.length = second.length = 1;
-            first.tiedto = second.tiedfrom = event.midinote >= 0;
+            first.tiedto = second.tiedfrom = true;
             add(first, at);
             add(second, at + 1);
         } else {
             add(event, at);
         }
-        at += event.length;
+        at += length;
     }
+    // The last bar filled with rests, merged with the silence the text ends in.
+    const int end = std::max(scorebarlength, (at + scorebarlength - 1) / scorebarlength * scorebarlength);
+    if (silentfrom < 0) silentfrom = at, silentcharacter = text.size();
+    silence(silentfrom, end, silentcharacter, text.size());
     if (score.bars.empty()) score.bars.resize(1);
-    // The last bar filled with rests, a thirty-second to the next sixteenth, then sixteenths.
-    std::vector<ScoreEvent>& last = score.bars.back();
-    int end = last.empty() ? 0 : last.back().start + last.back().length;
-    while (end < scorebarlength) {
-        ScoreEvent rest;
-        rest.character = text.size();
-        rest.length = end % 2 ? 1 : 2;
-        rest.start = end;
-        last.push_back(rest);
-        end += rest.length;
+    // Each character's event: the one sounding at its start.
+    score.events.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t bar = std::size_t(startof[i] / scorebarlength);
+        const int within = startof[i] % scorebarlength;
+        const std::vector<ScoreEvent>& events = score.bars[bar];
+        std::size_t index = i > 0 && score.events[i - 1].bar == bar ? score.events[i - 1].index : 0;
+        while (index + 1 < events.size() && events[index + 1].start <= within) ++index;
+        score.events[i] = {bar, index};
     }
     // Beams join the notes that follow one another within a beat.
     for (std::vector<ScoreEvent>& bar : score.bars) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "glyphs.h"
 #include "score.h"
 
 // How a score is drawn on staves, in staff spaces (the distance between two staff lines), so
@@ -16,7 +19,7 @@ struct NoteMark {
     int position = 4;
     // The accidental written before it: none, or the one its spelling needs against the
     // signature and the notes before it in the bar.
-    enum class Accidental { None, Flat, Natural, Sharp } accidental = Accidental::None;
+    enum class Accidental { None, DoubleFlat, Flat, Natural, Sharp, DoubleSharp } accidental = Accidental::None;
     bool stemup = true;
     // The staff position at which the stem ends; the notes of a beamed group share it.
     double stemtip = 0;
@@ -39,48 +42,82 @@ std::vector<int> signaturepositions(int fifths, Clef clef);
 // The ledger lines a head at `position` needs: the positions of the lines, nearest first.
 std::vector<int> ledgerlines(int position);
 
-// Which event plays a character: its bar and its place there.
-struct EventAt {
-    std::size_t bar = 0, index = 0;
-    bool operator==(const EventAt&) const = default;
+// A score with its engraving and tempo: what the view, the printout and the PDF draw.
+struct EngravedScore {
+    Score score;
+    std::vector<std::vector<NoteMark>> marks;
+    std::size_t characters = 0;  // the text's length
+    double perminute = 150;      // quarter notes a minute, for the metronome mark
+    const std::vector<EventAt>& events() const { return score.events; }
 };
-// For each of the score's `characters`, the first event it made.
-std::vector<EventAt> eventsbycharacter(const Score& score, std::size_t characters);
+// The text's score, as Go! plays it in `tuning` at `tempopercent`, spelled in the key of
+// `scale`, engraved.
+EngravedScore engraved(const std::u16string& text, const Tuning& tuning, Mode scale, int tempopercent = 100);
 
-// The score flowing in systems across a width: as many whole bars in each as fit, at least
-// one, stretched to fill it. The text's line breaks are thirty-seconds of time like any other character, so the
-// music flows on across them, as it is heard.
+// The glyphs and offsets of one event's signs, from its head's left edge (x) and in staff
+// positions (y), shared by the spacing and the drawing.
+namespace engraving {
+inline constexpr double headwidth = 1.304;
+inline constexpr double stemwidth = 0.13;
+inline constexpr double staffline = 0.11;
+inline constexpr double ledgerreach = 0.4;    // a ledger line's length beyond the head, each side
+inline constexpr double accidentalgap = 0.2;  // between an accidental and its head (or ledger line)
+inline constexpr double signgap = 0.35;       // at least between the signs of two events
+inline constexpr double beamthickness = 0.48;
+inline constexpr double beamgap = 0.75;       // from one beam to the next
+Glyph accidentalglyph(NoteMark::Accidental accidental);
+Glyph restglyph(int length);
+// The rest's origin: the middle line, the fourth for a whole rest that hangs from it.
+int restposition(int length);
+// Where an accidental's origin goes, from the head's left edge.
+double accidentalx(const NoteMark& mark);
+// The stem's x from the head's left edge.
+double stemx(const NoteMark& mark);
+Glyph flagglyph(const NoteMark& mark);
+// How far an event's signs reach left and right of its head's left edge.
+struct Reach {
+    double left = 0, right = 0;
+};
+Reach reachof(const ScoreEvent& event, const NoteMark& mark);
+}  // namespace engraving
+
+// The score flowing in systems across a width: as many whole bars in each as fit, each bar
+// as wide as its notes and signs need (no two touch), the systems stretched to the width.
+// A bar wider than the width is drawn whole: the flow is then wider than asked for. The text's
+// line breaks are thirty-seconds of time like any other character, so the music flows on
+// across them, as it is heard.
 class ScoreFlow {
 public:
     // The spacing, in staff spaces.
     static constexpr double margin = 1.5;          // left and right of every system
     static constexpr double clefwidth = 3.5;
-    static constexpr double signaturestep = 1.1;   // per sharp or flat
-    static constexpr double barlead = 2.2;         // from a bar line to the bar's first head
-    static constexpr double thirtysecond = 1.2;    // from one head to the next, per thirty-second
-    static constexpr double bartail = 0.4;
-    static constexpr double barwidth = barlead + scorebarlength * thirtysecond + bartail;
-    static constexpr double systemheight = 16;     // a staff with room for ledger lines and stems
-    static constexpr double stafftop = 6;          // the top line, from the system's top
+    static constexpr double signaturestep = 1.25;  // per sharp or flat
+    static constexpr double timewidth = 2.6;       // the time signature and the room after it
+    static constexpr double staffroom = 6;         // at least above and below the staff
 
-    ScoreFlow(std::size_t bars, int fifths, double width);
+    ScoreFlow(const EngravedScore& score, double width);
 
-    std::size_t barspersystem() const { return perSystem_; }
-    std::size_t systems() const { return (bars_ + perSystem_ - 1) / perSystem_; }
-    double height() const { return double(systems()) * systemheight; }
-    // The width the clef and the signature take at the start of each system.
-    double header() const { return clefwidth + signaturestep * fifths_ + 1.0; }
-
-    std::size_t systemof(std::size_t bar) const { return bar / perSystem_; }
-    double systemtop(std::size_t system) const { return double(system) * systemheight; }
+    std::size_t systems() const { return systems_.size(); }
+    std::size_t firstbar(std::size_t system) const { return systems_[system].firstbar; }
+    // The bars of a system, [first, last).
+    std::pair<std::size_t, std::size_t> barsof(std::size_t system) const;
+    std::size_t systemof(std::size_t bar) const { return barsystem_[bar]; }
+    double systemtop(std::size_t system) const { return systems_[system].top; }
+    double systemheight(std::size_t system) const { return systems_[system].height; }
+    double height() const { return systems_.back().top + systems_.back().height; }
+    // The widest system's end with the margin after it: the width the score needs.
+    double width() const { return width_; }
+    // The width the clef, the signature and (on the first system) the time take.
+    double header(std::size_t system) const;
     // The y of a staff position on a system.
-    double y(std::size_t system, double position) const { return systemtop(system) + stafftop + (8 - position) / 2; }
-    // Where a bar begins (its left bar line, or the header's end).
-    double barx(std::size_t bar) const;
-    // A bar's width: the bars share out a system's whole width.
-    double width() const { return barwidth_; }
-    // The x of an event's head, by its start in the bar (thirty-seconds).
-    double headx(std::size_t bar, int start) const { return barx(bar) + barlead + start * step_; }
+    double y(std::size_t system, double position) const {
+        return systems_[system].top + systems_[system].above + (8 - position) / 2;
+    }
+    // Where a bar begins (its left bar line, or the header's end), and its width.
+    double barx(std::size_t bar) const { return barx_[bar]; }
+    double barwidth(std::size_t bar) const { return barwidth_[bar]; }
+    // The x of an event's head (its left edge; a rest's origin).
+    double headx(EventAt event) const { return barx_[event.bar] + offsets_[event.bar][event.index]; }
     // Where the last bar of a system ends.
     double systemend(std::size_t system) const;
 
@@ -90,9 +127,14 @@ public:
     bool hit(const Score& score, double x, double y, EventAt& found) const;
 
 private:
-    std::size_t bars_;
+    struct System {
+        std::size_t firstbar = 0;
+        double top = 0, above = staffroom, height = 2 * staffroom + 4;
+    };
     int fifths_;
-    std::size_t perSystem_ = 1;
-    double barwidth_ = barwidth;
-    double step_ = thirtysecond;  // per thirty-second, stretched with the bars
+    std::vector<System> systems_;
+    std::vector<std::size_t> barsystem_;
+    std::vector<double> barx_, barwidth_;
+    std::vector<std::vector<double>> offsets_;  // each event's head from its bar's start
+    double width_ = 0;
 };

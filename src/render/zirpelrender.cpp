@@ -2,14 +2,17 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "document/audiofile.h"
 #include "document/textfile.h"
+#include "drawing/scoreprint.h"
 #include "export/exportformat.h"
 #include "export/tunefile.h"
 #include "instruments/instrumentbank.h"
@@ -97,16 +100,33 @@ int listvoices(const std::string& fontPath, bool named) {
     return 0;
 }
 
+// Whether the command line asks for a PDF score: only then are fonts and a (screenless)
+// platform loaded to draw it, so that sound and MIDI files start as fast as ever.
+bool askspdf(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]).toLower();
+        if (argument.endsWith(QStringLiteral(".pdf")) || argument == QStringLiteral("pdf") ||
+            argument.endsWith(QStringLiteral("=pdf")))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const bool drawing = askspdf(argc, argv);
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        drawing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("zirpelrender"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a zirpeleditor text file as Go! would, into a sound file (48 kHz, mono): WAV, FLAC, "
-        "Ogg Vorbis, Opus or MP3, or into a Standard MIDI File (.mid), by the output's extension."));
+        "Ogg Vorbis, Opus or MP3, into a Standard MIDI File (.mid), or writes its score as MusicXML "
+        "(.musicxml) or PDF (.pdf), by the output's extension."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"),
@@ -117,7 +137,7 @@ int main(int argc, char* argv[]) {
                                     QStringLiteral("file"));
     const QCommandLineOption format(
         {QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("%1: the format, whatever the output's extension.").arg(exportformatnames().join(u',')),
+        QStringLiteral("%1,pdf: the format, whatever the output's extension.").arg(exportformatnames().join(u',')),
         QStringLiteral("format"));
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
@@ -220,14 +240,17 @@ int main(int argc, char* argv[]) {
     const bool toStdout = outputName == QStringLiteral("-");
     if (!toStdout && sameFile(inputs.first(), outputName))
         return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
-    const std::optional<ExportFormat> chosenFormat = parser.isSet(format) ? exportformatnamed(parser.value(format))
+    const bool pdf = parser.isSet(format) ? parser.value(format).toLower() == QStringLiteral("pdf")
+                                          : !toStdout && isscorepdf(outputName);
+    const std::optional<ExportFormat> chosenFormat = pdf                   ? std::optional<ExportFormat>(ExportFormat{})
+                                                     : parser.isSet(format) ? exportformatnamed(parser.value(format))
                                                      : toStdout ? std::optional<ExportFormat>(ExportFormat{})
                                                                 : exportformatofpath(outputName);
     if (!chosenFormat) {
         return fail(
             parser.isSet(format)
                 ? QStringLiteral("unknown format \"%1\"; the formats are %2")
-                      .arg(parser.value(format), exportformatnames().join(QStringLiteral(", ")))
+                      .arg(parser.value(format), (exportformatnames() << QStringLiteral("pdf")).join(QStringLiteral(", ")))
                 : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
                                  "(%2)")
                       .arg(outputName, exportformatnames().join(QStringLiteral(", "))));
@@ -254,10 +277,24 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
 
     QString error;
-    if (!writeexport(read.text.toStdU16String(), tuning, sound, outputName, *chosenFormat,
-                     fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName(), error, tempoPercent,
-                     // Word Based keeps the scale before it: a program just started has Chromatic.
-                     chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode))
+    // Played as the window plays the file: the text box holds every line break as CR LF.
+    const std::u16string text = astextboxholds(read.text.toStdU16String());
+    const QString title = fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName();
+    // Word Based keeps the scale before it: a program just started has Chromatic.
+    const Mode scale = chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode;
+    if (pdf) {
+        const EngravedScore score = engraved(text, tuning, scale, tempoPercent);
+        if (toStdout) {
+            const QByteArray bytes = scorepdf(score, title);
+            if (bytes.isEmpty() || std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()) ||
+                std::fflush(stdout) != 0)
+                return fail(QStringLiteral("cannot write the standard output"));
+            return 0;
+        }
+        if (!writescorepdf(score, title, outputName, error)) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
+        return 0;
+    }
+    if (!writeexport(text, tuning, sound, outputName, *chosenFormat, title, error, tempoPercent, scale))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <QPrinter>
 
 #include "export/exportformat.h"
-#include "scoreprint.h"
+#include "drawing/scoreprint.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
@@ -90,7 +90,7 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
         const std::u16string text = text_.text();
-        written = pdf ? writescorepdf(engraved(text, tuning, scale), title(), chosen, error)
+        written = pdf ? writescorepdf(engraved(text, tuning, scale, tempoPercent), title(), chosen, error)
                       : writeexport(text, tuning, sound, chosen, *format, title(), error, tempoPercent, scale);
         QGuiApplication::restoreOverrideCursor();
     }
@@ -103,13 +103,13 @@ QString FileCommands::title() const {
     return dialog_.FileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(dialog_.FileName).completeBaseName();
 }
 
-bool FileCommands::printscore(const Tuning& tuning, Mode scale) {
+bool FileCommands::printscore(const Tuning& tuning, Mode scale, int tempoPercent) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title());
     if (!dialogs_.askprinter(printer)) return false;
     const std::u16string text = text_.text();
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const bool printed = ::printscore(printer, engraved(text, tuning, scale), title()) > 0;
+    const bool printed = ::printscore(printer, engraved(text, tuning, scale, tempoPercent), title()) > 0;
     QGuiApplication::restoreOverrideCursor();
     if (!printed) dialogs_.showmessage(QCoreApplication::translate("FileCommands", "The score could not be printed"));
     return printed;

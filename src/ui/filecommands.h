@@ -57,7 +57,7 @@ public:
     // A name ending in .pdf gets the score, as File ▸ Print… draws it.
     bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100, Mode scale = Mode::Chromatic);
     // Prints the score of the text, spelled in the key of `scale`, where the user chooses.
-    bool printscore(const Tuning& tuning, Mode scale);
+    bool printscore(const Tuning& tuning, Mode scale, int tempoPercent = 100);
 
     // Puts recovered work back: its text, the file it belongs to and that file's line-break
     // style. It stays changed until it is saved; nothing is written here.

@@ -20,7 +20,7 @@
 #include <QPrinter>
 
 #include "export/exportformat.h"
-#include "scoreprint.h"
+#include "drawing/scoreprint.h"
 
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");

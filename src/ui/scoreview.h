@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "scorepainter.h"
+#include "drawing/scorepainter.h"
 #include "tone/tuning.h"
 
 // View ▸ Score: the text as notes on staves, in a window of its own beside the main window.
@@ -16,9 +16,10 @@
 class ScoreView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // `text` gives the text as Go! plays it, `scale` the mode whose scale `tuning` holds.
+    // `text` gives the text as Go! plays it, `scale` the mode whose scale `tuning` holds,
+    // `tempo` the tempo in percent (for the metronome mark).
     ScoreView(const Tuning& tuning, std::function<std::u16string()> text, std::function<Mode()> scale,
-              QWidget* parent = nullptr);
+              std::function<int()> tempo = {}, QWidget* parent = nullptr);
 
     // The text or the tuning changed: the score is made again when next drawn.
     void changed();
@@ -37,6 +38,8 @@ public:
     QRect characterrect(std::size_t character);
     int highlighted() const { return highlighted_; }
     std::size_t caret() const { return caret_; }
+    // The score's flow across the view's width, made again if the score or the width changed.
+    const ScoreFlow& flow();
 
 signals:
     // A note or rest was clicked: the character that plays it.
@@ -53,13 +56,15 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    const ScoreFlow& flow();
     ScoreInk ink() const;
     void reachable(const QRectF& rect);
+    QPoint scrolled() const;
 
     const Tuning& tuning_;
     std::function<std::u16string()> text_;
     std::function<Mode()> scale_;
+    std::function<int()> tempo_;
+    int temposhown_ = 0;
     bool stale_ = true;
     EngravedScore score_;
     std::optional<ScoreFlow> flow_;

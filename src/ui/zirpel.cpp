@@ -133,7 +133,7 @@ void Zirpel::buildmenus() {
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
     connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo(), scale_); });
-    connect(mnuprint, &QAction::triggered, this, [this] { files_.printscore(tuning_, scale_); });
+    connect(mnuprint, &QAction::triggered, this, [this] { files_.printscore(tuning_, scale_, performer_.tempo()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 

@@ -23,7 +23,8 @@ void Zirpel::showscore(bool shown) {
         return;
     }
     if (!score_) {
-        score_ = new ScoreView(tuning_, [this] { return textbox_.text(); }, [this] { return scale_; }, this);
+        score_ = new ScoreView(
+            tuning_, [this] { return textbox_.text(); }, [this] { return scale_; }, [this] { return performer_.tempo(); }, this);
         score_->setzoom(view_->zoom());
         connect(view_, &ViewMenu::zoomed, score_, &ScoreView::setzoom);
         connect(score_, &ScoreView::clicked, this, &Zirpel::putcaret);

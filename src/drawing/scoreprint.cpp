@@ -1,5 +1,6 @@
 #include "scoreprint.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -22,7 +23,7 @@ int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QStr
     if (!painter.begin(&device)) return 0;
     const double space = device.logicalDpiY() / 25.4 * staffspacemm;
     const double width = device.width() / space, height = device.height() / space;
-    const ScoreFlow flow(score.score.bars.size(), score.score.key.fifths, width);
+    const ScoreFlow flow(score, width);
     const ScorePainter draw(score, flow, space);
     const ScoreInk ink{Qt::white, Qt::black, Qt::white, Qt::black, Qt::black};
     QFont titlefont = painter.font();
@@ -38,15 +39,15 @@ int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QStr
             painter.drawText(QRectF(0, 0, device.width(), titlespaces * space), Qt::AlignCenter, title);
             top = titlespaces;
         }
-        // At least one system on every page, however small the paper.
-        const std::size_t fit = std::max<std::size_t>(1, std::size_t((height - top) / ScoreFlow::systemheight));
-        const std::size_t last = std::min(flow.systems(), system + fit);
-        const std::size_t perSystem = flow.barspersystem();
-        const std::size_t bars = score.score.bars.size();
+        // As many whole systems as fit, at least one on every page, however small the paper.
+        std::size_t last = system;
+        while (last < flow.systems() &&
+               (last == system || flow.systemtop(last) + flow.systemheight(last) - flow.systemtop(system) <= height - top))
+            ++last;
         if (system < last) {
             // The systems drawn where they stand in the flow, moved up to the page's top.
             draw.paint(painter, QPointF(0, (top - flow.systemtop(system)) * space),
-                       {system * perSystem, std::min(bars, last * perSystem)}, ink);
+                       {flow.barsof(system).first, flow.barsof(last - 1).second}, ink);
         }
         system = last;
         ++pages;
@@ -55,14 +56,12 @@ int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QStr
     return pages;
 }
 
-bool writescorepdf(const EngravedScore& score, const QString& title, const QString& path, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
+QByteArray scorepdf(const EngravedScore& score, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("zirpeleditor"));
         pdf.setResolution(600);
@@ -70,14 +69,26 @@ bool writescorepdf(const EngravedScore& score, const QString& title, const QStri
         const QLocale::MeasurementSystem system = QLocale().measurementSystem();
         pdf.setPageSize(QPageSize(system == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4));
         pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        if (printscore(pdf, score, title) == 0) {
-            file.cancelWriting();
-            error = QFileInfo(path).fileName();
-            return false;
-        }
+        if (printscore(pdf, score, title) == 0) return {};
     }
-    if (!file.commit()) {
+    return bytes;
+}
+
+bool writescorepdf(const EngravedScore& score, const QString& title, const QString& path, QString& error) {
+    const QByteArray bytes = scorepdf(score, title);
+    if (bytes.isEmpty()) {
+        error = QCoreApplication::translate("ScorePrint", "the score could not be drawn");
+        return false;
+    }
+    // Unbuffered, so that a write that fails (a full disk) is seen before the old file goes.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "scorepainter.h"
@@ -14,6 +15,9 @@ bool isscorepdf(const QString& path);
 // as fit across and down, each system whole. A staff is 7 mm high, as in printed music.
 // Returns the pages drawn.
 int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QString& title);
+
+// The score as the bytes of a PDF file; empty when it could not be drawn.
+QByteArray scorepdf(const EngravedScore& score, const QString& title);
 
 // The score as a PDF file, in place only when whole. On failure returns false with the reason.
 bool writescorepdf(const EngravedScore& score, const QString& title, const QString& path, QString& error);

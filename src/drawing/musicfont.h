@@ -4,12 +4,14 @@
 #include <QRectF>
 #include <QString>
 
+#include "notation/glyphs.h"
+
 // The music font the score is engraved in: LilyPond's Emmentaler (the package lilypond-fonts),
 // read from where it is installed. Without it the score is still drawn, with plain shapes and
 // the system fonts' music signs.
 class MusicFont {
 public:
-    enum class Glyph { GClef, FClef, Head, Sharp, Flat, Natural, Rest16, Rest32, FlagUp16, FlagDown16, FlagUp32, FlagDown32, Eight };
+    using Glyph = ::Glyph;
 
     // The font of this run, looked for once.
     static const MusicFont& get();
