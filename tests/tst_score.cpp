@@ -6,11 +6,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "export/musicxml.h"
 #include "notation/score.h"
 #include "notation/scorelayout.h"
+#include "notation/scoresigns.h"
 #include "perform/tune.h"
 #include "tone/midinote.h"
 #include "support/files.h"
@@ -303,6 +306,74 @@ private slots:
         }
     }
 
+    // No sign touches another: over random texts of letters, capitals, spaces, punctuation
+    // and line breaks in every mode and transpose, at the widths of three zooms, the boxes of
+    // every head, accidental, ledger line, flag, beam, rest, bar line and of the clef, the
+    // signatures and the metronome mark (from the glyph table) overlap nowhere, within a
+    // system or between two. An event's own signs touch by design (a head its flag and ledger
+    // lines, beams each other), but its accidental clears its head and ledger lines.
+    void nosignstouches() {
+        using Role = ScoreSign::Role;
+        auto counts = [](Role role) { return role != Role::Staff && role != Role::Stem && role != Role::Tie; };
+        auto header = [](Role role) { return role == Role::Clef || role == Role::Signature || role == Role::Time || role == Role::Tempo; };
+        auto designed = [&](const ScoreSign& a, const ScoreSign& b) {
+            if (a.role == Role::Beam && b.role == Role::Beam) return true;
+            if (a.event < 0 && b.event < 0) return a.role == b.role || !header(a.role) || !header(b.role);
+            if (a.event < 0 || b.event < 0 || a.bar != b.bar || a.event != b.event) return false;
+            const bool accidental = a.role == Role::Accidental || b.role == Role::Accidental;
+            const Role other = a.role == Role::Accidental ? b.role : a.role;
+            return !(accidental && (other == Role::Head || other == Role::Ledger));
+        };
+        std::mt19937 random(20270102);
+        const std::u16string punctuation = u".,;:!?-'\"()";
+        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor, Mode::WordBased};
+        int checked = 0;
+        for (int round = 0; round < 1000; ++round) {
+            std::u16string text;
+            const int length = std::uniform_int_distribution<int>(1, 160)(random);
+            while (int(text.size()) < length) {
+                const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+                const char16_t letter = char16_t(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
+                if (kind < 55) text += letter;
+                else if (kind < 72) text += char16_t(letter - u'a' + u'A');
+                else if (kind < 85) text += u' ';
+                else if (kind < 95) text += punctuation[std::size_t(std::uniform_int_distribution<int>(0, int(punctuation.size()) - 1)(random))];
+                else text += u"\r\n";
+            }
+            const Mode mode = modes[round % 6];
+            Tuning tuning = tuningof(mode);
+            tuning.transpose = std::int16_t(std::uniform_int_distribution<int>(-12, 12)(random));
+            const EngravedScore score = engraved(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode);
+            // A 900-pixel window at 50 %, 100 % and 300 %: 4, 7 and 21 pixels a staff space.
+            for (const double width : {225.0, 128.6, 42.9}) {
+                const ScoreFlow flow(score, width);
+                std::vector<ScoreSign> signs;
+                for (std::size_t system = 0; system < flow.systems(); ++system)
+                    for (ScoreSign& sign : systemsigns(score, flow, system))
+                        if (counts(sign.role)) signs.push_back(std::move(sign));
+                std::vector<SignBox> boxes;
+                for (const ScoreSign& sign : signs) boxes.push_back(sign.box());
+                std::vector<std::size_t> order(signs.size());
+                for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+                std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    const std::size_t a = order[i];
+                    for (std::size_t j = i + 1; j < order.size() && boxes[order[j]].left < boxes[a].right; ++j) {
+                        const std::size_t b = order[j];
+                        if (!boxes[a].overlaps(boxes[b]) || designed(signs[a], signs[b])) continue;
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" (mode %2, transpose %3, width %4): sign %5 of bar %6 event %7 "
+                                                        "touches sign %8 of bar %9 event %10")
+                                             .arg(QString::fromStdU16String(text)).arg(int(mode)).arg(tuning.transpose).arg(width)
+                                             .arg(int(signs[a].role)).arg(signs[a].bar).arg(signs[a].event)
+                                             .arg(int(signs[b].role)).arg(signs[b].bar).arg(signs[b].event)));
+                    }
+                }
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 3000);
+    }
+
     void staffgeometry() {
         // Signatures in their written order and places; a line lower on the bass staff.
         QCOMPARE(signaturepositions(3, Clef::Treble), (std::vector<int>{8, 5, 9}));
@@ -379,6 +450,96 @@ private slots:
             QCOMPARE(xml.elementsByTagName(QStringLiteral("pitch")).size(), letters);
             QVERIFY(xml.elementsByTagName(QStringLiteral("measure")).size() >= 1);
         }
+    }
+
+    // What a notation program needs of the file beside the notes: 4/4, the final bar line,
+    // an instrument and a part named after it, both beam levels of sixteenths (the third of
+    // thirty-seconds, a hook for a stub), double sharps, a whole-bar rest, no mode without a key.
+    void musicxmlwritesthescore() {
+        auto read = [](const QByteArray& bytes) {
+            QDomDocument xml;
+            xml.setContent(bytes);
+            return xml;
+        };
+        auto texts = [](const QDomDocument& xml, const char* tag) {
+            QStringList found;
+            const QDomNodeList nodes = xml.elementsByTagName(QLatin1String(tag));
+            for (int i = 0; i < nodes.size(); ++i) found << nodes.at(i).toElement().text();
+            return found;
+        };
+        const QDomDocument plain = read(encodemusicxml(u"qwer.tyui", tuningof(Mode::Chromatic), Mode::Chromatic, QStringLiteral("t")));
+        QCOMPARE(texts(plain, "beats"), QStringList{"4"});
+        QCOMPARE(texts(plain, "beat-type"), QStringList{"4"});
+        QCOMPARE(texts(plain, "mode"), QStringList{"none"});
+        QCOMPARE(texts(plain, "bar-style"), QStringList{"light-heavy"});
+        QCOMPARE(texts(plain, "part-name"), QStringList{"Piano"});
+        QCOMPARE(texts(plain, "instrument-name"), QStringList{"Piano"});
+        QCOMPARE(texts(plain, "midi-program"), QStringList{"1"});
+        QStringList levels;
+        const QDomNodeList beams = plain.elementsByTagName(QStringLiteral("beam"));
+        for (int i = 0; i < beams.size(); ++i)
+            levels << beams.at(i).toElement().attribute(QStringLiteral("number")) + QStringLiteral(":") + beams.at(i).toElement().text();
+        // q w e r one beat, both levels; the dot's rest; t y u i the next, u tied over beat 3.
+        QCOMPARE(levels.mid(0, 8), (QStringList{"1:begin", "2:begin", "1:continue", "2:continue", "1:continue", "2:continue",
+                                                "1:end", "2:end"}));
+        QVERIFY(levels.contains(QStringLiteral("3:backward hook")));
+        const QDomDocument minor = read(encodemusicxml(u"quu", [] {
+            Tuning tuning = tuningof(Mode::HarmonicMinor);
+            tuning.transpose = -1;
+            return tuning;
+        }(), Mode::HarmonicMinor, QStringLiteral("t")));
+        QCOMPARE(texts(minor, "mode"), QStringList{"minor"});
+        QCOMPARE(texts(minor, "alter"), (QStringList{"1", "2", "2"}));
+        QCOMPARE(texts(minor, "accidental"), QStringList{"double-sharp"});
+        const QDomDocument empty = read(encodemusicxml(u"", tuningof(Mode::Major), Mode::Major, QStringLiteral("t")));
+        QCOMPARE(empty.elementsByTagName(QStringLiteral("rest")).at(0).toElement().attribute(QStringLiteral("measure")), QStringLiteral("yes"));
+        QCOMPARE(texts(empty, "duration"), QStringList{"32"});
+        Sound organ;
+        organ.voice = Voice::Instrument;
+        organ.preset = Preset{0, 19, "Church Organ"};
+        const QDomDocument played = read(encodemusicxml(u"q", tuningof(Mode::Major), Mode::Major, QStringLiteral("t"), 100, musicxmlpart(organ)));
+        QCOMPARE(texts(played, "part-name"), QStringList{"Church Organ"});
+        QCOMPARE(texts(played, "midi-program"), QStringList{"20"});
+    }
+
+    // Every case of the engraving rules, random texts in every mode and transpose, and each
+    // instrument's part validate against the official MusicXML 4.0 schema.
+    void musicxmlvalidates() {
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        ZIRPEL_REQUIRE(!xmllint.isEmpty(), QStringLiteral("xmllint (libxml2-utils)"));
+        QStringList files;
+        auto write = [&](const std::u16string& text, Mode mode, int transpose, const MusicXmlPart& part = {}) {
+            Tuning tuning = tuningof(mode);
+            tuning.transpose = std::int16_t(transpose);
+            const QString path = file(QStringLiteral("valid-%1.musicxml").arg(files.size()));
+            writefile(path, encodemusicxml(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode, QStringLiteral("T <&>"), 100, part));
+            files << path;
+        };
+        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor, Mode::WordBased};
+        const std::u16string cases[] = {u"", u"q", u"     q", u"qwertyu,iop", u".qwer", u"q...w", u"quu", u"QWERTY asdf",
+                                        u"q w e, r.t", u"qwertyuiopasdfg.h", u"zxcvbnm\r\nZXCVBNM;:"};
+        for (const Mode mode : modes)
+            for (const int transpose : {-12, -1, 0, 6, 12})
+                for (const std::u16string& text : cases) write(text, mode, transpose);
+        std::mt19937 random(41);
+        for (int round = 0; round < 40; ++round) {
+            std::u16string text;
+            for (int i = 0; i < 90; ++i) {
+                const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+                const char16_t letter = char16_t(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
+                text += kind < 6 ? letter : kind < 8 ? char16_t(letter - 32) : kind < 9 ? u' ' : u'.';
+            }
+            write(text, modes[round % 6], round % 25 - 12);
+        }
+        write(u"qwe", Mode::Major, 0, {QStringLiteral("Church Organ"), 0, 19});
+        write(u"qwe", Mode::Major, 0, {QStringLiteral("Standard <Drums>"), 128, 0});
+        QProcess lint;
+        lint.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                                        QStringLiteral(ZIRPEL_MUSICXML_SCHEMA)} + files);
+        QVERIFY(lint.waitForFinished(300000));
+        const QString said = QString::fromUtf8(lint.readAllStandardError());
+        QVERIFY2(lint.exitCode() == 0, qPrintable(said.left(4000)));
+        QCOMPARE(said.count(QStringLiteral(" validates")), files.size());
     }
 
     // MuseScore 3 imports the file zirpelrender writes into the same pitches, durations and
@@ -487,15 +648,19 @@ private slots:
         for (std::size_t bar = 0; bar < score.bars.size(); ++bar) {
             for (std::size_t i = 0; i < score.bars[bar].size(); ++i) {
                 const ScoreEvent& event = score.bars[bar][i];
-                const QString duration = event.length == 2 ? QStringLiteral("16") : QStringLiteral("32");
+                const QString duration = QString::number(scorebarlength / event.length);
                 if (event.midinote < 0) {
                     ours << QStringLiteral("r:") + duration;
                     continue;
                 }
                 using Acc = NoteMark::Accidental;
                 const Acc written = marks[bar][i].accidental;
-                const QString accidental = written == Acc::Sharp ? QStringLiteral("s") : written == Acc::Flat ? QStringLiteral("f")
-                                           : written == Acc::Natural ? QStringLiteral("n") : QString();
+                const QString accidental = written == Acc::Sharp        ? QStringLiteral("s")
+                                           : written == Acc::Flat        ? QStringLiteral("f")
+                                           : written == Acc::Natural     ? QStringLiteral("n")
+                                           : written == Acc::DoubleSharp ? QStringLiteral("x")
+                                           : written == Acc::DoubleFlat  ? QStringLiteral("ff")
+                                                                         : QString();
                 ours << QChar(event.spelling.step).toLower() + QString::number(event.spelling.octave) + accidental + u':' + duration;
             }
         }

@@ -42,7 +42,7 @@ QStringList exportformatfilters() {
 
 bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
                  const QString& title, QString& error, int tempoPercent, Mode scale) {
-    if (format.kind == ExportFormat::Kind::MusicXml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent), path, error);
+    if (format.kind == ExportFormat::Kind::MusicXml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent, musicxmlpart(sound)), path, error);
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
     if (format.kind == ExportFormat::Kind::Midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;

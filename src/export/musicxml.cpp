@@ -3,16 +3,33 @@
 #include <QXmlStreamWriter>
 #include <map>
 
-#include "notation/score.h"
+#include "notation/scorelayout.h"
 #include "perform/tune.h"
 
 namespace {
 // Eight divisions a quarter: a thirty-second is one.
 constexpr int divisions = scorebeatlength;
 
-const char* notetype(int length) { return length == 2 ? "16th" : "32nd"; }
+const char* notetype(int length) {
+    switch (length) {
+        case 1: return "32nd";
+        case 2: return "16th";
+        case 4: return "eighth";
+        case 8: return "quarter";
+        case 16: return "half";
+        default: return "whole";
+    }
+}
 
-const char* accidentalof(int alter) { return alter > 0 ? "sharp" : alter < 0 ? "flat" : "natural"; }
+const char* accidentalof(int alter) {
+    switch (alter) {
+        case -2: return "flat-flat";
+        case -1: return "flat";
+        case 1: return "sharp";
+        case 2: return "double-sharp";
+        default: return "natural";
+    }
+}
 
 void writeempty(QXmlStreamWriter& xml, const QString& name, const QString& attribute, const QString& value) {
     xml.writeEmptyElement(name);
@@ -35,10 +52,31 @@ void writeclef(QXmlStreamWriter& xml, Clef clef) {
     xml.writeEndElement();
 }
 
-void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, std::map<std::pair<char, int>, int>& shown, int fifths) {
+// Each beam level of a note: begin, continue or end as the engraving joins it to its
+// neighbours, or a hook for a thirty-second's stub.
+void writebeams(QXmlStreamWriter& xml, const std::vector<NoteMark>& marks, std::size_t index) {
+    const NoteMark& mark = marks[index];
+    if (mark.flagged) return;
+    const int before = index > 0 ? marks[index - 1].joinnext : 0;
+    for (int level = 1; level <= mark.beams; ++level) {
+        const bool back = before >= level, on = mark.joinnext >= level;
+        const char* value = back && on ? "continue" : on ? "begin" : back ? "end" : nullptr;
+        if (!value && mark.stub && level == mark.beams) value = mark.stubright ? "forward hook" : "backward hook";
+        if (!value) continue;
+        xml.writeStartElement(QStringLiteral("beam"));
+        xml.writeAttribute(QStringLiteral("number"), QString::number(level));
+        xml.writeCharacters(QString::fromLatin1(value));
+        xml.writeEndElement();
+    }
+}
+
+void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, const std::vector<NoteMark>& marks, std::size_t index) {
+    const NoteMark& mark = marks[index];
     xml.writeStartElement(QStringLiteral("note"));
+    const bool wholebar = event.midinote < 0 && event.length == scorebarlength;
     if (event.midinote < 0) {
         xml.writeEmptyElement(QStringLiteral("rest"));
+        if (wholebar) xml.writeAttribute(QStringLiteral("measure"), QStringLiteral("yes"));
     } else {
         xml.writeStartElement(QStringLiteral("pitch"));
         xml.writeTextElement(QStringLiteral("step"), QString(QChar(event.spelling.step)));
@@ -51,21 +89,11 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, std::map<std::pai
     xml.writeTextElement(QStringLiteral("voice"), QStringLiteral("1"));
     xml.writeTextElement(QStringLiteral("type"), QString::fromLatin1(notetype(event.length)));
     if (event.midinote >= 0) {
-        // An accidental where the note differs from the signature or from the same note
-        // before it in the bar; a tied note keeps its own.
-        const auto place = std::make_pair(event.spelling.step, event.spelling.octave);
-        const auto was = shown.find(place);
-        const int before = was != shown.end() ? was->second : signaturealter(event.spelling.step, fifths);
-        if (before != event.spelling.alter && !event.tiedfrom)
+        // The accidental the engraving writes: where the note differs from the signature or
+        // from the same note before it in the bar, not on the second half of a tie.
+        if (mark.accidental != NoteMark::Accidental::None)
             xml.writeTextElement(QStringLiteral("accidental"), QString::fromLatin1(accidentalof(event.spelling.alter)));
-        shown[place] = event.spelling.alter;
-        static constexpr const char* beams[] = {nullptr, "begin", "continue", "end"};
-        if (const char* beam = beams[int(event.beam)]) {
-            xml.writeStartElement(QStringLiteral("beam"));
-            xml.writeAttribute(QStringLiteral("number"), QStringLiteral("1"));
-            xml.writeCharacters(QString::fromLatin1(beam));
-            xml.writeEndElement();
-        }
+        writebeams(xml, marks, index);
         if (event.tiedfrom || event.tiedto) {
             xml.writeStartElement(QStringLiteral("notations"));
             writeties(xml, event, QStringLiteral("tied"));
@@ -76,9 +104,16 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, std::map<std::pai
 }
 }  // namespace
 
+MusicXmlPart musicxmlpart(const Sound& sound) {
+    // Sine and Square are written for a piano, the instrument a score of them is read on.
+    if (sound.voice != Voice::Instrument || !sound.preset) return {QStringLiteral("Piano"), 0, 0};
+    return {QString::fromStdString(sound.preset->name), sound.preset->bank, sound.preset->program};
+}
+
 QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode scale, const QString& title,
-                          int tempoPercent) {
+                          int tempoPercent, const MusicXmlPart& part) {
     const Score score = scoreof(text, tuning, scale);
+    const std::vector<std::vector<NoteMark>> marks = engrave(score);
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
@@ -96,10 +131,21 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
     xml.writeTextElement(QStringLiteral("software"), QStringLiteral("zirpeleditor"));
     xml.writeEndElement();
     xml.writeEndElement();
+    // The part is named after its instrument, which a notation program prints beside the staff.
     xml.writeStartElement(QStringLiteral("part-list"));
     xml.writeStartElement(QStringLiteral("score-part"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("P1"));
-    xml.writeTextElement(QStringLiteral("part-name"), title);
+    xml.writeTextElement(QStringLiteral("part-name"), part.name);
+    xml.writeStartElement(QStringLiteral("score-instrument"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("P1-I1"));
+    xml.writeTextElement(QStringLiteral("instrument-name"), part.name);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("midi-instrument"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("P1-I1"));
+    xml.writeTextElement(QStringLiteral("midi-channel"), QStringLiteral("1"));
+    if (part.bank > 0) xml.writeTextElement(QStringLiteral("midi-bank"), QString::number(part.bank + 1));
+    xml.writeTextElement(QStringLiteral("midi-program"), QString::number(part.program + 1));  // counted from 1
+    xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();
 
@@ -115,7 +161,10 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
             xml.writeTextElement(QStringLiteral("divisions"), QString::number(divisions));
             xml.writeStartElement(QStringLiteral("key"));
             xml.writeTextElement(QStringLiteral("fifths"), QString::number(score.key.fifths));
-            xml.writeTextElement(QStringLiteral("mode"), score.key.minor ? QStringLiteral("minor") : QStringLiteral("major"));
+            // Chromatic and Whole Tone have no mode.
+            xml.writeTextElement(QStringLiteral("mode"), !score.key.tonal ? QStringLiteral("none")
+                                                         : score.key.minor ? QStringLiteral("minor")
+                                                                           : QStringLiteral("major"));
             xml.writeEndElement();
             xml.writeStartElement(QStringLiteral("time"));
             xml.writeTextElement(QStringLiteral("beats"), QStringLiteral("4"));
@@ -134,8 +183,15 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
             writeempty(xml, QStringLiteral("sound"), QStringLiteral("tempo"), QString::number(perminute, 'g', 6));
             xml.writeEndElement();
         }
-        std::map<std::pair<char, int>, int> shown;
-        for (const ScoreEvent& event : score.bars[number]) writenote(xml, event, shown, score.key.fifths);
+        for (std::size_t index = 0; index < score.bars[number].size(); ++index)
+            writenote(xml, score.bars[number][index], marks[number], index);
+        if (number + 1 == score.bars.size()) {
+            // The end: a thin and a thick line.
+            xml.writeStartElement(QStringLiteral("barline"));
+            xml.writeAttribute(QStringLiteral("location"), QStringLiteral("right"));
+            xml.writeTextElement(QStringLiteral("bar-style"), QStringLiteral("light-heavy"));
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();

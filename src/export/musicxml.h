@@ -4,10 +4,19 @@
 #include <QString>
 #include <string>
 
+#include "tone/sound.h"
 #include "tone/tuning.h"
 
+// The instrument a score is written for: its name (the part's too) and General MIDI place.
+struct MusicXmlPart {
+    QString name = QStringLiteral("Piano");
+    int bank = 0, program = 0;  // counted from 0, as the MIDI file has them
+};
+// The part of a sound: its instrument, or a piano for the program's own voices.
+MusicXmlPart musicxmlpart(const Sound& sound);
+
 // A text as a MusicXML score (uncompressed, partwise 4.0): the score's notes, rests, key,
-// spelling and bars, at the tempo of the MIDI file (a sixteenth a letter step), titled.
-// `scale` is the mode whose scale `tuning` holds.
+// spelling and bars as the engraving writes them, at the tempo of the MIDI file (a sixteenth a
+// letter step), titled, for `part`'s instrument. `scale` is the mode whose scale `tuning` holds.
 QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode scale, const QString& title,
-                          int tempoPercent = 100);
+                          int tempoPercent = 100, const MusicXmlPart& part = {});

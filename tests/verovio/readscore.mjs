@@ -20,8 +20,13 @@ const log = toolkit.getLog();
 const mei = loaded ? toolkit.getMEI() : '';
 const events = [];
 // A note's written accidental is an element inside it.
-for (const match of mei.matchAll(/<(note|rest)\b([^>]*?)(\/?)>/g)) {
+// A bar's whole rest is a measure rest, an element of its own: "r:1".
+for (const match of mei.matchAll(/<(note|rest|mRest)\b([^>]*?)(\/?)>/g)) {
   const attrs = Object.fromEntries([...match[2].matchAll(/([\w.:]+)="([^"]*)"/g)].map((m) => [m[1], m[2]]));
+  if (match[1] === 'mRest') {
+    events.push('r:1');
+    continue;
+  }
   if (match[1] === 'rest') {
     events.push(`r:${attrs.dur}`);
     continue;
