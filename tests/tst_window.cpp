@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -771,6 +772,53 @@ private slots:
         QCOMPARE(bytesof(file("tune.musicxml")),
                  encodemusicxml(u"qa", tuningof(Mode::Major), Mode::Major, QStringLiteral("my song")));
         QVERIFY(bytesof(file("tune.musicxml")).contains("<fifths>3</fifths>"));
+    }
+
+    // A file's line breaks play as the window holds them, one CR LF each, whatever the file
+    // has: File ▸ Export… and zirpelrender write the same bytes from it in every format, and
+    // PDFs of the same pages (a PDF's bytes hold its date and its fonts in the order of a
+    // process's own hashing).
+    void exportmatchesrender_data() {
+        QTest::addColumn<QByteArray>("linebreak");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void exportmatchesrender() {
+        QFETCH(QByteArray, linebreak);
+        writefile(file("tune.txt"), "qwer" + linebreak + "tyui" + linebreak + "Q w" + linebreak);
+        dialogs_.filenames << file("tune.txt");
+        act("mnuopen")->trigger();
+        act("mnuhar")->trigger();
+        // Every page of a PDF drawn by poppler, as the pixels of one image each.
+        auto pages = [this](const QString& pdf) {
+            QList<QImage> drawn;
+            QProcess draw;
+            draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
+                                                    pdf + QStringLiteral("-page")});
+            if (!draw.waitForFinished(60000) || draw.exitCode() != 0) return drawn;
+            for (const QFileInfo& page : QDir(QFileInfo(pdf).path()).entryInfoList({QFileInfo(pdf).fileName() + QStringLiteral("-page*.png")},
+                                                                                   QDir::Files, QDir::Name))
+                drawn << QImage(page.filePath());
+            return drawn;
+        };
+        for (const char* extension : {"wav", "flac", "mid", "musicxml", "pdf"}) {
+            const QString window = file(QByteArray("window.").append(extension).constData());
+            const QString render = file(QByteArray("render.").append(extension).constData());
+            dialogs_.exportnames << window;
+            act("mnuexport")->trigger();
+            QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u' ')));
+            QProcess zirpelrender;
+            zirpelrender.start(QStringLiteral(ZIRPELRENDER), {file("tune.txt"), QStringLiteral("-o"), render, QStringLiteral("--mode"),
+                                                              QStringLiteral("harmonic")});
+            QVERIFY(zirpelrender.waitForFinished(120000));
+            QVERIFY2(zirpelrender.exitCode() == 0, zirpelrender.readAllStandardError().constData());
+            QVERIFY2(QFileInfo(window).size() > 0, extension);
+            if (QLatin1String(extension) == QLatin1String("pdf"))
+                QVERIFY2(pages(window) == pages(render) && !pages(window).isEmpty(), extension);
+            else
+                QVERIFY2(bytesof(window) == bytesof(render), extension);
+        }
     }
 
     // Word Based keeps the scale chosen before it: Export, to a sound file and to a MIDI file,

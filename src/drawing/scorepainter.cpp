@@ -100,8 +100,9 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
         case ScoreSign::Kind::Text: {
             // The text font, made smaller where it would not fit its box.
             const QRectF box = QRectF(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s)).normalized();
-            QFont font = painter.font();
-            font.setFamily(QString());
+            // One face everywhere, so that the view, the printout and every PDF agree.
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setStyleHint(QFont::SansSerif);
             font.setPixelSize(std::max(1, int(box.height() * 0.8)));
             const QString text = QString::fromStdString(sign.text);
             const double wide = QFontMetricsF(font).horizontalAdvance(text);
