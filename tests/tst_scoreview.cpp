@@ -4,11 +4,13 @@
 #include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QtTest>
 #include <cmath>
 
 #include "drawing/musicfont.h"
 #include "drawing/scoreprint.h"
+#include "ui/onscreen.h"
 #include "ui/scoreview.h"
 #include "ui/theme.h"
 
@@ -187,6 +189,24 @@ private slots:
         QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(5, shown->characterrect(0).center().y()));
         QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(shown->characterrect(0).center().x(), shown->viewport()->height() - 2));
         QCOMPARE(clicked.size(), 0);
+    }
+
+    // A window placed or sized beyond its screen (a remembered place from a larger screen, a
+    // scale factor) is brought wholly onto it; one that fits stays where it is.
+    void windowsopenonthescreen() {
+        const QRect screen(0, 0, 1280, 1024);
+        QCOMPARE(fitinto(QRect(100, 100, 900, 420), screen), QRect(100, 100, 900, 420));
+        QCOMPARE(fitinto(QRect(900, 800, 900, 420), screen), QRect(380, 604, 900, 420));
+        QCOMPARE(fitinto(QRect(-50, -20, 16000, 16000), screen), screen);
+        QCOMPARE(fitinto(QRect(10, 10, 500, 300), QRect(1280, 0, 1920, 1080)), QRect(1280, 10, 500, 300));
+        auto shown = view(u"qwe", Mode::Major);
+        QVERIFY(shown);
+        shown->resize(16000, 16000);
+        shown->move(5000, 5000);
+        keeponscreen(*shown);
+        const QRect available = shown->screen()->availableGeometry();
+        QVERIFY2(available.contains(shown->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
     }
 
     // The score as PDF: one page for a short text, many for the longest, each page drawn (a

@@ -1,4 +1,5 @@
 #include "helpmenu.h"
+#include "onscreen.h"
 
 #include <QAction>
 #include <QDialog>
@@ -73,6 +74,7 @@ void HelpMenu::showkeyboardmap() {
         map_->showtuning(tuning_);
         // Beside the main window, where a window system lets a program place its windows.
         map_->move(window_.frameGeometry().topRight() + QPoint(8, 0));
+        keeponscreen(*map_);
     }
     map_->show();
     map_->raise();

@@ -7,6 +7,7 @@
 #include "document/snapshotstore.h"
 #include "menudescriptions.h"
 #include "workkeeper.h"
+#include "onscreen.h"
 #include "zirpel.h"
 
 // What the window keeps beyond the moment: the recent files and the window's place in the
@@ -41,6 +42,7 @@ void Zirpel::remember(QSettings& settings) {
     recent_ = RecentFiles(&settings);
     fillrecentmenu();
     restoreGeometry(settings.value(geometrykey).toByteArray());
+    keeponscreen(*this);
     practice_->remember(settings);
     view_->remember(settings);
     // The voice is remembered (an instrument once the instruments are known); the Mode starts

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "onscreen.h"
 #include "scoreview.h"
 #include "zirpel.h"
 
@@ -36,6 +37,7 @@ void Zirpel::showscore(bool shown) {
         // Beside the window, where a window system lets a program place its windows.
         const QByteArray place = settings_ ? settings_->value(scoregeometrykey).toByteArray() : QByteArray();
         if (place.isEmpty() || !score_->restoreGeometry(place)) score_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+        keeponscreen(*score_);
     }
     score_->changed();
     showcaretinscore();
