@@ -604,29 +604,38 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("title");
-        QTest::newRow("chromatic, capitals, a tie") << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << Mode::Chromatic << QStringLiteral("t");
-        QTest::newRow("major, naturals in the bar") << QStringLiteral("qWe,r tY qwqW") << Mode::Major << QStringLiteral("Tom & \"Jerry\" <1>");
-        QTest::newRow("minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << Mode::Minor << QStringLiteral("m");
-        QTest::newRow("harmonic minor, raised seventh") << QStringLiteral("qwertyu uytrewq") << Mode::HarmonicMinor << QStringLiteral("h");
-        QTest::newRow("whole tone") << QStringLiteral("qwerty ytrewq") << Mode::WholeTone << QStringLiteral("w");
-        QTest::newRow("empty") << QString() << Mode::Chromatic << QStringLiteral("e");
-        QTest::newRow("only other characters") << QStringLiteral("123.,;\r\n!?") << Mode::Major << QStringLiteral("o");
+        QTest::addColumn<int>("transpose");
+        QTest::newRow("chromatic, capitals, a tie") << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << Mode::Chromatic << QStringLiteral("t") << 0;
+        QTest::newRow("major, naturals in the bar") << QStringLiteral("qWe,r tY qwqW") << Mode::Major << QStringLiteral("Tom & \"Jerry\" <1>") << 0;
+        QTest::newRow("minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << Mode::Minor << QStringLiteral("m") << 0;
+        QTest::newRow("harmonic minor, raised seventh") << QStringLiteral("qwertyu uytrewq") << Mode::HarmonicMinor << QStringLiteral("h") << 0;
+        QTest::newRow("whole tone") << QStringLiteral("qwerty ytrewq") << Mode::WholeTone << QStringLiteral("w") << 0;
+        QTest::newRow("empty") << QString() << Mode::Chromatic << QStringLiteral("e") << 0;
+        QTest::newRow("only other characters") << QStringLiteral("123.,;\r\n!?") << Mode::Major << QStringLiteral("o") << 0;
+        QTest::newRow("G sharp harmonic minor: F double sharp") << QStringLiteral("quuy quQ") << Mode::HarmonicMinor
+                                                               << QStringLiteral("x") << -1;
+        QTest::newRow("D sharp harmonic minor: C double sharp") << QStringLiteral("qu uq") << Mode::HarmonicMinor
+                                                               << QStringLiteral("x") << 6;
+        QTest::newRow("an octave down") << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << -12;
+        QTest::newRow("an octave up") << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << 12;
         std::u16string longest;
         while (longest.size() < 32766) longest += u"qwertyuiop asdfghjkl, ZXCVBNM.\r\n";
         longest.resize(32766);
-        QTest::newRow("the longest text") << QString::fromStdU16String(longest) << Mode::HarmonicMinor << QStringLiteral("l");
+        QTest::newRow("the longest text") << QString::fromStdU16String(longest) << Mode::HarmonicMinor << QStringLiteral("l") << 0;
     }
     void engravedbyverovio() {
         QFETCH(QString, text);
         QFETCH(Mode, mode);
         QFETCH(QString, title);
+        QFETCH(int, transpose);
         const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
         ZIRPEL_REQUIRE(!node.isEmpty(), QStringLiteral("Node.js (nodejs)"));
         const QString modules = QStringLiteral(ZIRPEL_NODE_MODULES);
         ZIRPEL_REQUIRE(QFileInfo::exists(modules + QStringLiteral("/verovio/package.json")),
                        QStringLiteral("verovio in ") + modules + QStringLiteral(" (scripts/install-deps.sh test installs it)"));
         const std::u16string letters = text.toStdU16String();
-        const Tuning tuning = tuningof(mode);
+        Tuning tuning = tuningof(mode);
+        tuning.transpose = std::int16_t(transpose);
         const QString path = file(QStringLiteral("verovio.musicxml"));
         writefile(path, encodemusicxml(letters, tuning, mode, title, 100));
         QProcess read;

@@ -84,6 +84,8 @@ inline constexpr ScoreRule scorerules[] = {
     {"Rests in a row are merged: each is the longest value that begins on a multiple of its "
      "own length and ends before the next note, so a half rest stands on beat 1 or 3 only, a "
      "quarter rest on a beat, an eighth rest on a beat or its half.", false},
+    {"A silence off the grid of its own value is split on it (a sixteenth's silence after a "
+     "thirty-second is two thirty-second rests), so that the sixteenths of the beat show.", true},
     {"No dotted rests: the silence shows where each beat falls.", true},
     {"An accidental holds to the bar line; a tied note keeps the one written before the tie.", false},
     {"A double sharp or flat is written where the key's spelling needs it (the raised seventh "

@@ -246,6 +246,8 @@ ScoreFlow::ScoreFlow(const EngravedScore& engraved, double width) : fifths_(std:
         natural[bar] = events.empty() ? wholebar
                                       : x + std::max(idealroom(events.back().length), before.right + 2 * signgap);
     }
+    // The last bar holds the final bar line too.
+    natural[bars - 1] += finalgap + finalthick;
     // Whole bars to each system, as many as fit; then stretched to the width.
     barx_.assign(bars, 0);
     barwidth_.assign(bars, 0);

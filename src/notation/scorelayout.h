@@ -65,6 +65,8 @@ inline constexpr double accidentalgap = 0.2;  // between an accidental and its h
 inline constexpr double signgap = 0.35;       // at least between the signs of two events
 inline constexpr double beamthickness = 0.48;
 inline constexpr double beamgap = 0.75;       // from one beam to the next
+inline constexpr double finalgap = 0.3;       // between the thin and the thick line that end the score
+inline constexpr double finalthick = 0.5;
 Glyph accidentalglyph(NoteMark::Accidental accidental);
 Glyph restglyph(int length);
 // The rest's origin: the middle line, the fourth for a whole rest that hangs from it.

@@ -9,8 +9,6 @@ using namespace engraving;
 using Role = ScoreSign::Role;
 
 constexpr double cleflead = 0.6;     // from the system's start to the clef
-constexpr double finalgap = 0.3;     // between the thin and the thick line of the final bar line
-constexpr double finalthick = 0.5;
 constexpr double stemfromhead = 0.4;  // staff positions from the head's middle to the stem's foot
 
 // The metronome mark's size: a quarter note and a text beside it, in spaces.
@@ -85,10 +83,13 @@ private:
 
     void barline(std::size_t bar) {
         const double x = flow_.barx(bar) + flow_.barwidth(bar);
+        // The score ends with a thin and a thick line, the thick one where the staff ends.
+        if (bar + 1 == score_.score.bars.size()) {
+            line(Role::BarLine, x - finalthick - finalgap, y(0), x - finalthick - finalgap, y(8), staffline, bar);
+            fill(Role::BarLine, x - finalthick, y(8), x, y(0), bar);
+            return;
+        }
         line(Role::BarLine, x, y(0), x, y(8), staffline, bar);
-        // The score ends with a thin and a thick line.
-        if (bar + 1 == score_.score.bars.size())
-            fill(Role::BarLine, x + finalgap, y(8), x + finalgap + finalthick, y(0), bar);
     }
 
     void event(EventAt at) {
