@@ -63,7 +63,7 @@ void drawplain(QPainter& painter, Glyph glyph, const QRectF& box, double space) 
 }
 }  // namespace
 
-void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& ink) const {
+void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& ink, double& fontscale) const {
     const double s = space_;
     switch (sign.kind) {
         case ScoreSign::Kind::Glyph: {
@@ -74,7 +74,8 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
                 drawplain(painter, sign.glyph, QRectF(QPointF(box.left * s, box.top * s), QPointF(box.right * s, box.bottom * s)), s);
                 return;
             }
-            painter.setFont(font.font(s * sign.scale));
+            if (fontscale != sign.scale) painter.setFont(font.font(s * sign.scale));
+            fontscale = sign.scale;
             painter.drawText(QPointF(sign.x * s, sign.y * s), MusicFont::text(sign.glyph));
             return;
         }
@@ -108,6 +109,7 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
             const double wide = QFontMetricsF(font).horizontalAdvance(text);
             if (wide > box.width()) font.setPixelSize(std::max(1, int(font.pixelSize() * box.width() / wide)));
             painter.setFont(font);
+            fontscale = 0;
             painter.setPen(ink);
             painter.drawText(box, Qt::AlignLeft | Qt::AlignBottom, text);
             return;
@@ -122,8 +124,9 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
     painter.translate(origin);
     painter.setRenderHint(QPainter::Antialiasing);
     const std::size_t firstsystem = flow_.systemof(bars.first), lastsystem = flow_.systemof(bars.second - 1);
+    double fontscale = 0;
     for (std::size_t system = firstsystem; system <= lastsystem; ++system)
-        for (const ScoreSign& sign : systemsigns(score_, flow_, system)) draw(painter, sign, ink.ink);
+        for (const ScoreSign& sign : systemsigns(score_, flow_, system)) draw(painter, sign, ink.ink, fontscale);
     // The note being heard: its column in the highlight's colours, all that is drawn there
     // (the staff, its beams, a neighbour's accidental) drawn again in the highlighted ink.
     if (highlighted && highlighted->bar >= bars.first && highlighted->bar < bars.second) {
@@ -132,8 +135,9 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
         painter.save();
         painter.setClipRect(column);
         painter.fillRect(column, ink.highlight);
+        fontscale = 0;
         for (const ScoreSign& sign : systemsigns(score_, flow_, flow_.systemof(highlighted->bar)))
-            if (sign.box().overlaps(within, 0)) draw(painter, sign, ink.highlightedink);
+            if (sign.box().overlaps(within, 0)) draw(painter, sign, ink.highlightedink, fontscale);
         painter.restore();
     }
     if (caret && !score_.events().empty()) {

@@ -33,7 +33,9 @@ public:
     QRectF caretrect(std::size_t caret) const;
 
 private:
-    void draw(QPainter& painter, const ScoreSign& sign, const QColor& ink) const;
+    // Draws a sign; `fontscale` is the music font's scale the painter holds now, kept across
+    // signs so that the font is set only when it changes.
+    void draw(QPainter& painter, const ScoreSign& sign, const QColor& ink, double& fontscale) const;
 
     const EngravedScore& score_;
     const ScoreFlow& flow_;

@@ -154,7 +154,7 @@ int restposition(int length) { return length == scorebarlength ? 6 : 4; }
 
 double accidentalx(const NoteMark& mark) {
     const GlyphBox box = glyphbox(accidentalglyph(mark.accidental));
-    const double clear = accidentalgap + (ledgerlines(mark.position).empty() ? 0 : ledgerreach);
+    const double clear = accidentalgap + (hasledger(mark.position) ? ledgerreach : 0);
     return -clear - box.right();
 }
 
@@ -171,7 +171,7 @@ Reach reachof(const ScoreEvent& event, const NoteMark& mark) {
         return {-box.left, box.right()};
     }
     Reach reach{0, headwidth};
-    if (!ledgerlines(mark.position).empty()) reach = {ledgerreach, headwidth + ledgerreach};
+    if (hasledger(mark.position)) reach = {ledgerreach, headwidth + ledgerreach};
     if (mark.accidental != NoteMark::Accidental::None)
         reach.left = std::max(reach.left, -(accidentalx(mark) + glyphbox(accidentalglyph(mark.accidental)).left));
     if (mark.flagged) reach.right = std::max(reach.right, stemx(mark) - stemwidth / 2 + glyphbox(flagglyph(mark)).right());

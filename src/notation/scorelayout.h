@@ -41,6 +41,7 @@ int staffposition(const Spelling& spelling, Clef clef);
 std::vector<int> signaturepositions(int fifths, Clef clef);
 // The ledger lines a head at `position` needs: the positions of the lines, nearest first.
 std::vector<int> ledgerlines(int position);
+inline bool hasledger(int position) { return position <= -2 || position >= 10; }
 
 // A score with its engraving and tempo: what the view, the printout and the PDF draw.
 struct EngravedScore {
