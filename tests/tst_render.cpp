@@ -29,6 +29,42 @@ class TestRender : public QObject {
     }
 
 private slots:
+    // The score as PDF, by the extension, by --format (to standard output too): a PDF of the
+    // score's pages, titled after the text file, with no display to draw on.
+    void writesthescoreaspdf() {
+        writefile(file("tune.txt"), "qwertyu,iop QWERTY");
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        bare.remove(QStringLiteral("DISPLAY"));
+        bare.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        auto pdfinfo = [](const QString& path) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {path});
+            info.waitForFinished(60000);
+            return QString::fromUtf8(info.readAllStandardOutput());
+        };
+        for (const QStringList& output : {QStringList{file("tune.pdf")}, QStringList{file("tune.score"), QStringLiteral("--format"), QStringLiteral("pdf")}}) {
+            QProcess process;
+            process.setProcessEnvironment(bare);
+            process.start(QStringLiteral(ZIRPELRENDER), QStringList{file("tune.txt"), QStringLiteral("-o")} + output);
+            QVERIFY(process.waitForFinished(60000));
+            QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+            const QString info = pdfinfo(output.first());
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+tune\\n"))), qPrintable(info));
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        }
+        QProcess piped;
+        piped.setProcessEnvironment(bare);
+        piped.start(QStringLiteral(ZIRPELRENDER), {file("tune.txt"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("pdf")});
+        QVERIFY(piped.waitForFinished(60000));
+        QCOMPARE(piped.exitCode(), 0);
+        const QByteArray bytes = piped.readAllStandardOutput();
+        QVERIFY(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+        const Run unwritable = render({file("tune.txt"), QStringLiteral("-o"), file("no/such/tune.pdf")});
+        QCOMPARE(unwritable.exitCode, 1);
+        QVERIFY2(unwritable.error.contains(QStringLiteral("cannot write")), qPrintable(unwritable.error));
+    }
+
     // Every format, read back: the right pitches on the right timeline. Lossy encoders may
     // pad the start, so the timeline is taken from the first note.
     void playsastheprogramdoes_data() {
