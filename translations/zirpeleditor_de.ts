@@ -579,6 +579,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>PDF score (*.pdf)</source>
         <translation>PDF-Partitur (*.pdf)</translation>
     </message>
+    <message>
+        <source>the score could not be drawn</source>
+        <translation>die Partitur konnte nicht gezeichnet werden</translation>
+    </message>
 </context>
 <context>
     <name>ScoreView</name>

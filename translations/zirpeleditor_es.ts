@@ -579,6 +579,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>PDF score (*.pdf)</source>
         <translation>Partitura PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>the score could not be drawn</source>
+        <translation>no se pudo dibujar la partitura</translation>
+    </message>
 </context>
 <context>
     <name>ScoreView</name>

@@ -579,6 +579,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>PDF score (*.pdf)</source>
         <translation>Partition PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>the score could not be drawn</source>
+        <translation>la partition n’a pas pu être dessinée</translation>
+    </message>
 </context>
 <context>
     <name>ScoreView</name>
