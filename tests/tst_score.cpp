@@ -14,6 +14,7 @@
 #include "notation/score.h"
 #include "notation/scorelayout.h"
 #include "notation/scoresigns.h"
+#include "notation/notenames.h"
 #include "perform/tune.h"
 #include "tone/midinote.h"
 #include "support/files.h"
@@ -372,6 +373,44 @@ private slots:
             }
         }
         QCOMPARE(checked, 3000);
+    }
+
+    // Note names as each language writes and says them.
+    void notenames_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("alter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("en C sharp") << "en_GB" << "C" << 1 << "C\u266F3" << "C sharp 3";
+        QTest::newRow("en B flat") << "en" << "B" << -1 << "B\u266D3" << "B flat 3";
+        QTest::newRow("en F double sharp") << "C" << "F" << 2 << "F\U0001D12A3" << "F double sharp 3";
+        QTest::newRow("de B is H") << "de_DE" << "B" << 0 << "H3" << "H 3";
+        QTest::newRow("de B flat is B") << "de" << "B" << -1 << "B3" << "B 3";
+        QTest::newRow("de C sharp") << "de_AT" << "C" << 1 << "Cis3" << "Cis 3";
+        QTest::newRow("de E flat") << "de" << "E" << -1 << "Es3" << "Es 3";
+        QTest::newRow("de A flat") << "de" << "A" << -1 << "As3" << "As 3";
+        QTest::newRow("de D flat") << "de" << "D" << -1 << "Des3" << "Des 3";
+        QTest::newRow("de F double sharp") << "de" << "F" << 2 << "Fisis3" << "Fisis 3";
+        QTest::newRow("fr C sharp") << "fr_FR" << "C" << 1 << "do\u266F3" << "do dièse 3";
+        QTest::newRow("fr D flat") << "fr" << "D" << -1 << "ré\u266D3" << "ré bémol 3";
+        QTest::newRow("es A") << "es_ES" << "A" << 0 << "la3" << "la 3";
+        QTest::newRow("es B flat") << "es" << "B" << -1 << "si\u266D3" << "si bemol 3";
+        QTest::newRow("it G sharp") << "it" << "G" << 1 << "sol\u266F3" << "sol diesis 3";
+    }
+    void notenames() {
+        QFETCH(QString, language);
+        QFETCH(QString, step);
+        QFETCH(int, alter);
+        QFETCH(QString, written);
+        QFETCH(QString, spoken);
+        const Spelling spelling{char(step.at(0).toLatin1()), alter, 3};
+        const NoteNaming naming = namingfor(language.toStdString());
+        QCOMPARE(QString::fromStdString(writtenname(spelling, naming)), written);
+        QCOMPARE(QString::fromStdString(spokenname(spelling, naming)), spoken);
+        // The keyboard map's spelling: white keys natural, black keys sharp.
+        QCOMPARE(keyspelling(46), (Spelling{'A', 1, 2}));
+        QCOMPARE(keyspelling(59), (Spelling{'B', 0, 3}));
     }
 
     void staffgeometry() {

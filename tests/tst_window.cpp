@@ -135,18 +135,21 @@ private slots:
               {"mnugofromcaret", "Go! from Caret", "Ctrl+Shift+G"},
               {"mnuloop", "Loop", ""},
               {"mnumetronome", "Metronome", ""},
+              {"mnucaretfollows", "Caret Follows Go!", ""},
               {"mnutempo", "Tempo (100 %)\u2026", ""},
               {"mnufaster", "Faster", "Ctrl+]"},
               {"mnuslower", "Slower", "Ctrl+["},
               {"mnutranspose", "Transpose (0)\u2026", ""},
               {"mnuoctaveup", "Octave Up", "Ctrl+Shift+Up"},
-              {"mnuoctavedown", "Octave Down", "Ctrl+Shift+Down"}}},
+              {"mnuoctavedown", "Octave Down", "Ctrl+Shift+Down"},
+              {"mnuwhereami", "Where Am I", "Ctrl+I"}}},
             {{"mnuview", "View", ""},
              {{"mnuscore", "Score", ""},
               {"mnuzoomin", "Zoom In", "Ctrl++"},
               {"mnuzoomout", "Zoom Out", "Ctrl+-"},
               {"mnuactualsize", "Actual Size", "Ctrl+0"},
-              {"mnutheme", "Theme", ""}}},
+              {"mnutheme", "Theme", ""},
+              {"mnunotenames", "Note Names", ""}}},
             {{"mnuhelp", "Help", ""},
              {{"mnukeyboardmap", "Keyboard Map", "F1"},
               {"mnushortcuts", "Shortcuts", ""},
@@ -1153,9 +1156,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(map));
         auto key = [map](char letter) { return map->findChild<QLabel*>(QStringLiteral("key_") + QChar(letter)); };
         QCOMPARE(key('q')->text(), QStringLiteral("Q\nA2\n110 Hz"));
-        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: F♯3, 185 Hz"));
+        QCOMPARE(key('p')->text(), QStringLiteral("P\nF♯3\n185 Hz"));
+        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: F sharp 3, 185 Hz"));  // accidentals said as words
+        // View ▸ Note Names: German letters (B is H), then solfège, then the language's again.
+        act("mnunamesgerman")->trigger();
+        QCOMPARE(key('e')->text(), QStringLiteral("E\nH2\n123 Hz"));
+        QCOMPARE(key('w')->accessibleName(), QStringLiteral("w: Ais 2, 117 Hz"));
+        act("mnunamesfrench")->trigger();
+        QCOMPARE(key('r')->text(), QStringLiteral("R\ndo3\n131 Hz"));
+        QCOMPARE(key('t')->accessibleName(), QStringLiteral("t: do dièse 3, 139 Hz"));
+        act("mnunameslanguage")->trigger();
         act("mnumajor")->trigger();
-        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: C♯4, 277 Hz"));
+        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: C sharp 4, 277 Hz"));
         QCOMPARE(key('m')->text(), QStringLiteral("M\nE6\n1319 Hz"));
         // Resizable, and the captions grow with it.
         const int small = key('q')->font().pixelSize();

@@ -396,6 +396,42 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Opens this file again</source>
         <translation>Öffnet diese Datei erneut</translation>
     </message>
+    <message>
+        <source>The caret moves to each note as Go! plays it</source>
+        <translation>Die Schreibmarke geht mit jedem Ton, den Los! spielt</translation>
+    </message>
+    <message>
+        <source>Says the bar, the beat and the note of the caret, or of the note playing</source>
+        <translation>Sagt Takt, Schlag und Ton an der Schreibmarke oder des gespielten Tons</translation>
+    </message>
+    <message>
+        <source>The names notes are given</source>
+        <translation>Wie die Töne heißen</translation>
+    </message>
+    <message>
+        <source>Note names as your language gives them</source>
+        <translation>Tonnamen wie in Ihrer Sprache</translation>
+    </message>
+    <message>
+        <source>Note names in letters, B before C</source>
+        <translation>Tonnamen in Buchstaben, B vor C</translation>
+    </message>
+    <message>
+        <source>Note names in letters, H before C and B for B flat</source>
+        <translation>Tonnamen in Buchstaben, H vor C und B für das erniedrigte H</translation>
+    </message>
+    <message>
+        <source>Note names in French solfège</source>
+        <translation>Tonnamen im französischen Solfège</translation>
+    </message>
+    <message>
+        <source>Note names in Spanish solfège</source>
+        <translation>Tonnamen im spanischen Solfège</translation>
+    </message>
+    <message>
+        <source>Note names in Italian solfège</source>
+        <translation>Tonnamen im italienischen Solfège</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -504,6 +540,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>T&amp;ranspose (%1)…</source>
         <translation>T&amp;ransponieren (%1) …</translation>
+    </message>
+    <message>
+        <source>Caret &amp;Follows Go!</source>
+        <translation>Schreibmarke f&amp;olgt Los!</translation>
     </message>
 </context>
 <context>
@@ -681,6 +721,34 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Score</source>
         <translation>&amp;Partitur</translation>
+    </message>
+    <message>
+        <source>Note &amp;Names</source>
+        <translation>&amp;Notennamen</translation>
+    </message>
+    <message>
+        <source>As the &amp;Language</source>
+        <translation>Wie die &amp;Sprache</translation>
+    </message>
+    <message>
+        <source>&amp;English (C D E F G A B)</source>
+        <translation>&amp;Englisch (C D E F G A B)</translation>
+    </message>
+    <message>
+        <source>&amp;German (C D E F G A H)</source>
+        <translation>&amp;Deutsch (C D E F G A H)</translation>
+    </message>
+    <message>
+        <source>&amp;French (do ré mi fa sol la si)</source>
+        <translation>&amp;Französisch (do ré mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Spanish (do re mi fa sol la si)</source>
+        <translation>Spa&amp;nisch (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Italian (do re mi fa sol la si)</source>
+        <translation>&amp;Italienisch (do re mi fa sol la si)</translation>
     </message>
 </context>
 <context>
@@ -867,6 +935,34 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Print…</source>
         <translation>Drucken …</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>Wo &amp;bin ich</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
+        <translation>Takt %1, Schlag %2: das Ende des Textes, nach %3 Zeichen.</translation>
+    </message>
+    <message>
+        <source>%1, sixteenth</source>
+        <translation>%1, Sechzehntel</translation>
+    </message>
+    <message>
+        <source>sixteenth rest</source>
+        <translation>Sechzehntelpause</translation>
+    </message>
+    <message>
+        <source>line break, thirty-second rest</source>
+        <translation>Zeilenumbruch, Zweiunddreißigstelpause</translation>
+    </message>
+    <message>
+        <source>%1, thirty-second rest</source>
+        <translation>%1, Zweiunddreißigstelpause</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
+        <translation>Takt %1, Schlag %2: %3. Zeichen %4 von %5.</translation>
     </message>
 </context>
 </TS>

@@ -396,6 +396,42 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Opens this file again</source>
         <translation>Vuelve a abrir este archivo</translation>
     </message>
+    <message>
+        <source>The caret moves to each note as Go! plays it</source>
+        <translation>El cursor va a cada nota que ¡Adelante! toca</translation>
+    </message>
+    <message>
+        <source>Says the bar, the beat and the note of the caret, or of the note playing</source>
+        <translation>Dice el compás, el tiempo y la nota del cursor, o de la nota que suena</translation>
+    </message>
+    <message>
+        <source>The names notes are given</source>
+        <translation>Los nombres de las notas</translation>
+    </message>
+    <message>
+        <source>Note names as your language gives them</source>
+        <translation>Los nombres de las notas de su idioma</translation>
+    </message>
+    <message>
+        <source>Note names in letters, B before C</source>
+        <translation>Nombres de las notas en letras, B antes de C</translation>
+    </message>
+    <message>
+        <source>Note names in letters, H before C and B for B flat</source>
+        <translation>Nombres de las notas en letras, H antes de C y B para si bemol</translation>
+    </message>
+    <message>
+        <source>Note names in French solfège</source>
+        <translation>Nombres de las notas en solfeo francés</translation>
+    </message>
+    <message>
+        <source>Note names in Spanish solfège</source>
+        <translation>Nombres de las notas en solfeo español</translation>
+    </message>
+    <message>
+        <source>Note names in Italian solfège</source>
+        <translation>Nombres de las notas en solfeo italiano</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -504,6 +540,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>T&amp;ranspose (%1)…</source>
         <translation>T&amp;ransportar (%1)…</translation>
+    </message>
+    <message>
+        <source>Caret &amp;Follows Go!</source>
+        <translation>El cursor &amp;sigue ¡Adelante!</translation>
     </message>
 </context>
 <context>
@@ -681,6 +721,34 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Score</source>
         <translation>&amp;Partitura</translation>
+    </message>
+    <message>
+        <source>Note &amp;Names</source>
+        <translation>&amp;Nombres de las notas</translation>
+    </message>
+    <message>
+        <source>As the &amp;Language</source>
+        <translation>Según el &amp;idioma</translation>
+    </message>
+    <message>
+        <source>&amp;English (C D E F G A B)</source>
+        <translation>I&amp;nglés (C D E F G A B)</translation>
+    </message>
+    <message>
+        <source>&amp;German (C D E F G A H)</source>
+        <translation>&amp;Alemán (C D E F G A H)</translation>
+    </message>
+    <message>
+        <source>&amp;French (do ré mi fa sol la si)</source>
+        <translation>&amp;Francés (do ré mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Spanish (do re mi fa sol la si)</source>
+        <translation>&amp;Español (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Italian (do re mi fa sol la si)</source>
+        <translation>I&amp;taliano (do re mi fa sol la si)</translation>
     </message>
 </context>
 <context>
@@ -867,6 +935,34 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Print…</source>
         <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>¿&amp;Dónde estoy?</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
+        <translation>Compás %1, tiempo %2: el final del texto, tras %3 caracteres.</translation>
+    </message>
+    <message>
+        <source>%1, sixteenth</source>
+        <translation>%1, semicorchea</translation>
+    </message>
+    <message>
+        <source>sixteenth rest</source>
+        <translation>silencio de semicorchea</translation>
+    </message>
+    <message>
+        <source>line break, thirty-second rest</source>
+        <translation>salto de línea, silencio de fusa</translation>
+    </message>
+    <message>
+        <source>%1, thirty-second rest</source>
+        <translation>%1, silencio de fusa</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
+        <translation>Compás %1, tiempo %2: %3. Carácter %4 de %5.</translation>
     </message>
 </context>
 </TS>

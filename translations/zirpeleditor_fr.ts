@@ -396,6 +396,42 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Opens this file again</source>
         <translation>Ouvre de nouveau ce fichier</translation>
     </message>
+    <message>
+        <source>The caret moves to each note as Go! plays it</source>
+        <translation>Le curseur suit chaque note que Jouer ! joue</translation>
+    </message>
+    <message>
+        <source>Says the bar, the beat and the note of the caret, or of the note playing</source>
+        <translation>Dit la mesure, le temps et la note du curseur, ou de la note jouée</translation>
+    </message>
+    <message>
+        <source>The names notes are given</source>
+        <translation>Les noms donnés aux notes</translation>
+    </message>
+    <message>
+        <source>Note names as your language gives them</source>
+        <translation>Les noms des notes de votre langue</translation>
+    </message>
+    <message>
+        <source>Note names in letters, B before C</source>
+        <translation>Noms des notes en lettres, B avant C</translation>
+    </message>
+    <message>
+        <source>Note names in letters, H before C and B for B flat</source>
+        <translation>Noms des notes en lettres, H avant C et B pour si bémol</translation>
+    </message>
+    <message>
+        <source>Note names in French solfège</source>
+        <translation>Noms des notes en solfège français</translation>
+    </message>
+    <message>
+        <source>Note names in Spanish solfège</source>
+        <translation>Noms des notes en solfège espagnol</translation>
+    </message>
+    <message>
+        <source>Note names in Italian solfège</source>
+        <translation>Noms des notes en solfège italien</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -504,6 +540,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>T&amp;ranspose (%1)…</source>
         <translation>T&amp;ransposer (%1)…</translation>
+    </message>
+    <message>
+        <source>Caret &amp;Follows Go!</source>
+        <translation>Le curseur suit &amp;Jouer !</translation>
     </message>
 </context>
 <context>
@@ -681,6 +721,34 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Score</source>
         <translation>&amp;Partition</translation>
+    </message>
+    <message>
+        <source>Note &amp;Names</source>
+        <translation>&amp;Noms des notes</translation>
+    </message>
+    <message>
+        <source>As the &amp;Language</source>
+        <translation>Selon la &amp;langue</translation>
+    </message>
+    <message>
+        <source>&amp;English (C D E F G A B)</source>
+        <translation>&amp;Anglais (C D E F G A B)</translation>
+    </message>
+    <message>
+        <source>&amp;German (C D E F G A H)</source>
+        <translation>Allema&amp;nd (C D E F G A H)</translation>
+    </message>
+    <message>
+        <source>&amp;French (do ré mi fa sol la si)</source>
+        <translation>&amp;Français (do ré mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Spanish (do re mi fa sol la si)</source>
+        <translation>&amp;Espagnol (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Italian (do re mi fa sol la si)</source>
+        <translation>&amp;Italien (do re mi fa sol la si)</translation>
     </message>
 </context>
 <context>
@@ -867,6 +935,34 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Print…</source>
         <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>&amp;Où suis-je</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
+        <translation>Mesure %1, temps %2 : la fin du texte, après %3 caractères.</translation>
+    </message>
+    <message>
+        <source>%1, sixteenth</source>
+        <translation>%1, double croche</translation>
+    </message>
+    <message>
+        <source>sixteenth rest</source>
+        <translation>quart de soupir</translation>
+    </message>
+    <message>
+        <source>line break, thirty-second rest</source>
+        <translation>saut de ligne, huitième de soupir</translation>
+    </message>
+    <message>
+        <source>%1, thirty-second rest</source>
+        <translation>%1, huitième de soupir</translation>
+    </message>
+    <message>
+        <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
+        <translation>Mesure %1, temps %2 : %3. Caractère %4 sur %5.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "notenaming.h"
 #include "theme.h"
 #include "tone/keyboardmap.h"
 
@@ -46,22 +47,26 @@ bool KeyboardMapWindow::event(QEvent* event) {
 }
 
 void KeyboardMapWindow::showtuning(const Tuning& tuning) {
+    // Each note in the names of the user's language: written on the key, said in words.
+    const NoteNaming naming = usernaming();
     for (auto& [letter, key] : keys_) {
         const MapKey note = mapkey(tuning, letter);
-        notes_[letter] = {QString::fromStdString(note.name), note.freqHz};
+        const Spelling spelling = keyspelling(tuning.midinote(char16_t(letter)));
+        notes_[letter] = {QString::fromStdString(writtenname(spelling, naming)), note.freqHz,
+                          QString::fromStdString(spokenname(spelling, naming))};
         key->setText(caption(letter));
         key->setAccessibleName(spoken(letter));
     }
 }
 
 QString KeyboardMapWindow::caption(char letter) const {
-    const auto& [name, hz] = notes_.at(letter);
-    return QStringLiteral("%1\n%2\n%3").arg(QChar(letter).toUpper(), name, tr("%1 Hz").arg(hz));
+    const Note& note = notes_.at(letter);
+    return QStringLiteral("%1\n%2\n%3").arg(QChar(letter).toUpper(), note.written, tr("%1 Hz").arg(note.hz));
 }
 
 QString KeyboardMapWindow::spoken(char letter) const {
-    const auto& [name, hz] = notes_.at(letter);
-    return tr("%1: %2, %3 Hz").arg(QChar(letter), name).arg(hz);
+    const Note& note = notes_.at(letter);
+    return tr("%1: %2, %3 Hz").arg(QChar(letter), note.spoken).arg(note.hz);
 }
 
 void KeyboardMapWindow::light(char letter) {

@@ -21,7 +21,8 @@ public:
     // once: a typed key sounds while the event loop waits.
     void light(char letter);
     char lit() const { return lit_; }
-    // A key's caption and what it says: "Q\nA2\n110 Hz", "q: A2, 110 Hz".
+    // A key's caption and what it says, in the user's note names: "W\nA♯2\n117 Hz",
+    // "w: A sharp 2, 117 Hz".
     QString caption(char letter) const;
     QString spoken(char letter) const;
 
@@ -34,6 +35,11 @@ private:
     void paintkey(char letter);
 
     std::map<char, QLabel*> keys_;
-    std::map<char, std::pair<QString, int>> notes_;  // name, Hz
+    struct Note {
+        QString written;
+        int hz = 0;
+        QString spoken;
+    };
+    std::map<char, Note> notes_;
     char lit_ = 0;
 };

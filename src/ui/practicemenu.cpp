@@ -11,6 +11,7 @@ const QString tempokey = QStringLiteral("play/tempo");
 const QString transposekey = QStringLiteral("play/transpose");
 const QString loopkey = QStringLiteral("play/loop");
 const QString metronomekey = QStringLiteral("play/metronome");
+const QString followkey = QStringLiteral("play/caretfollows");
 
 QAction* additem(QMenu& menu, const char* name, const QString& caption, const QKeySequence& shortcut = {}) {
     QAction* item = menu.addAction(caption);
@@ -35,6 +36,8 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     mnuloop->setCheckable(true);
     mnumetronome = additem(play, "mnumetronome", PracticeMenu::tr("&Metronome"));
     mnumetronome->setCheckable(true);
+    mnucaretfollows = additem(play, "mnucaretfollows", PracticeMenu::tr("Caret &Follows Go!"));
+    mnucaretfollows->setCheckable(true);
     mnutempo = additem(play, "mnutempo", QString());
     mnufaster = additem(play, "mnufaster", PracticeMenu::tr("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
     mnuslower = additem(play, "mnuslower", PracticeMenu::tr("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
@@ -50,6 +53,7 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     });
     connect(mnuloop, &QAction::toggled, this, [this](bool on) { setloop(on); });
     connect(mnumetronome, &QAction::toggled, this, [this](bool on) { setmetronome(on); });
+    connect(mnucaretfollows, &QAction::toggled, this, [this] { save(); });
     connect(mnutempo, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen =
                 dialogs_.asknumber(PracticeMenu::tr("Tempo"), PracticeMenu::tr("Tempo in percent (100: a letter lasts 100 ms):"),
@@ -75,12 +79,18 @@ void PracticeMenu::remember(QSettings& settings) {
     const int semitones = settings.value(transposekey, 0).toInt();
     const bool loop = settings.value(loopkey, false).toBool();
     const bool metronome = settings.value(metronomekey, false).toBool();
+    const bool follows = settings.value(followkey, false).toBool();
+    mnucaretfollows->setChecked(follows);
     settings_ = &settings;
     settempo(tempo);
     settranspose(semitones);
     setloop(loop);
     setmetronome(metronome);
 }
+
+bool PracticeMenu::caretfollows() const { return mnucaretfollows->isChecked(); }
+
+void PracticeMenu::setcaretfollows(bool on) { mnucaretfollows->setChecked(on); }
 
 void PracticeMenu::settempo(int percent) {
     performer_.settempo(percent);
@@ -132,4 +142,5 @@ void PracticeMenu::save() const {
     settings_->setValue(transposekey, tuning_.transpose);
     settings_->setValue(loopkey, performer_.loop());
     settings_->setValue(metronomekey, performer_.metronome());
+    settings_->setValue(followkey, mnucaretfollows->isChecked());
 }

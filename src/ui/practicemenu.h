@@ -33,6 +33,9 @@ public:
     void setloop(bool on);
     void setmetronome(bool on);
     int transpose() const { return tuning_.transpose; }
+    // Play! ▸ Caret Follows Go!: the caret moves to each character as it is heard.
+    bool caretfollows() const;
+    void setcaretfollows(bool on);
 
     // Nudges: the tempo by this many percent, the transpose by an octave.
     static constexpr int tempostep = 5;
@@ -50,6 +53,6 @@ private:
     Range range_;
     std::function<void()> retuned_;
     QSettings* settings_ = nullptr;
-    QAction *mnugofromcaret, *mnumetronome, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
+    QAction *mnucaretfollows, *mnugofromcaret, *mnumetronome, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
         *mnuoctavedown;
 };

@@ -12,6 +12,7 @@ namespace {
 const QString zoomkey = QStringLiteral("view/zoom");
 const QString themekey = QStringLiteral("view/theme");
 const QString scorekey = QStringLiteral("view/score");
+const QString namingkey = QStringLiteral("view/notenames");
 
 QAction* additem(QMenu& menu, const char* name, const QString& caption, const QList<QKeySequence>& shortcuts = {}) {
     QAction* item = menu.addAction(caption);
@@ -42,6 +43,24 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
         group->addAction(item);
     }
     mnusystemtheme->setChecked(true);
+    QMenu* names = view.addMenu(tr("Note &Names"));
+    names->menuAction()->setObjectName(QStringLiteral("mnunotenames"));
+    const std::array<std::pair<const char*, QString>, 6> namings{{
+        {"mnunameslanguage", tr("As the &Language")},
+        {"mnunamesenglish", tr("&English (C D E F G A B)")},
+        {"mnunamesgerman", tr("&German (C D E F G A H)")},
+        {"mnunamesfrench", tr("&French (do ré mi fa sol la si)")},
+        {"mnunamesspanish", tr("&Spanish (do re mi fa sol la si)")},
+        {"mnunamesitalian", tr("&Italian (do re mi fa sol la si)")},
+    }};
+    auto* naminggroup = new QActionGroup(this);
+    for (std::size_t i = 0; i < namings.size(); ++i) {
+        mnunames_[i] = additem(*names, namings[i].first, namings[i].second);
+        mnunames_[i]->setCheckable(true);
+        naminggroup->addAction(mnunames_[i]);
+        connect(mnunames_[i], &QAction::triggered, this, [this, i] { setnaming(NamingChoice(i)); });
+    }
+    mnunames_[0]->setChecked(true);
 
     connect(mnuscore, &QAction::triggered, this, [this](bool shown) {
         save();
@@ -60,13 +79,23 @@ void ViewMenu::remember(QSettings& settings) {
     const int zoom = settings.value(zoomkey, 100).toInt();
     const Theme theme = themenamed(settings.value(themekey).toString());
     const bool score = settings.value(scorekey, false).toBool();
+    const NamingChoice naming = namingchoicenamed(settings.value(namingkey).toString());
+    // Every value read is in place before the first is saved: saving one saves them all.
+    const bool toggled = score != mnuscore->isChecked();
+    mnuscore->setChecked(score);
     settings_ = &settings;
     setzoom(zoom);
     settheme(theme);
-    if (score != mnuscore->isChecked()) {
-        mnuscore->setChecked(score);
-        emit scoretoggled(score);
-    }
+    setnaming(naming);
+    if (toggled) emit scoretoggled(score);
+}
+
+void ViewMenu::setnaming(NamingChoice choice) {
+    const bool changed = choice != namingchoice();
+    setnamingchoice(choice);
+    mnunames_[std::size_t(choice)]->setChecked(true);
+    save();
+    if (changed) emit namingchanged();
 }
 
 void ViewMenu::setscoreshown(bool shown) {
@@ -117,4 +146,5 @@ void ViewMenu::save() const {
     settings_->setValue(zoomkey, zoom_);
     settings_->setValue(themekey, nameof(theme_));
     settings_->setValue(scorekey, mnuscore->isChecked());
+    settings_->setValue(namingkey, nameof(namingchoice()));
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <array>
 
+#include "notenaming.h"
 #include "theme.h"
 
 class QAction;
@@ -33,11 +34,14 @@ public:
     // Whether the Score window is to be shown: checks its item and remembers it.
     void setscoreshown(bool shown);
     bool scoreshown() const;
+    void setnaming(NamingChoice choice);
 
 signals:
     void zoomed(int percent);
     // View ▸ Score was checked or unchecked.
     void scoretoggled(bool shown);
+    // View ▸ Note Names changed the names notes are given.
+    void namingchanged();
 
 public:
 
@@ -53,4 +57,5 @@ private:
     Theme theme_ = Theme::System;
     QSettings* settings_ = nullptr;
     QAction *mnuscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
+    std::array<QAction*, 6> mnunames_{};
 };

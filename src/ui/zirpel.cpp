@@ -161,6 +161,8 @@ void Zirpel::buildmenus() {
     });
     practice_ = new PracticeMenu(*play, performer_, tuning_, dialogs_, [this] { return caretrange(); },
                                  [this] { retuned(); }, this);
+    QAction* mnuwhereami = additem(play, "mnuwhereami", tr("&Where Am I"), QKeySequence(QStringLiteral("Ctrl+I")));
+    connect(mnuwhereami, &QAction::triggered, this, &Zirpel::saywhere);
 
     QMenu* view = menuBar()->addMenu(tr("Vie&w"));
     view->menuAction()->setObjectName(QStringLiteral("mnuview"));
@@ -170,6 +172,7 @@ void Zirpel::buildmenus() {
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));
     help_ = new HelpMenu(*help, *this, tuning_, [this] { return soundnow(); }, this);
+    connect(view_, &ViewMenu::namingchanged, help_, &HelpMenu::retuned);
     describemenus(*this);
 }
 
@@ -278,6 +281,7 @@ void Zirpel::highlightplaying() {
     highlighted_ = shown;
     if (score_) score_->sethighlight(playingcharacter());
     saysplaying(shown);
+    followplaying(shown);
     emit highlighted(shown);
 }
 

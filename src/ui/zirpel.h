@@ -32,6 +32,7 @@ class QMenu;
 class QMimeData;
 class QPlainTextEdit;
 class QSettings;
+class Announcer;
 class ScoreView;
 class WorkKeeper;
 
@@ -152,6 +153,11 @@ private:
     void highlightplaying();
     // The character of the text being heard (0-based), or -1.
     int playingcharacter() const;
+    // Play! ▸ Where Am I (zirpelwhere.cpp): the caret's or the playing note's bar, beat, name
+    // and place, said and shown; the caret following Go!.
+    QString whereami() const;
+    void saywhere();
+    void followplaying(int position);
     // View ▸ Score (zirpelscore.cpp).
     void showscore(bool shown);
     void savescoreplace();
@@ -186,6 +192,7 @@ private:
     PracticeMenu* practice_ = nullptr;
     ViewMenu* view_ = nullptr;
     HelpMenu* help_ = nullptr;
+    Announcer* announcer_ = nullptr;
     ScoreView* score_ = nullptr;
     std::function<QString()> soundsystem_;
     int highlighted_ = -1;
