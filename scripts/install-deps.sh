@@ -11,7 +11,8 @@ test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagic
                clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
-               at-spi2-core python3-pyatspi poppler-utils libxml2-utils)
+               at-spi2-core python3-pyatspi poppler-utils libxml2-utils
+               orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

@@ -310,6 +310,63 @@ private slots:
         QCOMPARE(edit()->textCursor().position(), caret);
     }
 
+    // Play! ▸ Caret Follows Go!: the caret goes to each character as it is heard (a braille
+    // display follows it), and stays on the last one heard, where Go! from Caret starts.
+    void caretfollowsgo() {
+        act("mnucaretfollows")->trigger();
+        QVERIFY(act("mnucaretfollows")->isChecked());
+        settext(QStringLiteral("qw\r\ne"));
+        edit()->moveCursor(QTextCursor::End);
+        QList<int> carets;
+        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int shown) {
+            if (shown >= 0) carets << edit()->textCursor().position();
+        });
+        const auto unwatch = qScopeGuard([&] { disconnect(watching); });
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
+        QCOMPARE(carets, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(edit()->textCursor().position(), 3);
+        // Stopped on the second note, the caret stays there.
+        carets.clear();
+        edit()->moveCursor(QTextCursor::Start);
+        act("mnugo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(carets.size() >= 2, 3000);
+        act("mnustop")->trigger();
+        QCOMPARE(edit()->textCursor().position(), carets.last());
+        act("mnucaretfollows")->trigger();
+        QVERIFY(!act("mnucaretfollows")->isChecked());
+    }
+
+    // Play! ▸ Where Am I: the caret's bar and beat, its note in words in the user's note
+    // names, its length and its place, said as a notification; the end of the text too.
+    void whereami() {
+        settext(QStringLiteral("qwertyu,iop\r\nQ e"));
+        auto said = [this](int position) {
+            QTextCursor cursor = edit()->textCursor();
+            cursor.setPosition(position);
+            edit()->setTextCursor(cursor);
+            act("mnuwhereami")->trigger();
+            auto* announcement = w().findChild<QLabel*>(QStringLiteral("announcement"));
+            return announcement && announcement->isVisible() ? announcement->text() : QString();
+        };
+        // p: 7 letters, a comma, i and o before it, 19 thirty-seconds: bar 1, beat 3.
+        QCOMPARE(said(10), QStringLiteral("Bar 1, beat 3: F sharp 3, sixteenth. Character 11 of 15."));
+        QCOMPARE(said(7), QStringLiteral("Bar 1, beat 2: ,, thirty-second rest. Character 8 of 15."));
+        QCOMPARE(said(11), QStringLiteral("Bar 1, beat 3: line break, thirty-second rest. Character 12 of 15."));
+        QCOMPARE(said(12), QStringLiteral("Bar 1, beat 3: A sharp 2, sixteenth. Character 13 of 15."));
+        QCOMPARE(said(13), QStringLiteral("Bar 1, beat 4: sixteenth rest. Character 14 of 15."));
+        QCOMPARE(said(15), QStringLiteral("Bar 1, beat 4: the end of the text, after 15 characters."));
+        act("mnunamesgerman")->trigger();
+        QCOMPARE(said(10), QStringLiteral("Bar 1, beat 3: Fis 3, sixteenth. Character 11 of 15."));
+        act("mnunameslanguage")->trigger();
+        // The screen reader meets it as a notification named by what it says.
+        auto* announcement = w().findChild<QLabel*>(QStringLiteral("announcement"));
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(announcement);
+        QVERIFY(told);
+        QCOMPARE(told->role(), QAccessible::Notification);
+        QCOMPARE(told->text(QAccessible::Name), announcement->text());
+    }
+
     // In a long line the view follows the playing note, horizontally and down the lines.
     void viewfollowstheplayingnote() {
         // Silent characters, 50 ms each, for a quick test: a line far wider than the window,

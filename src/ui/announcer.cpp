@@ -3,7 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "onscreen.h"
+#include <algorithm>
 
 namespace {
 constexpr int shownms = 6000;
@@ -25,14 +25,15 @@ QAccessibleInterface* announcement(const QString& className, QObject* object) {
 }
 }  // namespace
 
-Announcer::Announcer(QWidget& beside) : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), beside_(beside) {
+// A child of the window, not a window of its own: a screen reader is told when a child is
+// shown, and meets a window only when it takes the focus.
+Announcer::Announcer(QWidget& beside) : QLabel(beside.window()), beside_(beside) {
     static const bool installed = [] {
         QAccessible::installFactory(announcement);
         return true;
     }();
     (void)installed;
     setObjectName(QStringLiteral("announcement"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setMargin(6);
@@ -48,8 +49,10 @@ void Announcer::say(const QString& message) {
     setText(message);
     setPalette(beside_.palette());
     adjustSize();
-    move(beside_.mapToGlobal(QPoint(0, beside_.height())));
-    keeponscreen(*this);
+    // Over the lower left corner of `beside`, inside the window.
+    const QPoint corner = beside_.mapTo(parentWidget(), QPoint(0, beside_.height()));
+    move(corner.x(), std::max(0, corner.y() - height()));
+    raise();
     show();
     hide_.start(shownms);
 }
