@@ -41,18 +41,19 @@ private slots:
         QTest::addColumn<QString>("go");
         QTest::addColumn<QString>("piano");
         QTest::addColumn<QString>("cancel");  // Qt's own
+        QTest::addColumn<QString>("sine");    // the voice, as About names it
         QTest::newRow("German") << QStringLiteral("de_DE")
                                 << QStringList{"&Datei", "&Modus", "S&timme", "&Spielen", "&Ansicht", "&Hilfe"}
-                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen");
+                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen") << QStringLiteral("Sinus");
         QTest::newRow("French") << QStringLiteral("fr_FR")
                                 << QStringList{"&Fichier", "&Mode", "&Voix", "&Lecture", "&Affichage", "A&ide"}
-                                << QStringLiteral("Jouer !") << QStringLiteral("Piano") << QStringLiteral("Annuler");
+                                << QStringLiteral("Jouer !") << QStringLiteral("Piano") << QStringLiteral("Annuler") << QStringLiteral("Sinus");
         QTest::newRow("Spanish") << QStringLiteral("es_ES")
                                  << QStringList{"&Archivo", "&Modo", "&Voz", "&Tocar", "V&er", "Ay&uda"}
-                                 << QStringLiteral("¡Adelante!") << QStringLiteral("Piano") << QStringLiteral("Cancelar");
+                                 << QStringLiteral("¡Adelante!") << QStringLiteral("Piano") << QStringLiteral("Cancelar") << QStringLiteral("Seno");
         QTest::newRow("Austrian German, by its language") << QStringLiteral("de_AT")
                                 << QStringList{"&Datei", "&Modus", "S&timme", "&Spielen", "&Ansicht", "&Hilfe"}
-                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen");
+                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen") << QStringLiteral("Sinus");
     }
     void menusreadinthelanguage() {
         QFETCH(QString, locale);
@@ -60,6 +61,7 @@ private slots:
         QFETCH(QString, go);
         QFETCH(QString, piano);
         QFETCH(QString, cancel);
+        QFETCH(QString, sine);
         QVERIFY(installtranslations(*QCoreApplication::instance(), {QStringLiteral(ZIRPEL_TRANSLATIONS)}, QLocale(locale)));
         QtKeyState keys;
         Zirpel window(tones_, keys, dialogs_);
@@ -87,6 +89,7 @@ private slots:
         }
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+        QVERIFY2(window.help().abouttext().contains(sine), qPrintable(window.help().abouttext()));
     }
 
     // No translation for the language, or one that cannot be read: English.

@@ -1264,7 +1264,7 @@ private slots:
         QCOMPARE(lines.size(), withkeys);
         w().describesound([] { return QStringLiteral("PipeWire"); });
         const QString about = w().help().abouttext();
-        QVERIFY2(about.contains(QStringLiteral(ZIRPEL_VERSION)) && about.contains(QStringLiteral("PipeWire, voice sine")) &&
+        QVERIFY2(about.contains(QStringLiteral(ZIRPEL_VERSION)) && about.contains(QStringLiteral("PipeWire, voice Sine")) &&
                      about.contains(QStringLiteral("MIT License")),
                  qPrintable(about));
         act("mnushortcuts")->trigger();

@@ -177,9 +177,11 @@ void Zirpel::buildmenus() {
 }
 
 QString Zirpel::soundnow() const {
+    // The voice as the Voice menu names it, in the user's language.
     const QString voice = voices_.voice() == Voice::Instrument && voices_.instrument()
                               ? QString::fromStdString(voices_.instrument()->name)
-                              : QString::fromLatin1(nameofvoice(voices_.voice()).data());
+                          : voices_.voice() == Voice::Square ? tr("Square")
+                                                             : tr("Sine");
     const QString system = soundsystem_ ? soundsystem_() : QString();
     return tr("%1, voice %2").arg(system.isEmpty() ? tr("no sound device open yet") : system, voice);
 }
