@@ -13,20 +13,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from scriptchecks import check, fail, failures, start, stopall  # noqa: E402
+
 PROGRAM = sys.argv[1]
-failures = []
-
-
-def fail(why):
-    print("FAIL: " + why, flush=True)
-    sys.exit(1)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, flush=True)
-
 
 try:
     import pyatspi
@@ -39,22 +29,10 @@ if not os.environ.get("DISPLAY"):
     fail("no display: run through scripts/with-test-services.sh")
 
 work = tempfile.mkdtemp(prefix="zirpel-atspi-")
-started = []
-
-
-def start(command, **kwargs):
-    process = subprocess.Popen(command, **kwargs)
-    started.append(process)
-    return process
 
 
 def stop():
-    for process in reversed(started):
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
+    stopall()
     shutil.rmtree(work, ignore_errors=True)
 
 

@@ -15,20 +15,10 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from scriptchecks import check, fail, failures, start, stop, stopall  # noqa: E402
+
 PROGRAM = sys.argv[1]
-failures = []
-
-
-def fail(why):
-    print("FAIL: " + why, flush=True)
-    sys.exit(1)
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL: " + what, flush=True)
-
 
 launcher = "/usr/libexec/at-spi-bus-launcher"
 for program, package in (("orca", "orca"), ("xdotool", "xdotool"), ("dbus-daemon", "dbus"), ("dbus-send", "dbus"),
@@ -41,23 +31,6 @@ if not os.environ.get("DISPLAY"):
     fail("no display: run through scripts/with-test-services.sh")
 
 work = tempfile.mkdtemp(prefix="zirpel-orca-")
-started = []
-
-
-def start(command, **kwargs):
-    process = subprocess.Popen(command, **kwargs)
-    started.append(process)
-    return process
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(5)
-
 
 def wait_for(predicate, seconds, what):
     deadline = time.monotonic() + seconds
@@ -207,9 +180,7 @@ try:
     check(any("Takt 1, Schlag 2: das Ende des Textes, nach 7 Zeichen." in s for s in said),
           "Where Am I was not spoken in German (Orca said %r)" % said)
 finally:
-    for process in reversed(started):
-        if process.poll() is None:
-            stop(process)
+    stopall()
     subprocess.run(["kill", bus[1]])
 
 if failures:
