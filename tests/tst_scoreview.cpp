@@ -5,12 +5,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QAccessible>
 #include <QtTest>
 #include <cmath>
 
 #include "drawing/musicfont.h"
 #include "drawing/scoreprint.h"
 #include "ui/onscreen.h"
+#include "ui/scorewords.h"
 #include "ui/scoreview.h"
 #include "ui/theme.h"
 
@@ -189,6 +191,60 @@ private slots:
         QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(5, shown->characterrect(0).center().y()));
         QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(shown->characterrect(0).center().x(), shown->viewport()->height() - 2));
         QCOMPARE(clicked.size(), 0);
+    }
+
+    // The score in words, for a screen reader: each bar an item read as its notes and rests,
+    // the first with the key and the time, each note an item of its bar; the arrow keys move
+    // through them and Enter puts the caret at the note's letter.
+    void scoreisreadinwords() {
+        auto shown = view(u"qw       Q", Mode::Chromatic);
+        QVERIFY(shown);
+        const EngravedScore& score = shown->score();
+        QCOMPARE(scorewords::bar(score, 0, NoteNaming::English),
+                 QStringLiteral("Bar 1: A 2 sixteenth, A sharp 2 sixteenth, eighth rest, quarter rest, sixteenth rest, "
+                                "A sharp 2 sixteenth, eighth rest, quarter rest; no key, 4/4"));
+        QCOMPARE(scorewords::event(score.score.bars[0][1], NoteNaming::German), QStringLiteral("Ais 2 sixteenth"));
+        Tuning minor = tuningof(Mode::HarmonicMinor);
+        minor.transpose = -1;
+        const EngravedScore gsharp = engraved(u"qu...u", minor, Mode::HarmonicMinor);
+        QVERIFY(scorewords::bar(gsharp, 0, NoteNaming::English).endsWith(QStringLiteral("; key G sharp minor, 4/4")));
+        QCOMPARE(scorewords::event(gsharp.score.bars[0][4], NoteNaming::English), QStringLiteral("F double sharp 3 thirty-second, tied"));
+        QCOMPARE(scorewords::event(engraved(u"", minor, Mode::Major).score.bars[0][0], NoteNaming::English),
+                 QStringLiteral("whole-bar rest"));
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->childCount(), 1);
+        QAccessibleInterface* read = window->child(0);
+        QCOMPARE(read->role(), QAccessible::List);
+        QCOMPARE(read->parent(), window);
+        QCOMPARE(read->childCount(), int(score.score.bars.size()));
+        QCOMPARE(read->child(0)->text(QAccessible::Name), scorewords::bar(score, 0, NoteNaming::English));
+        QCOMPARE(read->indexOfChild(read->child(0)), 0);
+        QCOMPARE(read->child(0)->child(1)->text(QAccessible::Name), QStringLiteral("A sharp 2 sixteenth"));
+        QCOMPARE(read->child(0)->child(1)->parent(), read->child(0));
+
+        // The keys: the score takes them once the player goes to it.
+        shown->setFocus();
+        QVERIFY(shown->hasFocus());
+        QCOMPARE(shown->currentbar(), std::size_t(0));
+        QTest::keyClick(shown.get(), Qt::Key_Right);
+        QTest::keyClick(shown.get(), Qt::Key_Right);
+        QVERIFY(shown->onevent());
+        QCOMPARE(shown->currentevent(), std::size_t(1));
+        QCOMPARE(window->focusChild()->text(QAccessible::Name), QStringLiteral("A sharp 2 sixteenth"));
+        QTest::keyClick(shown.get(), Qt::Key_Down);
+        QCOMPARE(shown->currentbar(), std::size_t(0));  // the only bar
+        QSignalSpy clicked(shown.get(), &ScoreView::clicked);
+        QTest::keyClick(shown.get(), Qt::Key_Left);
+        QTest::keyClick(shown.get(), Qt::Key_Right);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(shown.get(), Qt::Key_Right);
+        QCOMPARE(window->focusChild()->text(QAccessible::Name), QStringLiteral("sixteenth rest"));
+        QTest::keyClick(shown.get(), Qt::Key_Right);
+        QTest::keyClick(shown.get(), Qt::Key_Return);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().at(0).value<std::size_t>(), std::size_t(9));  // Q, the text's tenth character
     }
 
     // A window placed or sized beyond its screen (a remembered place from a larger screen, a

@@ -145,6 +145,7 @@ private slots:
               {"mnuwhereami", "Where Am I", "Ctrl+I"}}},
             {{"mnuview", "View", ""},
              {{"mnuscore", "Score", ""},
+              {"mnugotoscore", "Go to Score", "F6"},
               {"mnuzoomin", "Zoom In", "Ctrl++"},
               {"mnuzoomout", "Zoom Out", "Ctrl+-"},
               {"mnuactualsize", "Actual Size", "Ctrl+0"},
@@ -1213,6 +1214,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(map));
         auto key = [map](char letter) { return map->findChild<QLabel*>(QStringLiteral("key_") + QChar(letter)); };
         QCOMPARE(key('q')->text(), QStringLiteral("Q\nA2\n110 Hz"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(map)->role(), QAccessible::Window);
         QCOMPARE(key('p')->text(), QStringLiteral("P\nF♯3\n185 Hz"));
         QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: F sharp 3, 185 Hz"));  // accidentals said as words
         // View ▸ Note Names: German letters (B is H), then solfège, then the language's again.

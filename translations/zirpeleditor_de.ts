@@ -432,6 +432,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Note names in Italian solfège</source>
         <translation>Tonnamen im italienischen Solfège</translation>
     </message>
+    <message>
+        <source>Moves the keys to the score, bar by bar and note by note; F6 comes back</source>
+        <translation>Bringt die Tasten zur Partitur, Takt für Takt und Ton für Ton; F6 kehrt zurück</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -634,6 +638,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>The text as notes on a staff, as Go! plays it</source>
         <translation>Der Text als Noten auf einem Notensystem, so wie Los! ihn spielt</translation>
     </message>
+    <message>
+        <source>Bars</source>
+        <translation>Takte</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -749,6 +757,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Italian (do re mi fa sol la si)</source>
         <translation>&amp;Italienisch (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Score</source>
+        <translation>&amp;Zur Partitur</translation>
     </message>
 </context>
 <context>
@@ -963,6 +975,65 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
         <translation>Takt %1, Schlag %2: %3. Zeichen %4 von %5.</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreWords</name>
+    <message>
+        <source>thirty-second</source>
+        <translation>Zweiunddreißigstel</translation>
+    </message>
+    <message>
+        <source>sixteenth</source>
+        <translation>Sechzehntel</translation>
+    </message>
+    <message>
+        <source>eighth</source>
+        <translation>Achtel</translation>
+    </message>
+    <message>
+        <source>quarter</source>
+        <translation>Viertel</translation>
+    </message>
+    <message>
+        <source>half</source>
+        <translation>Halbe</translation>
+    </message>
+    <message>
+        <source>whole</source>
+        <translation>Ganze</translation>
+    </message>
+    <message>
+        <source>whole-bar rest</source>
+        <translation>Ganztaktpause</translation>
+    </message>
+    <message>
+        <source>%1 rest</source>
+        <translation>%1pause</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, tied</source>
+        <translation>%1, übergebunden</translation>
+    </message>
+    <message>
+        <source>no key, 4/4</source>
+        <translation>ohne Tonart, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 minor, 4/4</source>
+        <translation>%1-Moll, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 major, 4/4</source>
+        <translation>%1-Dur, 4/4</translation>
+    </message>
+    <message>
+        <source>Bar %1: %2</source>
+        <translation>Takt %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -432,6 +432,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Note names in Italian solfège</source>
         <translation>Nombres de las notas en solfeo italiano</translation>
     </message>
+    <message>
+        <source>Moves the keys to the score, bar by bar and note by note; F6 comes back</source>
+        <translation>Lleva el teclado a la partitura, compás a compás y nota a nota; F6 vuelve</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -634,6 +638,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>The text as notes on a staff, as Go! plays it</source>
         <translation>El texto como notas en un pentagrama, tal como lo toca ¡Adelante!</translation>
     </message>
+    <message>
+        <source>Bars</source>
+        <translation>Compases</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -749,6 +757,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Italian (do re mi fa sol la si)</source>
         <translation>I&amp;taliano (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Score</source>
+        <translation>&amp;Ir a la partitura</translation>
     </message>
 </context>
 <context>
@@ -963,6 +975,65 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
         <translation>Compás %1, tiempo %2: %3. Carácter %4 de %5.</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreWords</name>
+    <message>
+        <source>thirty-second</source>
+        <translation>fusa</translation>
+    </message>
+    <message>
+        <source>sixteenth</source>
+        <translation>semicorchea</translation>
+    </message>
+    <message>
+        <source>eighth</source>
+        <translation>corchea</translation>
+    </message>
+    <message>
+        <source>quarter</source>
+        <translation>negra</translation>
+    </message>
+    <message>
+        <source>half</source>
+        <translation>blanca</translation>
+    </message>
+    <message>
+        <source>whole</source>
+        <translation>redonda</translation>
+    </message>
+    <message>
+        <source>whole-bar rest</source>
+        <translation>silencio de compás</translation>
+    </message>
+    <message>
+        <source>%1 rest</source>
+        <translation>silencio de %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, tied</source>
+        <translation>%1, ligada</translation>
+    </message>
+    <message>
+        <source>no key, 4/4</source>
+        <translation>sin tonalidad, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 minor, 4/4</source>
+        <translation>tonalidad de %1 menor, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 major, 4/4</source>
+        <translation>tonalidad de %1 mayor, 4/4</translation>
+    </message>
+    <message>
+        <source>Bar %1: %2</source>
+        <translation>Compás %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -432,6 +432,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>Note names in Italian solfège</source>
         <translation>Noms des notes en solfège italien</translation>
     </message>
+    <message>
+        <source>Moves the keys to the score, bar by bar and note by note; F6 comes back</source>
+        <translation>Porte le clavier sur la partition, mesure par mesure et note par note ; F6 revient</translation>
+    </message>
 </context>
 <context>
     <name>MidiDialog</name>
@@ -634,6 +638,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>The text as notes on a staff, as Go! plays it</source>
         <translation>Le texte en notes sur une portée, tel que Jouer ! le joue</translation>
     </message>
+    <message>
+        <source>Bars</source>
+        <translation>Mesures</translation>
+    </message>
 </context>
 <context>
     <name>Snapshot</name>
@@ -749,6 +757,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>&amp;Italian (do re mi fa sol la si)</source>
         <translation>&amp;Italien (do re mi fa sol la si)</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Score</source>
+        <translation>A&amp;ller à la partition</translation>
     </message>
 </context>
 <context>
@@ -963,6 +975,65 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1, beat %2: %3. Character %4 of %5.</source>
         <translation>Mesure %1, temps %2 : %3. Caractère %4 sur %5.</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreWords</name>
+    <message>
+        <source>thirty-second</source>
+        <translation>triple croche</translation>
+    </message>
+    <message>
+        <source>sixteenth</source>
+        <translation>double croche</translation>
+    </message>
+    <message>
+        <source>eighth</source>
+        <translation>croche</translation>
+    </message>
+    <message>
+        <source>quarter</source>
+        <translation>noire</translation>
+    </message>
+    <message>
+        <source>half</source>
+        <translation>blanche</translation>
+    </message>
+    <message>
+        <source>whole</source>
+        <translation>ronde</translation>
+    </message>
+    <message>
+        <source>whole-bar rest</source>
+        <translation>pause d’une mesure</translation>
+    </message>
+    <message>
+        <source>%1 rest</source>
+        <translation>silence de %1</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, tied</source>
+        <translation>%1, liée</translation>
+    </message>
+    <message>
+        <source>no key, 4/4</source>
+        <translation>sans tonalité, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 minor, 4/4</source>
+        <translation>tonalité de %1 mineur, 4/4</translation>
+    </message>
+    <message>
+        <source>key %1 major, 4/4</source>
+        <translation>tonalité de %1 majeur, 4/4</translation>
+    </message>
+    <message>
+        <source>Bar %1: %2</source>
+        <translation>Mesure %1 : %2</translation>
     </message>
 </context>
 </TS>

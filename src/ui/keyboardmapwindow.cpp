@@ -1,5 +1,7 @@
 #include "keyboardmapwindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -10,7 +12,20 @@
 #include "theme.h"
 #include "tone/keyboardmap.h"
 
+namespace {
+// A screen reader meets the map as a window (and is told when it becomes the active one).
+QAccessibleInterface* mapwindow(const QString& className, QObject* object) {
+    if (className == QLatin1String("KeyboardMapWindow")) return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+}  // namespace
+
 KeyboardMapWindow::KeyboardMapWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool installed = [] {
+        QAccessible::installFactory(mapwindow);
+        return true;
+    }();
+    (void)installed;
     setObjectName(QStringLiteral("keyboardmap"));
     setWindowTitle(tr("Keyboard Map"));
     setAccessibleName(tr("Keyboard map"));

@@ -50,6 +50,7 @@ constexpr std::pair<const char*, const char*> descriptions[]{
     {"mnuwhereami", QT_TRANSLATE_NOOP("MenuDescriptions", "Says the bar, the beat and the note of the caret, or of the note playing")},
     {"mnuview", QT_TRANSLATE_NOOP("MenuDescriptions", "The score, the size of the text and the colours")},
     {"mnuscore", QT_TRANSLATE_NOOP("MenuDescriptions", "Shows the text as notes on a staff in a window of its own")},
+    {"mnugotoscore", QT_TRANSLATE_NOOP("MenuDescriptions", "Moves the keys to the score, bar by bar and note by note; F6 comes back")},
     {"mnuzoomin", QT_TRANSLATE_NOOP("MenuDescriptions", "Makes the text larger")},
     {"mnuzoomout", QT_TRANSLATE_NOOP("MenuDescriptions", "Makes the text smaller")},
     {"mnuactualsize", QT_TRANSLATE_NOOP("MenuDescriptions", "Shows the text at its actual size")},

@@ -41,11 +41,22 @@ public:
     // The score's flow across the view's width, made again if the score or the width changed.
     const ScoreFlow& flow();
 
+    // The bar and the note or rest the keys have reached (Up and Down by bar, Left and Right
+    // by note, Home and End; Enter puts the caret at its character; F6 and Escape go back to
+    // the text), for a screen reader.
+    std::size_t currentbar() const { return currentbar_; }
+    std::size_t currentevent() const { return currentevent_; }
+    bool onevent() const { return onevent_; }
+    // Where a bar or an event is drawn in the viewport.
+    QRect barrect(std::size_t bar);
+    QRect eventrect(EventAt event);
 signals:
     // A note or rest was clicked: the character that plays it.
     void clicked(std::size_t character);
     // The window was closed.
     void closed();
+    // F6 or Escape: the keys go back to the text.
+    void leave();
 
 protected:
     bool event(QEvent* event) override;
@@ -54,10 +65,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     ScoreInk ink() const;
     void reachable(const QRectF& rect);
+    // Moves the keys' place and tells a screen reader of the bar or the note now there.
+    void reach(std::size_t bar, std::size_t event, bool onevent);
     QPoint scrolled() const;
 
     const Tuning& tuning_;
@@ -71,4 +86,6 @@ private:
     double space_ = 7;
     int highlighted_ = -1;
     std::size_t caret_ = 0;
+    std::size_t currentbar_ = 0, currentevent_ = 0;
+    bool onevent_ = false;
 };

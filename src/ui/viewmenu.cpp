@@ -25,6 +25,7 @@ QAction* additem(QMenu& menu, const char* name, const QString& caption, const QL
 ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent), text_(text), actual_(text.font()) {
     mnuscore = additem(view, "mnuscore", tr("&Score"));
     mnuscore->setCheckable(true);
+    mnugotoscore = additem(view, "mnugotoscore", tr("&Go to Score"), {QKeySequence(Qt::Key_F6)});
     view.addSeparator();
     // Ctrl+= too: on most keyboards + needs Shift.
     mnuzoomin = additem(view, "mnuzoomin", tr("Zoom &In"),
@@ -66,6 +67,7 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
         save();
         emit scoretoggled(shown);
     });
+    connect(mnugotoscore, &QAction::triggered, this, &ViewMenu::scorefocus);
     connect(mnuzoomin, &QAction::triggered, this, [this] { step(1); });
     connect(mnuzoomout, &QAction::triggered, this, [this] { step(-1); });
     connect(mnuactualsize, &QAction::triggered, this, [this] { setzoom(100); });

@@ -42,6 +42,8 @@ signals:
     void scoretoggled(bool shown);
     // View ▸ Note Names changed the names notes are given.
     void namingchanged();
+    // View ▸ Go to Score: the keys go to the score window, or back to the text.
+    void scorefocus();
 
 public:
 
@@ -56,6 +58,6 @@ private:
     int zoom_ = 100;
     Theme theme_ = Theme::System;
     QSettings* settings_ = nullptr;
-    QAction *mnuscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
+    QAction *mnuscore, *mnugotoscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
     std::array<QAction*, 6> mnunames_{};
 };

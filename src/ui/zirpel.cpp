@@ -168,6 +168,7 @@ void Zirpel::buildmenus() {
     view->menuAction()->setObjectName(QStringLiteral("mnuview"));
     view_ = new ViewMenu(*view, *Text1, this);
     connect(view_, &ViewMenu::scoretoggled, this, &Zirpel::showscore);
+    connect(view_, &ViewMenu::scorefocus, this, &Zirpel::gotoscore);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));

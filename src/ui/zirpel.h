@@ -162,6 +162,8 @@ private:
     void showscore(bool shown);
     void savescoreplace();
     void showcaretinscore();
+    // The keys go to the score window (shown if it was not); F6 there brings them back.
+    void gotoscore();
     void putcaret(std::size_t character);
     void showposition(int position);
     static QString droppedfile(const QMimeData* data);

@@ -29,6 +29,10 @@ void Zirpel::showscore(bool shown) {
         score_->setzoom(view_->zoom());
         connect(view_, &ViewMenu::zoomed, score_, &ScoreView::setzoom);
         connect(score_, &ScoreView::clicked, this, &Zirpel::putcaret);
+        connect(score_, &ScoreView::leave, this, [this] {
+            activateWindow();
+            Text1->setFocus();
+        });
         connect(score_, &ScoreView::closed, this, [this] {
             savescoreplace();
             view_->setscoreshown(false);
@@ -43,6 +47,17 @@ void Zirpel::showscore(bool shown) {
     showcaretinscore();
     score_->sethighlight(playingcharacter());
     score_->show();
+}
+
+void Zirpel::gotoscore() {
+    if (!score_ || !score_->isVisible()) {
+        view_->setscoreshown(true);
+        showscore(true);
+    }
+    if (!score_) return;
+    score_->activateWindow();
+    score_->raise();
+    score_->setFocus();
 }
 
 void Zirpel::savescoreplace() {

@@ -2,7 +2,8 @@
 """The program as a blind player meets it, through Orca itself: Orca runs against the
 program's window with a private session and accessibility bus, and its debug log (every
 SPEECH OUTPUT and BRAILLE LINE) is read. The braille line follows Go!, Where Am I is spoken
-with the right bar and beat in English and German.
+with the right bar and beat in English and German, and the score's bars and notes are read in
+words.
 
 Needs a display (scripts/with-test-services.sh), at-spi2-core, orca, speech-dispatcher and
 xdotool (scripts/install-deps.sh test). Fails, saying why, when one of them is missing.
@@ -102,13 +103,13 @@ def window_of(program):
     return wait_for(found, 30, "the program's window did not show")
 
 
-def run(language, env, text):
+def run(language, env, text, score=False):
     home = tempfile.mkdtemp(dir=work)
     # At a quarter of the tempo each character is heard 400 ms: long enough for Orca to follow
     # however late it is woken on a busy machine.
     os.makedirs(os.path.join(home, ".config", "zirpeleditor"))
     with open(os.path.join(home, ".config", "zirpeleditor", "zirpeleditor.conf"), "w") as settings:
-        settings.write("[play]\ntempo=25\n")
+        settings.write("[play]\ntempo=25\n" + ("[view]\nscore=true\n" if score else ""))
     tune = os.path.join(home, "tune.txt")
     with open(tune, "w") as file:
         file.write(text)
@@ -143,7 +144,7 @@ try:
     orca = Orca(env)
 
     # English: Go! with the braille line following it, then Where Am I on the fourth letter.
-    program = run("en", env, "qwertyuiop")
+    program = run("en", env, "qwertyuiop", score=True)
     xdotool("key", "ctrl+g")
     time.sleep(10 * 0.4 + 2.0)
     xdotool("key", "ctrl+Home")
@@ -153,6 +154,11 @@ try:
         time.sleep(0.3)
     xdotool("key", "ctrl+i")
     orca.waitforspeech("Character 4 of 10.", "Where Am I was not spoken in English")
+    # View ▸ Go to Score (F6): the score's first bar is read in words, then a note of it.
+    xdotool("key", "F6")
+    orca.waitforspeech("Bar 1: A 2 sixteenth, A sharp 2 sixteenth, B 2 sixteenth", "the score's first bar was not read")
+    xdotool("key", "Right")
+    orca.waitforspeech("A 2 sixteenth'", "the score's first note was not read")
     stop(program)
 
     # German: Where Am I at the end of the text, in German.
@@ -187,4 +193,4 @@ if failures:
     print("Orca's log: " + os.path.join(work, "orca.log"))
     sys.exit(1)
 shutil.rmtree(work, ignore_errors=True)
-print("PASS: Orca brailles the note Go! plays, speaks Where Am I in English and German")
+print("PASS: Orca brailles the note Go! plays, speaks Where Am I in English and German, reads the score's bars")
