@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <QDir>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include "support/machineguards.h"
 #include "support/soundfile.h"
 #include "ui/scoreview.h"
+#include "ui/readablestyle.h"
 #include "ui/zirpel.h"
 #include "ui/theme.h"
 #include <QAccessible>
@@ -1025,6 +1027,42 @@ private slots:
 
     // Every theme keeps the text and the playing note's highlight readable (4.5 : 1), as
     // measured on the window's own pixels; the form's red back stays; the theme is remembered.
+    // Every control can be seen: in each theme the check boxes and radio buttons of the menus,
+    // checked or not, stand at least 3 : 1 against the menu, measured on the menu's own pixels.
+    void controlsareseenineverytheme() {
+        ReadableStyle style;
+        for (const Theme theme : {Theme::Light, Theme::Dark, Theme::System}) {
+            QMenu menu;
+            menu.setStyle(&style);
+            menu.setPalette(paletteof(theme, QApplication::palette()));
+            QActionGroup group(&menu);
+            QList<QAction*> items;
+            for (const char* caption : {"unchecked", "checked", "one", "other"}) {
+                QAction* each = menu.addAction(QString::fromLatin1(caption));
+                each->setCheckable(true);
+                items << each;
+            }
+            items[1]->setChecked(true);
+            group.addAction(items[2]);
+            group.addAction(items[3]);
+            items[2]->setChecked(true);
+            menu.popup(QPoint(0, 0));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            const QImage image = menu.grab().toImage();
+            const QColor back = menu.palette().color(QPalette::Window);
+            for (QAction* each : items) {
+                // The indicator is left of the caption: the strongest contrast there.
+                const QRect row = menu.actionGeometry(each);
+                double best = 1;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x < row.left() + row.height(); ++x)
+                        best = std::max(best, contrastratio(image.pixelColor(QPoint(x, y) * image.devicePixelRatio()), back));
+                QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1").arg(each->text()).arg(int(theme)).arg(best)));
+            }
+            menu.close();
+        }
+    }
+
     void themesarereadable_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("dark");

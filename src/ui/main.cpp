@@ -15,11 +15,14 @@
 #include "sound/devicetoneservice.h"
 #include "qtdialogs.h"
 #include "translations.h"
+#include "readablestyle.h"
 #include "zirpel.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zirpeleditor"));
+    // Check boxes and radio buttons that can be seen in every theme.
+    QApplication::setStyle(new ReadableStyle());
     installtranslations(app, translationfolders());
     QApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
     QApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
