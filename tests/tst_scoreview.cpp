@@ -58,8 +58,7 @@ private slots:
     void thefontholdstheglyphsmeant() {
         const QRawFont raw(MusicFont::get().file(), 1000);
         QVERIFY(raw.isValid());
-        const QString letters = QStringLiteral("GFHSfnrRuduDe");
-        for (int glyph = 0; glyph <= int(MusicFont::Glyph::Eight); ++glyph) {
+        for (int glyph = 0; glyph < glyphcount; ++glyph) {
             const auto which = MusicFont::Glyph(glyph);
             const QList<quint32> indexes = raw.glyphIndexesForString(MusicFont::text(which));
             QVERIFY(indexes.size() == 1 && indexes[0] != 0);
@@ -69,7 +68,7 @@ private slots:
             const QRectF found(box.x() / 250, box.y() / 250, box.width() / 250, box.height() / 250);
             QVERIFY2(std::abs(found.left() - expected.left()) < 0.02 && std::abs(found.top() - expected.top()) < 0.02 &&
                          std::abs(found.width() - expected.width()) < 0.02 && std::abs(found.height() - expected.height()) < 0.02,
-                     qPrintable(QStringLiteral("glyph %1: %2 %3 %4 %5").arg(letters[glyph]).arg(found.left()).arg(found.top()).arg(found.width()).arg(found.height())));
+                     qPrintable(QStringLiteral("glyph %1: %2 %3 %4 %5").arg(glyph).arg(found.left()).arg(found.top()).arg(found.width()).arg(found.height())));
         }
     }
 
