@@ -24,6 +24,7 @@
 #include "support/machineguards.h"
 #include "support/soundfile.h"
 #include "ui/scoreview.h"
+#include "ui/qtdialogs.h"
 #include "ui/readablestyle.h"
 #include "ui/zirpel.h"
 #include "ui/theme.h"
@@ -1027,6 +1028,24 @@ private slots:
 
     // Every theme keeps the text and the playing note's highlight readable (4.5 : 1), as
     // measured on the window's own pixels; the form's red back stays; the theme is remembered.
+    // The question about kept work is not answered by a letter typed alone (a player who
+    // starts typing a tune would delete the kept copy with d): only with Alt, or Escape.
+    void recoverquestionneedsalt() {
+        QtDialogs dialogs;
+        dialogs.setparent(&w());
+        auto answer = [&](QList<QPair<int, Qt::KeyboardModifiers>> keys) {
+            QTimer::singleShot(200, this, [keys] {
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(box);
+                for (const auto& [key, modifiers] : keys) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key), modifiers);
+            });
+            return dialogs.askrecover(file("kept.txt"), QDateTime::currentDateTime());
+        };
+        QCOMPARE(answer({{Qt::Key_D, Qt::NoModifier}, {Qt::Key_R, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}}),
+                 Dialogs::RecoverAnswer::Later);
+        QCOMPARE(answer({{Qt::Key_D, Qt::AltModifier}}), Dialogs::RecoverAnswer::Discard);
+    }
+
     // Every control can be seen: in each theme the check boxes and radio buttons of the menus,
     // checked or not, stand at least 3 : 1 against the menu, measured on the menu's own pixels.
     void controlsareseenineverytheme() {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -96,6 +97,23 @@ QString describekept(const QString& filename, const QDateTime& taken, QString* w
 }
 }  // namespace
 
+namespace {
+// A message box answers a button's letter typed alone; a player who starts by typing a tune
+// must not answer a question about kept work by it. Letters need Alt there.
+class LettersNeedAlt : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+            if (plain && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
 Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDateTime& taken) {
     QString when;
     const QString what = describekept(filename, taken, &when);
@@ -110,6 +128,9 @@ Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDat
     QPushButton* later = box.addButton(tr("&Later"), QMessageBox::RejectRole);
     box.setDefaultButton(recover);
     box.setEscapeButton(later);
+    LettersNeedAlt letters;
+    box.installEventFilter(&letters);
+    for (QPushButton* button : {recover, discard, later}) button->installEventFilter(&letters);
     box.exec();
     if (box.clickedButton() == recover) return RecoverAnswer::Recover;
     if (box.clickedButton() == discard) return RecoverAnswer::Discard;

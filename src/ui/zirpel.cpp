@@ -178,9 +178,10 @@ void Zirpel::buildmenus() {
 }
 
 QString Zirpel::soundnow() const {
-    // The voice as the Voice menu names it, in the user's language.
+    // The voice as the Voice menu names it, in the user's language (an instrument of the short
+    // list too; one from elsewhere in the font by the font's own name).
     const QString voice = voices_.voice() == Voice::Instrument && voices_.instrument()
-                              ? QString::fromStdString(voices_.instrument()->name)
+                              ? QCoreApplication::translate("Instruments", voices_.instrument()->name.c_str())
                           : voices_.voice() == Voice::Square ? tr("Square")
                                                              : tr("Sine");
     const QString system = soundsystem_ ? soundsystem_() : QString();
