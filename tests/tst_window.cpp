@@ -1028,6 +1028,30 @@ private slots:
 
     // Every theme keeps the text and the playing note's highlight readable (4.5 : 1), as
     // measured on the window's own pixels; the form's red back stays; the theme is remembered.
+    // Settings that cannot be read as numbers (a word, nan, a hand edit) leave the plain
+    // values, not the extremes that 0 would clamp to; a number with a fraction is rounded.
+    void unreadablesettingsleavethedefaults_data() {
+        QTest::addColumn<QString>("tempo");
+        QTest::addColumn<QString>("zoom");
+        QTest::addColumn<int>("tempois");
+        QTest::addColumn<int>("zoomis");
+        QTest::newRow("words") << "abc" << "big" << 100 << 100;
+        QTest::newRow("nan") << "nan" << "inf" << 100 << 100;
+        QTest::newRow("fractions") << "150.7" << "199.6" << 151 << 200;
+    }
+    void unreadablesettingsleavethedefaults() {
+        QFETCH(QString, tempo);
+        QFETCH(QString, zoom);
+        QFETCH(int, tempois);
+        QFETCH(int, zoomis);
+        writefile(file("odd.ini"), QStringLiteral("[play]\ntempo=%1\ntranspose=x\n[view]\nzoom=%2\n").arg(tempo, zoom).toUtf8());
+        QSettings settings(file("odd.ini"), QSettings::IniFormat);
+        w().remember(settings);
+        QCOMPARE(w().performer().tempo(), tempois);
+        QCOMPARE(w().view().zoom(), zoomis);
+        QCOMPARE(act("mnutranspose")->text().remove(u'&'), QStringLiteral("Transpose (0)…"));
+    }
+
     // The question about kept work is not answered by a letter typed alone (a player who
     // starts typing a tune would delete the kept copy with d): only with Alt, or Escape.
     void recoverquestionneedsalt() {

@@ -1,4 +1,5 @@
 #include "mididialog.h"
+#include "storedvalues.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +36,7 @@ MidiChoice MidiChoice::load(const QSettings& settings) {
     MidiChoice choice;
     choice.output = settings.value(QStringLiteral("midi/output"), false).toBool();
     choice.destination = settings.value(QStringLiteral("midi/destination")).toString();
-    choice.channel = std::clamp(settings.value(QStringLiteral("midi/channel"), 1).toInt(), 1, 16);
+    choice.channel = std::clamp(storedint(settings, QStringLiteral("midi/channel"), 1), 1, 16);
     choice.midiOnly = settings.value(QStringLiteral("midi/only"), false).toBool();
     choice.input = settings.value(QStringLiteral("midi/input"), false).toBool();
     choice.source = settings.value(QStringLiteral("midi/source")).toString();

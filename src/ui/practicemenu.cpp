@@ -1,4 +1,5 @@
 #include "practicemenu.h"
+#include "storedvalues.h"
 
 #include <QAction>
 #include <QMenu>
@@ -75,8 +76,8 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
 
 void PracticeMenu::remember(QSettings& settings) {
     // Read before any is set: setting one saves them all.
-    const int tempo = settings.value(tempokey, plaintempo).toInt();
-    const int semitones = settings.value(transposekey, 0).toInt();
+    const int tempo = storedint(settings, tempokey, plaintempo);
+    const int semitones = storedint(settings, transposekey, 0);
     const bool loop = settings.value(loopkey, false).toBool();
     const bool metronome = settings.value(metronomekey, false).toBool();
     const bool follows = settings.value(followkey, false).toBool();

@@ -1,4 +1,5 @@
 #include "viewmenu.h"
+#include "storedvalues.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -78,7 +79,7 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
 }
 
 void ViewMenu::remember(QSettings& settings) {
-    const int zoom = settings.value(zoomkey, 100).toInt();
+    const int zoom = storedint(settings, zoomkey, 100);
     const Theme theme = themenamed(settings.value(themekey).toString());
     const bool score = settings.value(scorekey, false).toBool();
     const NamingChoice naming = namingchoicenamed(settings.value(namingkey).toString());
