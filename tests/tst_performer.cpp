@@ -347,8 +347,8 @@ private slots:
     // The metronome marks a beat every four letter steps of the plain timeline, at any tempo
     // and wherever it falls in a step; switched on during Go! it reaches the steps that can
     // still change. Record! with it loops a beat of clicks, counts in a bar and takes its first
-    // step on the fifth click, at the recording's tempo; Stop! ends the clicks and gives the
-    // Loop back its own setting.
+    // step on the fifth click, at the recording's tempo, after what was typed meanwhile; Stop!
+    // ends the clicks and gives the Loop back its own setting.
     void metronomeandcountin() {
         Rig rig;
         rig.performer.settempo(200);
@@ -375,9 +375,10 @@ private slots:
         const auto firststep = rig.record.starts.back();
         QVERIFY(firststep - std::chrono::steady_clock::now() > 700ms);  // a bar of 800 ms after the first click
         rig.performer.settempo(100);  // the recording keeps its tempo
+        rig.text.content = u"qw";  // typed during the count-in: kept, the steps come after it
         rig.keys.hold('a');
         rig.tick(&Performer::recordtick);
-        QCOMPARE(rig.text.content, std::u16string(u"a"));
+        QCOMPARE(rig.text.content, std::u16string(u"qwa"));
         QCOMPARE(rig.record.heldexactly.back(), 50ms);
         const int stops = rig.tones.stops;
         rig.performer.stop();

@@ -165,6 +165,7 @@ void Performer::record() {
     song_ = text_.text();
     pos_ = static_cast<std::int32_t>(song_.size()) + 1;
     recordtempo_ = tempo_;
+    firststep_ = true;
     // The player hears the keys as they are played, so they keep the quickest way to sound.
     if (!metronome_) {
         recordtimer_.setEnabled(true);
@@ -196,6 +197,13 @@ void Performer::recordtick() {
         }
     }
     recordtimer_.holdfor(stepduration(u'q', recordtempo_));
+    // What was typed during the count-in stays: the steps are added to the text as it is
+    // when the first of them is taken.
+    if (firststep_) {
+        firststep_ = false;
+        song_ = text_.text();
+        pos_ = static_cast<std::int32_t>(song_.size()) + 1;
+    }
     const std::size_t length = pos_ > 0 ? static_cast<std::size_t>(pos_) : 0;
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));

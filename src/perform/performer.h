@@ -88,4 +88,5 @@ private:
     static constexpr auto placepoll = std::chrono::milliseconds(10);
     ToneService::Clock::time_point promised_{};
     bool anchored_ = false;
+    bool firststep_ = false;  // the recording's first step is still to come
 };
