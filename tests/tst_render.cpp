@@ -244,20 +244,31 @@ private slots:
         if (fifo) QFile::remove(path);
     }
 
-    // A disk that fills while the sound is written: the reason is said, nothing is left
-    // behind, and a file already there is as it was.
+    // A disk that fills while the file is written, in every format and at any point: the
+    // reason is said, nothing is left behind, and a file already there is as it was.
+    void afulldiskissaid_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("size");
+        for (const char* format : {"wav", "flac", "ogg", "mp3"})
+            for (const char* size : {"4k", "40k", "200k"}) QTest::addRow("%s, %s", format, size) << format << size;
+        for (const char* format : {"mid", "musicxml", "pdf"}) QTest::addRow("%s, 4k", format) << format << "4k";
+        QTest::newRow("musicxml, 40k") << "musicxml" << "40k";
+    }
     void afulldiskissaid() {
+        QFETCH(QString, format);
+        QFETCH(QString, size);
         const QString mountpoint = dir_.filePath(QStringLiteral("tiny"));
         QVERIFY(QDir().mkpath(mountpoint));
-        const TmpfsMount tiny(QFile::encodeName(mountpoint), "size=200k");
+        const TmpfsMount tiny(QFile::encodeName(mountpoint), QByteArray("size=") + size.toLatin1());
         ZIRPEL_REQUIRE(tiny.mounted(), QStringLiteral("mounting a tmpfs (needs root)"));
-        writefile(mountpoint + QStringLiteral("/out.wav"), "the old file");
+        const QString out = mountpoint + QStringLiteral("/out.") + format;
+        writefile(out, "the old file");
         writefile(file("long.txt"), QByteArray(2000, 'q'));
-        const Run run = render({file("long.txt"), QStringLiteral("-o"), mountpoint + QStringLiteral("/out.wav")});
+        const Run run = render({file("long.txt"), QStringLiteral("-o"), out});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.error.contains(QStringLiteral("No space left on device")), qPrintable(run.error));
-        QCOMPARE(bytesof(mountpoint + QStringLiteral("/out.wav")), QByteArray("the old file"));
-        QCOMPARE(QDir(mountpoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.wav")});
+        QCOMPARE(bytesof(out), QByteArray("the old file"));
+        QCOMPARE(QDir(mountpoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.") + format});
     }
 
     void errors_data() {

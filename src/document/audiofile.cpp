@@ -80,11 +80,18 @@ sf_count_t seekto(sf_count_t offset, int whence, void* user) {
 sf_count_t readfrom(void*, sf_count_t, void*) { return 0; }  // written only
 // A short write (the disk filled part way) is tried again for the rest, whose failure then
 // says why.
+// The first failure is kept on the device: a seek after it (the encoder's, as it closes)
+// clears the device's own error.
+constexpr char writefailure[] = "zirpelwritefailure";
 sf_count_t writeto(const void* data, sf_count_t bytes, void* user) {
+    QIODevice& device = deviceof(user);
     sf_count_t done = 0;
     while (done < bytes) {
-        const qint64 written = deviceof(user).write(static_cast<const char*>(data) + done, bytes - done);
-        if (written <= 0) break;
+        const qint64 written = device.write(static_cast<const char*>(data) + done, bytes - done);
+        if (written <= 0) {
+            if (!device.property(writefailure).isValid()) device.setProperty(writefailure, device.errorString());
+            break;
+        }
         done += written;
     }
     return done;
@@ -198,7 +205,8 @@ bool AudioWriter::commit() {
     }
     if (t.file) {
         if (t.file->commit()) return true;
-        t.error = t.file->errorString();
+        t.error = deviceerror(t);
+        if (t.error.isEmpty()) t.error = t.file->errorString();
         return false;
     }
     // Standard output or the special file: the complete spool, in one pass.
@@ -227,6 +235,8 @@ QString AudioWriter::error() const { return target_->error; }
 // What the file said when a write failed ("No space left on device"): libsndfile reports
 // its own state only, which knows nothing of it.
 QString AudioWriter::deviceerror(const Target& t) {
+    const QVariant failure = t.device()->property(writefailure);
+    if (failure.isValid()) return failure.toString();
     const auto* file = qobject_cast<const QFileDevice*>(t.device());
     return file && file->error() != QFileDevice::NoError ? file->errorString() : QString();
 }

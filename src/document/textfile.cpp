@@ -126,6 +126,16 @@ QByteArray encodetextfile(const QString& text, LineBreaks linebreaks) {
     return encodetext(lf);
 }
 
+bool writeall(QIODevice& device, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) return false;
+        done += written;
+    }
+    return true;
+}
+
 bool writetextfile(const QString& path, const QByteArray& bytes, QString* error) {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
@@ -140,7 +150,7 @@ bool writetextfile(const QString& path, const QByteArray& bytes, QString* error)
     // fails only when commit() flushes, and that failure does not stop the commit from
     // replacing the old file with the truncated new one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!writeall(file, bytes) || !file.flush()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return fail(why);

@@ -39,6 +39,10 @@ ReadResult readtextstream(QIODevice& device);
 // The bytes of a file holding `text` (CR LF line breaks), with the given line-break style.
 QByteArray encodetextfile(const QString& text, LineBreaks linebreaks);
 
+// Writes all of `bytes`: a short write (a disk filling part way) is tried again for the rest,
+// whose failure then says why on the device.
+bool writeall(QIODevice& device, const QByteArray& bytes);
+
 // Replaces the file atomically: on any failure the previous file stays as it was, and
 // `error` (when given) says why. A file without any write permission is refused, even for a
 // user who could override it.

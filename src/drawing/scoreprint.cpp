@@ -86,7 +86,14 @@ bool writescorepdf(const EngravedScore& score, const QString& title, const QStri
         error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // A short write (a disk filling part way) is tried again for the rest, whose failure says why.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) break;
+        done += written;
+    }
+    if (done < bytes.size() || !file.commit()) {
         error = file.errorString();
         file.cancelWriting();
         return false;
