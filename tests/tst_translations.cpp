@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QLibraryInfo>
 #include <QtTest>
+#include <random>
 
 #include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "ui/translations.h"
+#include "support/files.h"
 #include "ui/zirpel.h"
 
 // The window in the user's language: the program's translations and Qt's own, chosen by the
@@ -90,6 +93,49 @@ private slots:
         QDialogButtonBox buttons(QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
         QVERIFY2(window.help().abouttext().contains(sine), qPrintable(window.help().abouttext()));
+    }
+
+    // A damaged translation file (its header intact, bytes changed anywhere after it) is
+    // refused or read safely: the window is made in English or in what is left, never a
+    // crash. Whole files, the program's and Qt's, are taken.
+    void adamagedtranslationisrefused() {
+        const QString folder = QStringLiteral(ZIRPEL_TRANSLATIONS);
+        QByteArray whole;
+        for (const QString& language : {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es")}) {
+            QFile file(folder + QStringLiteral("/zirpeleditor_") + language + QStringLiteral(".qm"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(wellformedtranslation(bytes), qPrintable(language));
+            if (language == QStringLiteral("de")) whole = bytes;
+        }
+        QFile qt(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"));
+        if (qt.open(QIODevice::ReadOnly)) QVERIFY(wellformedtranslation(qt.readAll()));
+        QVERIFY(!wellformedtranslation(whole.left(whole.size() / 2)));
+        QTemporaryDir damaged;
+        std::mt19937 random(42);
+        int refused = 0;
+        for (int round = 0; round < 60; ++round) {
+            QByteArray bytes = whole;
+            // Two hundred bytes changed, or three runs of twenty.
+            if (round % 2 == 0) {
+                for (int i = 0; i < 200; ++i)
+                    bytes[std::uniform_int_distribution<int>(16, int(bytes.size()) - 1)(random)] = char(random());
+            } else {
+                for (int run = 0; run < 3; ++run) {
+                    const int at = std::uniform_int_distribution<int>(16, int(bytes.size()) - 21)(random);
+                    for (int i = 0; i < 20; ++i) bytes[at + i] = char(random());
+                }
+            }
+            writefile(damaged.filePath(QStringLiteral("zirpeleditor_de.qm")), bytes);
+            refused += !wellformedtranslation(bytes);
+            uninstall();
+            installtranslations(*QCoreApplication::instance(), {damaged.path()}, QLocale(QStringLiteral("de_DE")));
+            QtKeyState keys;
+            Zirpel window(tones_, keys, dialogs_);
+            QCOMPARE(menucaptions(window).size(), 6);
+            (void)window.help().abouttext();
+        }
+        QVERIFY(refused > 0);
     }
 
     // No translation for the language, or one that cannot be read: English.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QStringList>
 
@@ -11,6 +12,10 @@ class QCoreApplication;
 // whose file cannot be read, leaves the English texts. True when the program's texts are
 // translated.
 bool installtranslations(QCoreApplication& app, const QStringList& folders, const QLocale& locale = QLocale());
+
+// Whether the bytes are a whole translation file (.qm): every block, context and message
+// within the file. A damaged one would be read past its end.
+bool wellformedtranslation(const QByteArray& bytes);
 
 // Where the program's translations are: beside the program in its build folder, and where
 // it is installed.
