@@ -578,6 +578,30 @@ private slots:
         QCOMPARE(text(), QStringLiteral("new"));
     }
 
+    // Two windows on one file: the second to save is told that the first saved a change there
+    // meanwhile, and overwrites it only when asked to; saving again after its own save asks
+    // nothing.
+    void savedoesnotlosewhatanotherwindowsaved() {
+        writefile(file("shared.txt"), "qwe");
+        dialogs_.filenames << file("shared.txt");
+        act("mnuopen")->trigger();
+        settext(QStringLiteral("qwe BBB"));
+        writefile(file("shared.txt"), "qwe AAA");  // the other window's save
+        dialogs_.confirmanswers = {false};
+        act("mnusave")->trigger();
+        QCOMPARE(dialogs_.warnings.size(), 1);
+        QVERIFY2(dialogs_.warnings.last().contains(QStringLiteral("changed by another program")), qPrintable(dialogs_.warnings.last()));
+        QCOMPARE(bytesof(file("shared.txt")), QByteArray("qwe AAA"));
+        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
+        dialogs_.confirmanswers = {true};
+        act("mnusave")->trigger();
+        QCOMPARE(bytesof(file("shared.txt")), QByteArray("qwe BBB"));
+        settext(QStringLiteral("qwe BBB CCC"));
+        act("mnusave")->trigger();
+        QCOMPARE(dialogs_.warnings.size(), 2);  // no question for its own file
+        QCOMPARE(bytesof(file("shared.txt")), QByteArray("qwe BBB CCC"));
+    }
+
     void savetoafulldisksays() {
         writefile(file("full.txt"), "old");
         settext(QString(4000, u'z'));

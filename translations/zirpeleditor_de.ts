@@ -57,6 +57,12 @@ Sie wird als Text gezeigt. Unverändert gespeichert, bleibt die Datei, wie sie i
         <source>The score could not be printed</source>
         <translation>Die Partitur konnte nicht gedruckt werden</translation>
     </message>
+    <message>
+        <source>%1 was changed by another program since it was opened or saved here.
+Saving replaces that change with this text. Save it anyway?</source>
+        <translation>%1 wurde von einem anderen Programm geändert, seit es hier geöffnet oder gespeichert wurde.
+Speichern ersetzt diese Änderung durch diesen Text. Trotzdem speichern?</translation>
+    </message>
 </context>
 <context>
     <name>HelpMenu</name>

@@ -57,6 +57,12 @@ Se muestra como texto. Guardarlo sin cambios conserva el archivo tal cual; guard
         <source>The score could not be printed</source>
         <translation>No se pudo imprimir la partitura</translation>
     </message>
+    <message>
+        <source>%1 was changed by another program since it was opened or saved here.
+Saving replaces that change with this text. Save it anyway?</source>
+        <translation>Otro programa ha cambiado %1 desde que se abrió o guardó aquí.
+Guardar reemplaza ese cambio con este texto. ¿Guardarlo de todos modos?</translation>
+    </message>
 </context>
 <context>
     <name>HelpMenu</name>

@@ -57,6 +57,12 @@ Il est affiché comme du texte. L’enregistrer sans modification garde le fichi
         <source>The score could not be printed</source>
         <translation>La partition n’a pas pu être imprimée</translation>
     </message>
+    <message>
+        <source>%1 was changed by another program since it was opened or saved here.
+Saving replaces that change with this text. Save it anyway?</source>
+        <translation>%1 a été modifié par un autre programme depuis qu’il a été ouvert ou enregistré ici.
+Enregistrer remplace cette modification par ce texte. L’enregistrer quand même ?</translation>
+    </message>
 </context>
 <context>
     <name>HelpMenu</name>

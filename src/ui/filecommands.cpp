@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <QPrinter>
@@ -29,6 +30,7 @@ bool FileCommands::load(const QString& path) {
     text_.setText(result.text.toStdU16String());
     savedtext_ = text_.text();
     savedbytes_ = result.bytes;
+    savedpath_ = path;
     settled();
     if (!result.looksLikeText) dialogs_.showmessage(nottextmessage(QFileInfo(path).fileName()));
     return true;
@@ -65,14 +67,30 @@ bool FileCommands::write() {
                                  : encodetextfile(QString::fromStdU16String(text), linebreaks_);
     // Recording and pasting can grow a text past what Open accepts.
     if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning())) return false;
+    // Another program (a second window of this one) saved the file meanwhile: its change is
+    // not overwritten unasked.
+    if (changedelsewhere() && !dialogs_.confirmsave(changedelsewherewarning(QFileInfo(dialog_.FileName).fileName()))) {
+        dialogs_.showmessage(notsavedmessage());
+        return false;
+    }
     if (!writetextfile(dialog_.FileName, bytes)) {
         dialogs_.showmessage(notsavedmessage());
         return false;
     }
     savedtext_ = text;
     savedbytes_ = bytes;
+    savedpath_ = dialog_.FileName;
     settled();
     return true;
+}
+
+bool FileCommands::changedelsewhere() const {
+    // Only a file this window read or wrote, under the name it has now.
+    if (!savedbytes_ || savedpath_ != dialog_.FileName) return false;
+    QFile file(dialog_.FileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+    if (file.size() != savedbytes_->size()) return true;
+    return file.readAll() != *savedbytes_;
 }
 
 bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent, Mode scale) {

@@ -23,6 +23,12 @@ inline QString toolongtosavewarning() {
                                        "This text is longer than 32Kb: once saved, the file will not open again in "
                                        "this program.\nSave it anyway?");
 }
+inline QString changedelsewherewarning(const QString& name) {
+    return QCoreApplication::translate("FileCommands",
+                                       "%1 was changed by another program since it was opened or saved here.\n"
+                                       "Saving replaces that change with this text. Save it anyway?")
+        .arg(name);
+}
 // A file that could not be read, and why.
 inline QString cannotopenmessage(const QString& name, const QString& why) {
     return QCoreApplication::translate("FileCommands", "Cannot open %1: %2.").arg(name, why);
@@ -76,6 +82,8 @@ public:
     bool maydiscard();
 
 private:
+    // The file on disk is no longer what this window last read or wrote there.
+    bool changedelsewhere() const;
     bool load(const QString& path);
     QString title() const;
     bool write();
@@ -95,5 +103,6 @@ private:
     std::optional<QByteArray> savedbytes_;
     std::function<void()> settled_;
     QString exportname_;
+    QString savedpath_;  // where savedbytes_ are on disk
     LineBreaks linebreaks_ = LineBreaks::CrLf;
 };
