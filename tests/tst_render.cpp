@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <cmath>
 
 #include "support/audioanalysis.h"
+#include "document/textfile.h"
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/required.h"
@@ -29,6 +32,27 @@ class TestRender : public QObject {
     }
 
 private slots:
+    // A file whose name is not UTF-8 text (a byte 0xff in it) is read by its very bytes, as
+    // the command line gives them; the window, which keeps names as text, says why it cannot.
+    void anamethatisnotutf8() {
+        const QByteArray name = QFile::encodeName(dir_.path()) + QByteArray("/odd\xffname.txt");
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "qwe", 3) == 3);
+        ::close(fd);
+        // A command line holds bytes; a QProcess's arguments are text: a script carries them.
+        writefile(file("run.sh"), "exec \"$1\" '" + name + "' -o \"$2\"\n");
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), {file("run.sh"), QStringLiteral(ZIRPELRENDER), file("odd.wav")});
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QVERIFY(QFileInfo(file("odd.wav")).size() > 1000);
+        const ReadResult read = readtextfile(QFile::decodeName(name));
+        QCOMPARE(read.status, ReadStatus::Failed);
+        QVERIFY2(read.error.contains(QStringLiteral("not UTF-8")), qPrintable(read.error));
+        ::unlink(name.constData());  // a name the temporary folder cannot spell to remove it
+    }
+
     // The score as PDF, by the extension, by --format (to standard output too): a PDF of the
     // score's pages, titled after the text file, with no display to draw on.
     void writesthescoreaspdf() {

@@ -39,7 +39,11 @@ ReadResult readtextfile(const QString& path) {
     // Checked before opening: opening a FIFO for reading would block until a writer came.
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.error = QCoreApplication::translate("TextFile", "there is no such file");
+        // A name whose bytes are not UTF-8 text reaches here with stand-ins for them: the
+        // file may well be there, under a name this program cannot spell.
+        result.error = path.contains(QChar::ReplacementCharacter)
+                           ? QCoreApplication::translate("TextFile", "its name is not UTF-8 text, which the program cannot open by name")
+                           : QCoreApplication::translate("TextFile", "there is no such file");
         return result;
     }
     if (!info.isFile()) {

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -98,6 +100,36 @@ int listvoices(const std::string& fontPath, bool named) {
         std::printf("%-8s %s\n", place.c_str(), preset.name.c_str());
     }
     return 0;
+}
+
+// The bytes of the command-line argument that reads as `argument`: a file's name as given,
+// even where it is not UTF-8 text (which a QString cannot hold).
+QByteArray rawargument(int argc, char* argv[], const QString& argument) {
+    for (int i = argc - 1; i > 0; --i)
+        if (QString::fromLocal8Bit(argv[i]) == argument) return QByteArray(argv[i]);
+    return {};
+}
+
+// A regular file named by raw bytes, read as any other.
+ReadResult readnativename(const QByteArray& name) {
+    ReadResult result;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return result;
+    }
+    if (status.st_size > maxreadbytes) {
+        ::close(fd);
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return result;
+    }
+    return readtextstream(file);
 }
 
 // Whether the command line asks for a PDF score: only then are fonts and a (screenless)
@@ -260,7 +292,11 @@ int main(int argc, char* argv[]) {
     const QString input = inputs.first();
     const bool fromStdin = input == QStringLiteral("-");
     ReadResult read;
-    if (fromStdin || (!QFileInfo(input).isFile() && isstream(input))) {
+    const QByteArray rawname = rawargument(argc, argv, input);
+    if (!fromStdin && !rawname.isEmpty() && QFile::encodeName(input) != rawname) {
+        // A name that is not UTF-8 text: the file is opened by its very bytes, as given.
+        read = readnativename(rawname);
+    } else if (fromStdin || (!QFileInfo(input).isFile() && isstream(input))) {
         QFile stream;
         if (!fromStdin) stream.setFileName(input);
         const bool opened = fromStdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
