@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 #include <QDir>
 #include <QActionGroup>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -890,7 +893,8 @@ private slots:
                 drawn << QImage(page.filePath());
             return drawn;
         };
-        for (const char* extension : {"wav", "flac", "mid", "musicxml", "pdf"}) {
+        // (Ogg's and Opus's encoders write a new random stream number into every file.)
+        for (const char* extension : {"wav", "flac", "mp3", "mid", "musicxml", "pdf"}) {
             const QString window = file(QByteArray("window.").append(extension).constData());
             const QString render = file(QByteArray("render.").append(extension).constData());
             dialogs_.exportnames << window;
@@ -1127,6 +1131,35 @@ private slots:
                 QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1").arg(each->text()).arg(int(theme)).arg(best)));
             }
             menu.close();
+            // The other controls the window and its dialogs show: each stands out from the
+            // window around it at least as much.
+            QWidget panel;
+            panel.setStyle(&style);
+            panel.setPalette(paletteof(theme, QApplication::palette()));
+            panel.setAutoFillBackground(true);
+            panel.resize(320, 200);
+            auto* button = new QPushButton(QStringLiteral("OK"), &panel);
+            button->setGeometry(10, 10, 80, 30);
+            auto* field = new QLineEdit(&panel);
+            field->setGeometry(10, 50, 120, 26);
+            auto* bar = new QScrollBar(Qt::Horizontal, &panel);
+            bar->setGeometry(10, 90, 200, 16);
+            bar->setRange(0, 10);
+            auto* box = new QCheckBox(QStringLiteral("Loop"), &panel);
+            box->setGeometry(10, 120, 120, 24);
+            for (QWidget* each : panel.findChildren<QWidget*>()) each->setStyle(&style);
+            panel.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            const QImage shot = panel.grab().toImage();
+            const QColor around = panel.palette().color(QPalette::Window);
+            for (QWidget* control : QList<QWidget*>{button, field, bar, box}) {
+                double best = 1;
+                const QRect area = control->geometry();
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        best = std::max(best, contrastratio(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), around));
+                QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1").arg(QString::fromLatin1(control->metaObject()->className())).arg(int(theme)).arg(best)));
+            }
         }
     }
 

@@ -2,9 +2,10 @@
 
 #include <QProxyStyle>
 
-// The desktop's style with check boxes and radio buttons that can be seen in every theme: an
-// unchecked box is outlined in the text's colour (the styles draw it a shade off its
-// background, about 1.1 : 1 on a dark palette), at least 3 : 1 as controls need (WCAG 2.1).
+// The desktop's style with controls that can be seen in every theme: check boxes, radio
+// buttons and text fields are outlined towards the text's colour (the styles draw them a shade
+// off their background, about 1.1 : 1 on a dark palette), at least 3 : 1 as controls need
+// (WCAG 2.1).
 class ReadableStyle : public QProxyStyle {
     Q_OBJECT
 public:
