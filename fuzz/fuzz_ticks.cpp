@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.onChange = [&] { performer.keytest(); };
 
     std::size_t at = 0;
+    bool firststep = false;  // Record! was asked for and has taken no step yet
     auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
     while (at < size) {
         tones.calls.clear();
@@ -42,15 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 4: tuning.applymode(static_cast<Mode>(next() % 6)); break;
             case 5: performer.go(); break;
             case 6: performer.stop(); break;
-            case 7: performer.record(); break;
+            case 7:
+                performer.record();
+                firststep = true;
+                break;
             case 8:
                 if (play.on) performer.playtick();
                 check(tones.calls.size() <= 1);
                 break;
             case 9:
                 if (record.on) {
-                    const std::u16string before = performer.song();
-                    const std::int32_t pos = performer.pos();
+                    // The first step adds to the text as it is then (what was typed since
+                    // Record! stays); every later one to the recording so far.
+                    const std::u16string before = firststep ? text.content : performer.song();
+                    const std::int32_t pos = firststep ? std::int32_t(text.content.size()) + 1 : performer.pos();
+                    firststep = false;
                     performer.recordtick();
                     // The recording is the tune cut or padded to pos characters, the last one
                     // possibly replaced by a held letter.
