@@ -1333,6 +1333,7 @@ private slots:
         w().score()->resize(700, 333);
         dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
         QVERIFY(w().close());
+        w().score()->close();  // as the program ending closes its windows: still remembered as shown
         window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
         w().remember(settings);
         QVERIFY(!w().score());  // not before the window is up

@@ -346,6 +346,8 @@ void Zirpel::closeEvent(QCloseEvent* event) {
     }
     if (settings_) settings_->setValue(geometrykey, saveGeometry());
     savescoreplace();
+    // The score window closes with the program: that is not the player hiding it.
+    closing_ = true;
     // Nothing ticks once the window is gone.
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);

@@ -195,6 +195,7 @@ private:
     ViewMenu* view_ = nullptr;
     HelpMenu* help_ = nullptr;
     Announcer* announcer_ = nullptr;
+    bool closing_ = false;  // the window has agreed to close: the program is ending
     ScoreView* score_ = nullptr;
     std::function<QString()> soundsystem_;
     int highlighted_ = -1;

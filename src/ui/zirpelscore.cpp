@@ -34,6 +34,7 @@ void Zirpel::showscore(bool shown) {
             Text1->setFocus();
         });
         connect(score_, &ScoreView::closed, this, [this] {
+            if (closing_) return;
             savescoreplace();
             view_->setscoreshown(false);
         });
