@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "drawing/scoreprint.h"
 #include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "drawing/scoreprint.h"
 #include "ui/scoreview.h"
 #include "ui/zirpel.h"
 
@@ -84,11 +84,14 @@ Figures run(bool score) {
 
 void line(const char* label, const std::vector<double>& values) {
     if (values.empty()) return;
-    std::printf("    %-28s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu passes)\n", label, percentile(values, 0.5),
-                percentile(values, 0.99), *std::max_element(values.begin(), values.end()), values.size());
+    std::printf("    %-28s median %.3f ms, p99 %.3f ms, max %.3f ms (%zu passes)\n", label,
+                percentile(values, 0.5), percentile(values, 0.99),
+                *std::max_element(values.begin(), values.end()), values.size());
 }
 
-void append(std::vector<double>& to, const std::vector<double>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(std::vector<double>& to, const std::vector<double>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {

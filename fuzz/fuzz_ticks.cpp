@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     // The first step adds to the text as it is then (what was typed since
                     // Record! stays); every later one to the recording so far.
                     const std::u16string before = firststep ? text.content : performer.song();
-                    const std::int32_t pos = firststep ? std::int32_t(text.content.size()) + 1 : performer.pos();
+                    const std::int32_t pos =
+                        firststep ? std::int32_t(text.content.size()) + 1 : performer.pos();
                     firststep = false;
                     performer.recordtick();
                     // The recording is the tune cut or padded to pos characters, the last one

@@ -572,9 +572,13 @@ private slots:
         }
         write(u"qwe", Mode::Major, 0, {QStringLiteral("Church Organ"), 0, 19});
         write(u"qwe", Mode::Major, 0, {QStringLiteral("Standard <Drums>"), 128, 0});
+        // The schema travels packed with its notice; unpacked here beside the files.
+        QProcess unpack;
+        unpack.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), QStringLiteral(ZIRPEL_MUSICXML_SCHEMA), QStringLiteral("-C"), dir_.path()});
+        QVERIFY(unpack.waitForFinished(60000) && unpack.exitCode() == 0);
         QProcess lint;
         lint.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                                        QStringLiteral(ZIRPEL_MUSICXML_SCHEMA)} + files);
+                                        file(QStringLiteral("musicxml-4.0/musicxml.xsd"))} + files);
         QVERIFY(lint.waitForFinished(300000));
         const QString said = QString::fromUtf8(lint.readAllStandardError());
         QVERIFY2(lint.exitCode() == 0, qPrintable(said.left(4000)));

@@ -1,10 +1,9 @@
 #include "audiofile.h"
 
-#include <QCoreApplication>
-
 #include <dlfcn.h>
 #include <sndfile.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -89,7 +88,8 @@ sf_count_t writeto(const void* data, sf_count_t bytes, void* user) {
     while (done < bytes) {
         const qint64 written = device.write(static_cast<const char*>(data) + done, bytes - done);
         if (written <= 0) {
-            if (!device.property(writefailure).isValid()) device.setProperty(writefailure, device.errorString());
+            if (!device.property(writefailure).isValid())
+                device.setProperty(writefailure, device.errorString());
             break;
         }
         done += written;
@@ -120,7 +120,8 @@ std::optional<AudioFormat> audioformatofpath(const QString& path) {
 QStringList audioformatfilters() {
     QStringList filters;
     for (const FormatInfo& info : formats)
-        filters << QCoreApplication::translate("AudioFile", "%1 (*.%2)").arg(QLatin1String(info.label), QLatin1String(info.name));
+        filters << QCoreApplication::translate("AudioFile", "%1 (*.%2)")
+                       .arg(QLatin1String(info.label), QLatin1String(info.name));
     return filters;
 }
 
@@ -142,8 +143,10 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int samplerate
     Target& t = *target_;
     t.sf = SndfileLibrary::get();
     if (!t.sf) {
-        t.error = QCoreApplication::translate("AudioFile", "sound files are written by libsndfile, which could not be loaded "
-                                 "(the package libsndfile1)");
+        t.error =
+            QCoreApplication::translate("AudioFile",
+                                        "sound files are written by libsndfile, which could not be loaded "
+                                        "(the package libsndfile1)");
         return;
     }
     bool opened;

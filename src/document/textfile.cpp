@@ -1,7 +1,6 @@
 #include "textfile.h"
 
 #include <QCoreApplication>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,9 +40,11 @@ ReadResult readtextfile(const QString& path) {
     if (!info.exists()) {
         // A name whose bytes are not UTF-8 text reaches here with stand-ins for them: the
         // file may well be there, under a name this program cannot spell.
-        result.error = path.contains(QChar::ReplacementCharacter)
-                           ? QCoreApplication::translate("TextFile", "its name is not UTF-8 text, which the program cannot open by name")
-                           : QCoreApplication::translate("TextFile", "there is no such file");
+        result.error =
+            path.contains(QChar::ReplacementCharacter)
+                ? QCoreApplication::translate(
+                      "TextFile", "its name is not UTF-8 text, which the program cannot open by name")
+                : QCoreApplication::translate("TextFile", "there is no such file");
         return result;
     }
     if (!info.isFile()) {

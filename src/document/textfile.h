@@ -19,9 +19,9 @@ struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     QString text;
     LineBreaks linebreaks = LineBreaks::CrLf;
-    QByteArray bytes;     // the file as it was read
+    QByteArray bytes;           // the file as it was read
     bool looksLikeText = true;  // no NUL, no control bytes but the usual layout ones
-    QString error;        // why it Failed ("Permission denied", "not a regular file")
+    QString error;              // why it Failed ("Permission denied", "not a regular file")
 };
 
 // Whether bytes look like text: no NUL and no control bytes besides tab, the line and page

@@ -34,7 +34,8 @@ void drawplain(QPainter& painter, Glyph glyph, const QRectF& box, double space) 
             painter.setBrush(ink);
             painter.translate(box.center());
             painter.rotate(-20);
-            painter.drawEllipse(QRectF(-box.width() / 2, -box.height() / 2.2, box.width(), box.height() / 1.1));
+            painter.drawEllipse(
+                QRectF(-box.width() / 2, -box.height() / 2.2, box.width(), box.height() / 1.1));
             break;
         case Glyph::RestWhole:
         case Glyph::RestHalf: painter.fillRect(box, ink); break;
@@ -63,7 +64,8 @@ void drawplain(QPainter& painter, Glyph glyph, const QRectF& box, double space) 
 }
 }  // namespace
 
-void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& ink, double& fontscale) const {
+void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& ink,
+                        double& fontscale) const {
     const double s = space_;
     switch (sign.kind) {
         case ScoreSign::Kind::Glyph: {
@@ -71,7 +73,9 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
             painter.setPen(ink);
             if (!font.available()) {
                 const SignBox box = sign.box();
-                drawplain(painter, sign.glyph, QRectF(QPointF(box.left * s, box.top * s), QPointF(box.right * s, box.bottom * s)), s);
+                drawplain(painter, sign.glyph,
+                          QRectF(QPointF(box.left * s, box.top * s), QPointF(box.right * s, box.bottom * s)),
+                          s);
                 return;
             }
             if (fontscale != sign.scale) painter.setFont(font.font(s * sign.scale));
@@ -84,7 +88,8 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
             painter.drawLine(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s));
             return;
         case ScoreSign::Kind::Fill:
-            painter.fillRect(QRectF(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s)).normalized(), ink);
+            painter.fillRect(
+                QRectF(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s)).normalized(), ink);
             return;
         case ScoreSign::Kind::Tie: {
             const QPointF from(sign.x * s, sign.y * s), to(sign.x2 * s, sign.y2 * s);
@@ -100,14 +105,16 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
         }
         case ScoreSign::Kind::Text: {
             // The text font, made smaller where it would not fit its box.
-            const QRectF box = QRectF(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s)).normalized();
+            const QRectF box =
+                QRectF(QPointF(sign.x * s, sign.y * s), QPointF(sign.x2 * s, sign.y2 * s)).normalized();
             // One face everywhere, so that the view, the printout and every PDF agree.
             QFont font(QStringLiteral("DejaVu Sans"));
             font.setStyleHint(QFont::SansSerif);
             font.setPixelSize(std::max(1, int(box.height() * 0.8)));
             const QString text = QString::fromStdString(sign.text);
             const double wide = QFontMetricsF(font).horizontalAdvance(text);
-            if (wide > box.width()) font.setPixelSize(std::max(1, int(font.pixelSize() * box.width() / wide)));
+            if (wide > box.width())
+                font.setPixelSize(std::max(1, int(font.pixelSize() * box.width() / wide)));
             painter.setFont(font);
             fontscale = 0;
             painter.setPen(ink);
@@ -117,8 +124,9 @@ void ScorePainter::draw(QPainter& painter, const ScoreSign& sign, const QColor& 
     }
 }
 
-void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_t, std::size_t> bars, const ScoreInk& ink,
-                         std::optional<EventAt> highlighted, std::optional<std::size_t> caret) const {
+void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_t, std::size_t> bars,
+                         const ScoreInk& ink, std::optional<EventAt> highlighted,
+                         std::optional<std::size_t> caret) const {
     if (bars.first >= bars.second) return;
     painter.save();
     painter.translate(origin);
@@ -126,12 +134,14 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
     const std::size_t firstsystem = flow_.systemof(bars.first), lastsystem = flow_.systemof(bars.second - 1);
     double fontscale = 0;
     for (std::size_t system = firstsystem; system <= lastsystem; ++system)
-        for (const ScoreSign& sign : systemsigns(score_, flow_, system)) draw(painter, sign, ink.ink, fontscale);
+        for (const ScoreSign& sign : systemsigns(score_, flow_, system))
+            draw(painter, sign, ink.ink, fontscale);
     // The note being heard: its column in the highlight's colours, all that is drawn there
     // (the staff, its beams, a neighbour's accidental) drawn again in the highlighted ink.
     if (highlighted && highlighted->bar >= bars.first && highlighted->bar < bars.second) {
         const QRectF column = eventrect(*highlighted);
-        const SignBox within{column.left() / space_, column.top() / space_, column.right() / space_, column.bottom() / space_};
+        const SignBox within{column.left() / space_, column.top() / space_, column.right() / space_,
+                             column.bottom() / space_};
         painter.save();
         painter.setClipRect(column);
         painter.fillRect(column, ink.highlight);
@@ -145,18 +155,21 @@ void ScorePainter::paint(QPainter& painter, QPointF origin, std::pair<std::size_
         if (bar >= bars.first && bar < bars.second) {
             const QRectF mark = caretrect(*caret);
             painter.setPen(QPen(ink.caret, std::max(1.0, space_ * 0.2)));
-            painter.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));
+            painter.drawLine(QPointF(mark.center().x(), mark.top()),
+                             QPointF(mark.center().x(), mark.bottom()));
         }
     }
     painter.restore();
 }
 
 QRectF ScorePainter::eventrect(EventAt event) const {
-    const engraving::Reach reach = engraving::reachof(score_.score.bars[event.bar][event.index], score_.marks[event.bar][event.index]);
+    const engraving::Reach reach =
+        engraving::reachof(score_.score.bars[event.bar][event.index], score_.marks[event.bar][event.index]);
     const std::size_t system = flow_.systemof(event.bar);
     const double x = flow_.headx(event);
     const double top = flow_.systemtop(system), bottom = top + flow_.systemheight(system);
-    return {QPointF((x - reach.left - 0.15) * space_, top * space_), QPointF((x + reach.right + 0.15) * space_, bottom * space_)};
+    return {QPointF((x - reach.left - 0.15) * space_, top * space_),
+            QPointF((x + reach.right + 0.15) * space_, bottom * space_)};
 }
 
 QRectF ScorePainter::caretrect(std::size_t caret) const {
@@ -164,8 +177,10 @@ QRectF ScorePainter::caretrect(std::size_t caret) const {
     // Past the end of the text, the mark follows its last event.
     const bool end = caret >= score_.characters;
     const EventAt event = score_.events()[std::min(caret, score_.characters - 1)];
-    const engraving::Reach reach = engraving::reachof(score_.score.bars[event.bar][event.index], score_.marks[event.bar][event.index]);
+    const engraving::Reach reach =
+        engraving::reachof(score_.score.bars[event.bar][event.index], score_.marks[event.bar][event.index]);
     const std::size_t system = flow_.systemof(event.bar);
     const double x = end ? flow_.headx(event) + reach.right + 0.3 : flow_.headx(event) - reach.left - 0.3;
-    return {QPointF((x - 0.2) * space_, flow_.y(system, 12) * space_), QPointF((x + 0.2) * space_, flow_.y(system, -4) * space_)};
+    return {QPointF((x - 0.2) * space_, flow_.y(system, 12) * space_),
+            QPointF((x + 0.2) * space_, flow_.y(system, -4) * space_)};
 }

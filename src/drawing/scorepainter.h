@@ -24,8 +24,9 @@ public:
     // Draws the systems that hold bars [first, last), `origin` being where the flow's (0, 0)
     // is drawn; `highlighted` in the highlight's colours, a mark before `caret` (an index of
     // a character, the text's length for its end).
-    void paint(QPainter& painter, QPointF origin, std::pair<std::size_t, std::size_t> bars, const ScoreInk& ink,
-               std::optional<EventAt> highlighted = {}, std::optional<std::size_t> caret = {}) const;
+    void paint(QPainter& painter, QPointF origin, std::pair<std::size_t, std::size_t> bars,
+               const ScoreInk& ink, std::optional<EventAt> highlighted = {},
+               std::optional<std::size_t> caret = {}) const;
 
     // The column an event's signs take on its system, in pixels from the flow's (0, 0).
     QRectF eventrect(EventAt at) const;

@@ -1,7 +1,6 @@
 #include "exportformat.h"
 
 #include <QCoreApplication>
-
 #include <QFileInfo>
 
 #include "midifile.h"
@@ -13,9 +12,11 @@ const QString midiname = QStringLiteral("mid");
 const QString musicxmlname = QStringLiteral("musicxml");
 
 std::optional<ExportFormat> notsound(const QString& name) {
-    if (name.compare(midiname, Qt::CaseInsensitive) == 0 || name.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
+    if (name.compare(midiname, Qt::CaseInsensitive) == 0 ||
+        name.compare(QStringLiteral("midi"), Qt::CaseInsensitive) == 0)
         return ExportFormat{ExportFormat::Kind::Midi};
-    if (name.compare(musicxmlname, Qt::CaseInsensitive) == 0) return ExportFormat{ExportFormat::Kind::MusicXml};
+    if (name.compare(musicxmlname, Qt::CaseInsensitive) == 0)
+        return ExportFormat{ExportFormat::Kind::MusicXml};
     return std::nullopt;
 }
 }  // namespace
@@ -24,14 +25,16 @@ QStringList exportformatnames() { return audioformatnames() << midiname << music
 
 std::optional<ExportFormat> exportformatnamed(const QString& name) {
     if (const std::optional<ExportFormat> other = notsound(name)) return other;
-    if (const std::optional<AudioFormat> audio = audioformatnamed(name)) return ExportFormat{ExportFormat::Kind::Sound, *audio};
+    if (const std::optional<AudioFormat> audio = audioformatnamed(name))
+        return ExportFormat{ExportFormat::Kind::Sound, *audio};
     return std::nullopt;
 }
 
 std::optional<ExportFormat> exportformatofpath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (const std::optional<ExportFormat> other = notsound(suffix)) return other;
-    if (const std::optional<AudioFormat> audio = audioformatofpath(path)) return ExportFormat{ExportFormat::Kind::Sound, *audio};
+    if (const std::optional<AudioFormat> audio = audioformatofpath(path))
+        return ExportFormat{ExportFormat::Kind::Sound, *audio};
     return std::nullopt;
 }
 
@@ -40,9 +43,11 @@ QStringList exportformatfilters() {
                                 << QCoreApplication::translate("ExportFormat", "MusicXML score (*.musicxml)");
 }
 
-bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
-                 const QString& title, QString& error, int tempoPercent, Mode scale) {
-    if (format.kind == ExportFormat::Kind::MusicXml) return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent, musicxmlpart(sound)), path, error);
+bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path,
+                 ExportFormat format, const QString& title, QString& error, int tempoPercent, Mode scale) {
+    if (format.kind == ExportFormat::Kind::MusicXml)
+        return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent, musicxmlpart(sound)),
+                                path, error);
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
     if (format.kind == ExportFormat::Kind::Midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;

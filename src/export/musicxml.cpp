@@ -61,7 +61,8 @@ void writebeams(QXmlStreamWriter& xml, const std::vector<NoteMark>& marks, std::
     for (int level = 1; level <= mark.beams; ++level) {
         const bool back = before >= level, on = mark.joinnext >= level;
         const char* value = back && on ? "continue" : on ? "begin" : back ? "end" : nullptr;
-        if (!value && mark.stub && level == mark.beams) value = mark.stubright ? "forward hook" : "backward hook";
+        if (!value && mark.stub && level == mark.beams)
+            value = mark.stubright ? "forward hook" : "backward hook";
         if (!value) continue;
         xml.writeStartElement(QStringLiteral("beam"));
         xml.writeAttribute(QStringLiteral("number"), QString::number(level));
@@ -70,7 +71,8 @@ void writebeams(QXmlStreamWriter& xml, const std::vector<NoteMark>& marks, std::
     }
 }
 
-void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, const std::vector<NoteMark>& marks, std::size_t index) {
+void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, const std::vector<NoteMark>& marks,
+               std::size_t index) {
     const NoteMark& mark = marks[index];
     xml.writeStartElement(QStringLiteral("note"));
     const bool wholebar = event.midinote < 0 && event.length == scorebarlength;
@@ -80,7 +82,8 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, const std::vector
     } else {
         xml.writeStartElement(QStringLiteral("pitch"));
         xml.writeTextElement(QStringLiteral("step"), QString(QChar(event.spelling.step)));
-        if (event.spelling.alter != 0) xml.writeTextElement(QStringLiteral("alter"), QString::number(event.spelling.alter));
+        if (event.spelling.alter != 0)
+            xml.writeTextElement(QStringLiteral("alter"), QString::number(event.spelling.alter));
         xml.writeTextElement(QStringLiteral("octave"), QString::number(event.spelling.octave));
         xml.writeEndElement();
     }
@@ -92,7 +95,8 @@ void writenote(QXmlStreamWriter& xml, const ScoreEvent& event, const std::vector
         // The accidental the engraving writes: where the note differs from the signature or
         // from the same note before it in the bar, not on the second half of a tie.
         if (mark.accidental != NoteMark::Accidental::None)
-            xml.writeTextElement(QStringLiteral("accidental"), QString::fromLatin1(accidentalof(event.spelling.alter)));
+            xml.writeTextElement(QStringLiteral("accidental"),
+                                 QString::fromLatin1(accidentalof(event.spelling.alter)));
         writebeams(xml, marks, index);
         if (event.tiedfrom || event.tiedto) {
             xml.writeStartElement(QStringLiteral("notations"));
@@ -119,8 +123,9 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument(QStringLiteral("1.0"), false);
-    xml.writeDTD(QStringLiteral("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
-                                "\"http://www.musicxml.org/dtds/partwise.dtd\">"));
+    xml.writeDTD(
+        QStringLiteral("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
+                       "\"http://www.musicxml.org/dtds/partwise.dtd\">"));
     xml.writeStartElement(QStringLiteral("score-partwise"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("4.0"));
     xml.writeStartElement(QStringLiteral("work"));
@@ -144,7 +149,8 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("P1-I1"));
     xml.writeTextElement(QStringLiteral("midi-channel"), QStringLiteral("1"));
     if (part.bank > 0) xml.writeTextElement(QStringLiteral("midi-bank"), QString::number(part.bank + 1));
-    xml.writeTextElement(QStringLiteral("midi-program"), QString::number(part.program + 1));  // counted from 1
+    xml.writeTextElement(QStringLiteral("midi-program"),
+                         QString::number(part.program + 1));  // counted from 1
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndElement();
@@ -162,7 +168,7 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
             xml.writeStartElement(QStringLiteral("key"));
             xml.writeTextElement(QStringLiteral("fifths"), QString::number(score.key.fifths));
             // Chromatic and Whole Tone have no mode.
-            xml.writeTextElement(QStringLiteral("mode"), !score.key.tonal ? QStringLiteral("none")
+            xml.writeTextElement(QStringLiteral("mode"), !score.key.tonal  ? QStringLiteral("none")
                                                          : score.key.minor ? QStringLiteral("minor")
                                                                            : QStringLiteral("major"));
             xml.writeEndElement();
@@ -180,7 +186,8 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
             xml.writeTextElement(QStringLiteral("per-minute"), QString::number(perminute, 'g', 6));
             xml.writeEndElement();
             xml.writeEndElement();
-            writeempty(xml, QStringLiteral("sound"), QStringLiteral("tempo"), QString::number(perminute, 'g', 6));
+            writeempty(xml, QStringLiteral("sound"), QStringLiteral("tempo"),
+                       QString::number(perminute, 'g', 6));
             xml.writeEndElement();
         }
         for (std::size_t index = 0; index < score.bars[number].size(); ++index)

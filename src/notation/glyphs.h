@@ -6,9 +6,26 @@
 // font to them, so that a font whose code points or shapes moved is caught, not drawn wrong.
 
 enum class Glyph {
-    GClef, FClef, Head, Sharp, Flat, Natural, DoubleSharp, DoubleFlat,
-    RestWhole, RestHalf, RestQuarter, Rest8, Rest16, Rest32,
-    FlagUp16, FlagDown16, FlagUp32, FlagDown32, Eight, Four,
+    GClef,
+    FClef,
+    Head,
+    Sharp,
+    Flat,
+    Natural,
+    DoubleSharp,
+    DoubleFlat,
+    RestWhole,
+    RestHalf,
+    RestQuarter,
+    Rest8,
+    Rest16,
+    Rest32,
+    FlagUp16,
+    FlagDown16,
+    FlagUp32,
+    FlagDown32,
+    Eight,
+    Four,
 };
 inline constexpr int glyphcount = int(Glyph::Four) + 1;
 
