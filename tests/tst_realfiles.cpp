@@ -287,23 +287,32 @@ private slots:
         QCOMPARE(bytesof(file("second.txt")), QByteArray("qsecond"));
     }
 
+    // Answered on the command line without a display, as a terminal user meets it.
     void helpandversion_data() {
         QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("zirpeleditor 1.");
-        QTest::newRow("help") << QStringLiteral("--help") << QStringLiteral("[file]");
+        QTest::newRow("version") << QStringLiteral("--version") << 0 << QStringLiteral("zirpeleditor 1.");
+        QTest::newRow("help") << QStringLiteral("--help") << 0 << QStringLiteral("[file]");
+        QTest::newRow("-h") << QStringLiteral("-h") << 0 << QStringLiteral("--midi-out");
+        QTest::newRow("a wrong option") << QStringLiteral("--loud") << 1 << QStringLiteral("Unknown option 'loud'");
     }
     void helpandversion() {
         QFETCH(QString, option);
+        QFETCH(int, exitCode);
         QFETCH(QString, says);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("LANGUAGE"));
         process.setProcessEnvironment(env);
         process.start(RealApp::program(), {option});
         QVERIFY(process.waitForFinished(10000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString out =
+            QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(out.contains(says), qPrintable(out));
     }
 

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <optional>
+#include <string_view>
 
 #include "desktop/endsignals.h"
 #include "desktop/qtkeystate.h"
@@ -12,33 +13,34 @@
 #include "instruments/instrumentbank.h"
 #include "midi/jackmidi.h"
 #include "midi/miditoneservice.h"
-#include "sound/devicetoneservice.h"
 #include "qtdialogs.h"
-#include "translations.h"
 #include "readablestyle.h"
+#include "sound/devicetoneservice.h"
+#include "translations.h"
 #include "zirpel.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zirpeleditor"));
-    // Check boxes and radio buttons that can be seen in every theme.
-    QApplication::setStyle(new ReadableStyle());
-    installtranslations(app, translationfolders());
-    QApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
-    QApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
-
-    // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play!
-    // menu would; their value is optional, which the parser below cannot express.
+namespace {
+// --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play! menu
+// would; their value is optional, which QCommandLineParser cannot express, so they are taken
+// out of the arguments before it reads them.
+struct CommandLine {
     std::optional<QString> midiOut, midiIn;
+    QStringList files;
+};
+
+CommandLine readcommandline(const QStringList& all) {
+    CommandLine line;
     QStringList arguments;
-    for (const QString& argument : QApplication::arguments()) {
-        for (auto [name, value] : {std::pair{QStringLiteral("--midi-out"), &midiOut},
-                                   std::pair{QStringLiteral("--midi-in"), &midiIn}}) {
-            if (argument == name) *value = QString();
-            else if (argument.startsWith(name + QLatin1Char('='))) *value = argument.mid(name.size() + 1);
+    for (const QString& argument : all) {
+        for (auto [name, value] : {std::pair{QStringLiteral("--midi-out"), &line.midiOut},
+                                   std::pair{QStringLiteral("--midi-in"), &line.midiIn}}) {
+            if (argument == name)
+                *value = QString();
+            else if (argument.startsWith(name + QLatin1Char('=')))
+                *value = argument.mid(name.size() + 1);
         }
-        if (!argument.startsWith(QStringLiteral("--midi-out")) && !argument.startsWith(QStringLiteral("--midi-in")))
+        if (!argument.startsWith(QStringLiteral("--midi-out")) &&
+            !argument.startsWith(QStringLiteral("--midi-in")))
             arguments << argument;
     }
 
@@ -52,13 +54,58 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A text file to open."),
                                  QStringLiteral("[file]"));
-    parser.addOption({QStringLiteral("midi-out"),
-                      QStringLiteral("Sends every note played to a MIDI port, connected to DESTINATION when given "
-                                     "(--midi-out or --midi-out=DESTINATION).")});
-    parser.addOption({QStringLiteral("midi-in"),
-                      QStringLiteral("Plays the notes that come in on a MIDI port, connected from SOURCE when "
-                                     "given (--midi-in or --midi-in=SOURCE).")});
+    parser.addOption(
+        {QStringLiteral("midi-out"),
+         QStringLiteral("Sends every note played to a MIDI port, connected to DESTINATION when given "
+                        "(--midi-out or --midi-out=DESTINATION).")});
+    parser.addOption(
+        {QStringLiteral("midi-in"),
+         QStringLiteral("Plays the notes that come in on a MIDI port, connected from SOURCE when "
+                        "given (--midi-in or --midi-in=SOURCE).")});
+    // Prints the help, the version or a wrong option's message and ends the program.
     parser.process(arguments);
+    line.files = parser.positionalArguments();
+    return line;
+}
+
+void nameapplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("zirpeleditor"));
+    QCoreApplication::setOrganizationName(QStringLiteral("zirpeleditor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
+}
+
+// Whether the command line asks for anything but a file and the MIDI ports: the help, the
+// version or an option the program does not know, all answered without a window.
+bool asksoptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--") return false;
+        if (argument.size() > 1 && argument.front() == '-' && !argument.starts_with("--midi-out") &&
+            !argument.starts_with("--midi-in"))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // The help, the version and a wrong option are answered before a window system is asked
+    // for, so that they work without a display. A command line they let through is read
+    // again below.
+    if (asksoptions(argc, argv)) {
+        QCoreApplication console(argc, argv);
+        nameapplication();
+        installtranslations(console, translationfolders());
+        readcommandline(QCoreApplication::arguments());
+    }
+
+    QApplication app(argc, argv);
+    nameapplication();
+    // Check boxes and radio buttons that can be seen in every theme.
+    QApplication::setStyle(new ReadableStyle());
+    installtranslations(app, translationfolders());
+    QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
+    const CommandLine line = readcommandline(QApplication::arguments());
 
     // ~/.config/zirpeleditor/zirpeleditor.conf: recent files, the last folder, the window's place.
     QSettings settings;
@@ -99,17 +146,16 @@ int main(int argc, char* argv[]) {
             icon.addFile(QStringLiteral(":/icons/hicolor-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
     });
-    const QStringList files = parser.positionalArguments();
     // Once the window is up, so that the questions and messages belong to it: work left
     // unsaved by an earlier run is offered before a file named on the command line opens.
-    QTimer::singleShot(0, &window, [&window, files, midiOut, midiIn] {
+    QTimer::singleShot(0, &window, [&window, line] {
         // The ports the user had open last time, or those the command line asks for.
         MidiChoice midi = window.midichoice();
-        if (midiOut) midi.output = true, midi.destination = *midiOut;
-        if (midiIn) midi.input = true, midi.source = *midiIn;
+        if (line.midiOut) midi.output = true, midi.destination = *line.midiOut;
+        if (line.midiIn) midi.input = true, midi.source = *line.midiIn;
         if (midi.output || midi.input) window.applymidi(midi);
         window.offerrecovery();
-        if (!files.isEmpty()) window.openfile(files.first());
+        if (!line.files.isEmpty()) window.openfile(line.files.first());
     });
     // A moment after the window is up, the sound system is made ready for the first key and
     // the first Go!, which would otherwise wait for its library, connection and stream
