@@ -255,11 +255,13 @@ private slots:
         rig.performer.settempo(percent);
         rig.text.content = u"q.";
         rig.performer.go();
-        QCOMPARE(*rig.tones.tune, (Tune{{110, std::chrono::microseconds(letterUs)}, {0, std::chrono::microseconds(otherUs)}}));
+        QCOMPARE(*rig.tones.tune,
+                 (Tune{{110, std::chrono::microseconds(letterUs)}, {0, std::chrono::microseconds(otherUs)}}));
         rig.tick(&Performer::playtick);
         rig.tick(&Performer::playtick);
-        QCOMPARE(rig.play.heldexactly, (std::vector<std::chrono::microseconds>{std::chrono::microseconds(letterUs),
-                                                                             std::chrono::microseconds(otherUs)}));
+        QCOMPARE(rig.play.heldexactly,
+                 (std::vector<std::chrono::microseconds>{std::chrono::microseconds(letterUs),
+                                                         std::chrono::microseconds(otherUs)}));
         rig.performer.stop();
         rig.keys.hold('w');
         rig.performer.keytest();
@@ -361,7 +363,8 @@ private slots:
         std::vector<std::chrono::microseconds> beats;
         for (const ToneStep& step : *rig.tones.tune) beats.push_back(step.beat);
         // Plain beats at 0 and 400 ms: into q, and 50 ms into the fifth q (which begins at 350).
-        QCOMPARE(beats, (std::vector<std::chrono::microseconds>{0us, -1us, -1us, -1us, 25000us, -1us, -1us, -1us}));
+        QCOMPARE(beats,
+                 (std::vector<std::chrono::microseconds>{0us, -1us, -1us, -1us, 25000us, -1us, -1us, -1us}));
         rig.performer.stop();
 
         rig.text.content.clear();
@@ -373,17 +376,54 @@ private slots:
         QCOMPARE(rig.tones.tune->front().beat, 0us);
         QCOMPARE(rig.record.starts.size(), std::size_t(1));
         const auto firststep = rig.record.starts.back();
-        QVERIFY(firststep - std::chrono::steady_clock::now() > 700ms);  // a bar of 800 ms after the first click
+        QVERIFY(firststep - std::chrono::steady_clock::now() >
+                700ms);               // a bar of 800 ms after the first click
         rig.performer.settempo(100);  // the recording keeps its tempo
-        rig.text.content = u"qw";  // typed during the count-in: kept, the steps come after it
+        rig.text.content = u"qw";     // typed during the count-in: kept, the steps come after it
         rig.keys.hold('a');
         rig.tick(&Performer::recordtick);
         QCOMPARE(rig.text.content, std::u16string(u"qwa"));
         QCOMPARE(rig.record.heldexactly.back(), 50ms);
+        // The key is heard with its step and for it alone, at the recording's tempo.
+        QCOMPARE(rig.tones.calls, (std::vector<std::pair<int, int>>{{rig.tuning.notefreq(u'a'), 50}}));
         const int stops = rig.tones.stops;
         rig.performer.stop();
         QCOMPARE(rig.tones.stops, stops + 1);
         QVERIFY(!rig.tones.loop);
+    }
+
+    // Against the metronome's clicks each step is one letter step of the tempo: the key held
+    // as it begins is written, and it alone heard, for that step; a step without one sounds
+    // nothing, the timer keeping the grid.
+    void recordsonthebeat_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QList<int>>("sounded");
+        const Tuning plain;
+        QTest::newRow("a letter") << "g"
+                                  << "g" << QList<int>{plain.notefreq(u'g')};
+        QTest::newRow("none") << ""
+                              << " " << QList<int>{};
+        QTest::newRow("space") << " "
+                               << " " << QList<int>{};
+        QTest::newRow("two letters: the one written") << "qa"
+                                                      << "a" << QList<int>{plain.notefreq(u'a')};
+        QTest::newRow("shift raises what is heard, not written") << "^q"
+                                                                 << "q" << QList<int>{117};
+    }
+    void recordsonthebeat() {
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        QFETCH(QList<int>, sounded);
+        Rig rig;
+        rig.performer.setmetronome(true);
+        rig.performer.record();
+        rig.keys.hold(keys.toStdString());
+        QCOMPARE(rig.tick(&Performer::recordtick), sounded);
+        QCOMPARE(QString::fromStdU16String(rig.text.content), written);
+        for (const auto& [hz, ms] : rig.tones.calls) QCOMPARE(ms, 100);
+        QCOMPARE(rig.record.heldexactly, (std::vector<std::chrono::microseconds>{100ms}));
+        QCOMPARE(rig.tuning.basefreq, 110);
     }
 
     void stopkeepstherecording() {

@@ -18,6 +18,8 @@ Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, 
       recordtimer_(recordTimer) {}
 
 void Performer::keytest() {
+    // A step on the metronome's grid sounds what it records itself.
+    if (steppass_) return;
     if (held(keys_, vkshift)) tuning_.raisebase();
     for (char letter : degreeorder) {
         if (!held(keys_, vkofletter(letter))) continue;
@@ -44,8 +46,8 @@ void Performer::goover(std::size_t first, std::size_t end) {
     pos_ = static_cast<std::int32_t>(first_) + 1;
     // The whole tune is known now: it is handed over at once, and the ticks follow it from
     // the moment its first step is heard.
-    tune_ = steps_ =
-        std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
+    tune_ = steps_ = std::make_shared<const Tune>(
+        tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     promised_ = tones_.playtune(tune_);
     anchored_ = false;
     playtimer_.startat(promised_);
@@ -67,7 +69,8 @@ void Performer::stop() {
 
 void Performer::retune() {
     if (!playtimer_.isEnabled() || !steps_) return;
-    tune_ = std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
+    tune_ = std::make_shared<const Tune>(
+        tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     // This round keeps the lengths it plays (a tempo change on its way included) in the new
     // pitches; later rounds play the new tune.
     auto round = std::make_shared<Tune>(*steps_);
@@ -88,12 +91,12 @@ void Performer::setmetronome(bool on) {
 
 void Performer::reshape() {
     if (!playtimer_.isEnabled() || !steps_) return;
-    auto fresh =
-        std::make_shared<const Tune>(tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
+    auto fresh = std::make_shared<const Tune>(
+        tunesteps(song_.substr(first_, end_ - first_), tuning_, tempo_, metronome_));
     // The next step is heard when the next tick is due; the change goes from the first step
     // heard far enough ahead for the sound system to take it.
-    std::size_t from = std::min(static_cast<std::size_t>(std::max(0, pos_ - 1 - static_cast<std::int32_t>(first_))),
-                                steps_->size());
+    std::size_t from = std::min(
+        static_cast<std::size_t>(std::max(0, pos_ - 1 - static_cast<std::int32_t>(first_))), steps_->size());
     auto heard = playtimer_.due();
     const auto reachable = ToneService::Clock::now() + changereach;
     while (from < steps_->size() && heard < reachable) heard += (*steps_)[from++].duration;
@@ -208,9 +211,13 @@ void Performer::recordtick() {
     recbuf_.assign(length, u' ');
     recbuf_.replace(0, std::min(length, song_.size()), song_, 0, std::min(length, song_.size()));
     tones_.settickdue(recordtimer_.due());
+    if (clicking_) {
+        recordonthebeat(length);
+        return;
+    }
     // Paces the recording, a letter's step at the tempo.
     const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_) +
-                                                                           std::chrono::microseconds(500));
+                                                                            std::chrono::microseconds(500));
     tones_.Beep(restfreqHz, static_cast<std::int32_t>(pace.count()));
     for (char letter : degreeorder) {
         if (length > 0 && held(keys_, vkofletter(letter))) recbuf_[length - 1] = letter;
@@ -218,4 +225,28 @@ void Performer::recordtick() {
     song_ = recbuf_;
     text_.setText(recbuf_);
     ++pos_;
+}
+
+void Performer::recordonthebeat(std::size_t length) {
+    // Against the clicks a step lasts one letter step of the tempo, as Go! plays it back: the
+    // key held as the step begins is written and heard with it, for the step, instead of the
+    // rest tone first and the key's 100 ms after it.
+    char letter = 0;
+    for (char candidate : degreeorder) {
+        if (held(keys_, vkofletter(candidate))) letter = candidate;
+    }
+    const bool raised = held(keys_, vkshift);
+    if (length > 0 && letter) recbuf_[length - 1] = letter;
+    song_ = recbuf_;
+    steppass_ = true;
+    text_.setText(recbuf_);
+    steppass_ = false;
+    ++pos_;
+    if (!letter) return;  // the timer keeps the grid: a rest needs no tone
+    if (raised) tuning_.raisebase();
+    if (sounding_) sounding_(letter);
+    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_));
+    tones_.Beep(tuning_.notefreq(letter), static_cast<std::int32_t>(step.count()));
+    if (sounding_) sounding_(0);
+    tuning_.resetbase();
 }

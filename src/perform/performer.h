@@ -22,11 +22,11 @@ public:
     // Told each letter (lowercase; ' ' for a rest) as keytest sounds it, and 0 when it is done.
     void onsounding(std::function<void(char)> sounding) { sounding_ = std::move(sounding); }
 
-    void go();          // plays the text box from its first character, ending any recording first
+    void go();  // plays the text box from its first character, ending any recording first
     // Plays only the characters [first, end) of the text box (0-based, in its CR LF form).
     void goover(std::size_t first, std::size_t end);
-    void stop();        // ends playback and recording
-    void playtick();    // one character of playback: the tune plays on its own, the tick keeps pos with it
+    void stop();      // ends playback and recording
+    void playtick();  // one character of playback: the tune plays on its own, the tick keeps pos with it
     // The tuning changed: a tune being played takes it from its next steps.
     void retune();
     // The tempo in percent (25..400) of Go!'s steps and Record!'s tick. A tune being played
@@ -76,6 +76,9 @@ private:
     bool clicking_ = false;  // the metronome's own track plays for a recording
     // The tune playing takes tune_ from the first step that can still change.
     void reshape();
+    // A recording step on the metronome's grid, the recording `length` characters long.
+    void recordonthebeat(std::size_t length);
+    bool steppass_ = false;  // the text box is set by such a step, which sounds its own key
     // Ends the metronome's track of a recording.
     void stopclicking();
     std::chrono::microseconds countin() const;  // a bar of the recording's tempo
