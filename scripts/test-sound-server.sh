@@ -11,8 +11,24 @@ start)
         2>/dev/null || exit 1
     for _ in $(seq 500); do pactl info >/dev/null 2>&1 && break; sleep 0.01; done
     pactl set-default-sink ci || exit 1
+    # A null sink with no client that asks for a short latency renders in blocks of up to
+    # two seconds, which starves any stream that keeps less queued; a sound card plays in
+    # short periods. A listener asking for 10 ms keeps the sink at that pace all along, as
+    # a card would, so that a stream or a recorder attached later meets a steady sink.
+    parecord -d ci.monitor --latency-msec=10 --raw --rate=48000 --channels=1 --format=s16le /dev/null \
+        >/dev/null 2>&1 &
+    echo $! >"$XDG_RUNTIME_DIR/pulse-pace.pid"
+    for _ in $(seq 500); do
+        [ -n "$(pactl list short source-outputs 2>/dev/null)" ] && break
+        sleep 0.01
+    done
+    [ -n "$(pactl list short source-outputs 2>/dev/null)" ] || exit 1
+    # The sink takes the listener's pace once it is woken.
+    pactl suspend-sink ci 1 && pactl suspend-sink ci 0 || exit 1
     ;;
 stop)
+    [ -f "$XDG_RUNTIME_DIR/pulse-pace.pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse-pace.pid")" 2>/dev/null
+    rm -f "$XDG_RUNTIME_DIR/pulse-pace.pid"
     pulseaudio --kill 2>/dev/null
     for _ in $(seq 500); do pactl info >/dev/null 2>&1 || break; sleep 0.01; done
     ;;

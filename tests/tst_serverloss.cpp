@@ -21,7 +21,8 @@ using Server = SoundCapture::Server;
 
 // The script that starts and stops the test server of that kind.
 QString serverscript(Server server) {
-    return qEnvironmentVariable(server == Server::PipeWire ? "ZIRPEL_TEST_PIPEWIRE" : "ZIRPEL_TEST_SOUND_SERVER");
+    return qEnvironmentVariable(server == Server::PipeWire ? "ZIRPEL_TEST_PIPEWIRE"
+                                                           : "ZIRPEL_TEST_SOUND_SERVER");
 }
 
 bool soundserver(Server server, const char* action) {
@@ -29,8 +30,9 @@ bool soundserver(Server server, const char* action) {
 }
 
 pid_t soundserverpid(Server server) {
-    QFile file(server == Server::PipeWire ? qEnvironmentVariable("ZIRPEL_TEST_PIPEWIRE_DIR") + QStringLiteral("/pipewire.pid")
-                                          : qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
+    QFile file(server == Server::PipeWire
+                   ? qEnvironmentVariable("ZIRPEL_TEST_PIPEWIRE_DIR") + QStringLiteral("/pipewire.pid")
+                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
     return file.open(QIODevice::ReadOnly) ? static_cast<pid_t>(file.readAll().trimmed().toInt()) : 0;
 }
 
@@ -107,6 +109,93 @@ private slots:
             qWarning("attempt %d: %s", attempt + 1, qPrintable(heard));
         }
         QFAIL(qPrintable(QStringLiteral("after the server came back: ") + heard));
+    }
+
+    // The server goes away during Go! and comes back: the tune is heard again by itself, from
+    // the step its timeline has reached then, not from where it was cut off.
+    void tunegoesonafterserverreturns_data() { addservers(); }
+    void tunegoesonafterserverreturns() {
+        QFETCH(Server, server);
+        ZIRPEL_REQUIRE(SoundCapture::available(server) && !serverscript(server).isEmpty(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onServer(server);
+        DeviceToneService tones;
+        const auto kind = DeviceToneService::StreamKind::Tune;
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
+        // 12 s of steps rising by semitones over two octaves, again and again: each tells its
+        // place on the timeline within a round of 2.4 s.
+        constexpr int steps = 120, round = 24;
+        const auto freqof = [](int step) { return int(std::lround(220 * std::exp2((step % round) / 12.0))); };
+        Tune tune;
+        for (int i = 0; i < steps; ++i) tune.push_back({freqof(i), 100ms});
+        const Clock::time_point first = tones.playtune(std::make_shared<const Tune>(tune));
+        std::this_thread::sleep_until(first + 500ms);
+
+        QVERIFY(soundserver(server, "stop"));
+        const auto restart = qScopeGuard([server] {
+            if (!SoundCapture::available(server)) soundserver(server, "start");
+        });
+        std::this_thread::sleep_for(1s);
+        QVERIFY(soundserver(server, "start"));
+        const Clock::time_point back = Clock::now();
+        while (!tones.isplaying(kind) && Clock::now() - back < 5s) std::this_thread::sleep_for(10ms);
+        QVERIFY2(tones.isplaying(kind), "the tune did not come back");
+        qInfo("the tune back %.0f ms after the server",
+              std::chrono::duration<double, std::milli>(Clock::now() - back).count());
+
+        SoundCapture capture(server);
+        const Clock::time_point before = Clock::now();
+        QVERIFY(capture.start());
+        const Clock::time_point after = Clock::now();
+        std::this_thread::sleep_for(1s);
+        const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
+        // The step due as the recording began, on the tune's own timeline.
+        const auto stepat = [&](Clock::time_point t) { return int((t - first) / 100ms); };
+        std::vector<int> places;  // each heard step's place in its round
+        for (const HeardNote& n : heard) {
+            if (n.freqHz < 200) continue;
+            const int place = int(std::lround(12 * std::log2(n.freqHz / 220))) % round;
+            QVERIFY2(std::fabs(n.freqHz - freqof(place)) < freqof(place) * 0.01, qPrintable(describe(heard)));
+            places.push_back(place);
+        }
+        QVERIFY2(places.size() >= 8, qPrintable(describe(heard)));
+        // The first heard is the step due as the recording began (give or take one).
+        const int late = ((places.front() - stepat(before)) % round + round) % round;
+        QVERIFY2(late <= stepat(after) - stepat(before) + 1 || late == round - 1,
+                 qPrintable(QStringLiteral("first step %1 of its round, due %2..%3: %4")
+                                .arg(places.front())
+                                .arg(stepat(before) % round)
+                                .arg(stepat(after) % round)
+                                .arg(describe(heard))));
+        for (std::size_t i = 1; i < places.size(); ++i)
+            QVERIFY2(places[i] == (places[i - 1] + 1) % round, qPrintable(describe(heard)));
+        tones.stoptune();
+    }
+
+    // Stop! while the server is away: the cut-off tune does not come back with it.
+    void stopwhileawaystays() {
+        ZIRPEL_REQUIRE(SoundCapture::available() && !serverscript(Server::Pulse).isEmpty(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        DeviceToneService tones;
+        const auto kind = DeviceToneService::StreamKind::Tune;
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
+        Tune tune(100, ToneStep{440, 100ms});
+        const Clock::time_point first = tones.playtune(std::make_shared<const Tune>(tune));
+        std::this_thread::sleep_until(first + 300ms);
+        QVERIFY(soundserver(Server::Pulse, "stop"));
+        const auto restart = qScopeGuard([] {
+            if (!SoundCapture::available()) soundserver(Server::Pulse, "start");
+        });
+        std::this_thread::sleep_for(1500ms);  // the loss is found within a second
+        tones.stoptune();
+        std::this_thread::sleep_for(600ms);
+        QVERIFY(soundserver(Server::Pulse, "start"));
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        std::this_thread::sleep_for(1500ms);
+        const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
+        for (const HeardNote& n : heard) QVERIFY2(n.freqHz == 0, qPrintable(describe(heard)));
+        QVERIFY(!tones.isplaying(kind));
     }
 
     // The server stalls for 0.3 s while a note sounds: sound goes on at once afterwards,

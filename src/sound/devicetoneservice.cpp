@@ -30,7 +30,8 @@ constexpr Buffering liveBuffering{256, 10000us, 2500us, 256, 480};
 constexpr Buffering tuneBuffering{1024, 250000us, 5000us, 256, 256};
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
-constexpr auto tuneLead = 5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
+constexpr auto tuneLead =
+    5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
 constexpr auto healthCheckPeriod = 200ms;
 // While no device opens, tones that are wanted try again this often.
 constexpr auto retryPeriod = 500ms;
@@ -70,7 +71,8 @@ void DeviceToneService::supervise() {
                 stream.wanted = false;
                 lost = stream.lost(seenCallbacks[i], lastProgress[i]);
                 const bool preparedonly = stream.preparing.load();
-                if (!lost && stream.silentfor() > (preparedonly ? Nanoseconds(prepareHold) : Nanoseconds(idleClose))) {
+                if (!lost &&
+                    stream.silentfor() > (preparedonly ? Nanoseconds(prepareHold) : Nanoseconds(idleClose))) {
                     lock.unlock();
                     stream.close();
                     lock.lock();
@@ -91,6 +93,8 @@ void DeviceToneService::supervise() {
                     if (!opened) stream.discardqueued();
                 }
                 lock.lock();
+                // A cut-off tune keeps asking, at the pace of the retries, until it is over.
+                if (!opened) stream.wanted = stream.wanted || stream.awaitsdevice();
                 failed = !opened;
                 lastAttempt = Clock::now();
                 seenCallbacks[i] = 0;
@@ -106,6 +110,7 @@ void DeviceToneService::supervise() {
             }
             sdl_->restart();
             lock.lock();
+            for (OutputStream* stream : streams) stream->wanted = stream->wanted || stream->awaitsdevice();
             failed = true;
             lastAttempt = Clock::now();
             wake_.notify_all();
@@ -132,12 +137,14 @@ bool DeviceToneService::open(OutputStream& stream) {
     const AudioSystem system = chosenaudiosystem();
     const bool any = system == AudioSystem::Any;
     if ((any || system == AudioSystem::PipeWire) &&
-        stream.opendevice(pipewire_->output(stream.buffering.pipewireQuantum, stream.buffering.pipewireExtra)))
+        stream.opendevice(
+            pipewire_->output(stream.buffering.pipewireQuantum, stream.buffering.pipewireExtra)))
         return true;
     if ((any || system == AudioSystem::Pulse) &&
         stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
         return true;
-    if ((any || system == AudioSystem::Sdl) && stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
+    if ((any || system == AudioSystem::Sdl) &&
+        stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
         return true;
     sdl_->restart();
     return false;
@@ -232,7 +239,9 @@ DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_poin
     return onTick ? tickdue_ : now;
 }
 
-DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const { return startof(Clock::now()); }
+DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const {
+    return startof(Clock::now());
+}
 
 std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std::uint64_t ticket) const {
     const BeepStream& stream = *live_;
@@ -295,7 +304,7 @@ void DeviceToneService::setloop(bool on) {
     loop_ = on;
     // A stream opened later is told with its first tune.
     TuneStream& stream = *tune_;
-    if (!stream.isopen() && !stream.hasqueued()) return;
+    if (!stream.isopen() && !stream.hasqueued() && !stream.awaitsdevice()) return;
     TuneCommand command{TuneCommand::Loop, nullptr, Clock::now()};
     command.loop = on;
     stream.push(std::move(command));
@@ -307,7 +316,7 @@ void DeviceToneService::tunecommand(TuneCommand command) {
     TuneStream& stream = *tune_;
     const bool stopping = command.kind == TuneCommand::Stop;
     // Nothing plays on a closed stream, so there is nothing to stop, unless a tune waits for it.
-    if (stopping && !stream.isopen() && !stream.hasqueued()) return;
+    if (stopping && !stream.isopen() && !stream.hasqueued() && !stream.awaitsdevice()) return;
     stream.push(std::move(command));
     stream.preparing.store(false);
     if (!stream.isopen()) want(stream);

@@ -111,6 +111,9 @@ public:
     // play them (the sound server was away): they are not played late as a backlog.
     virtual void discardendedbefore(Clock::time_point /*moment*/) {}
     virtual bool hasqueued() const = 0;
+    // Whether the stream holds sound meant to be heard once a device is back: a tune the
+    // device was lost in the middle of.
+    virtual bool awaitsdevice() const { return false; }
 
     bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
         const std::uint64_t callbacks = callbacks_.load(std::memory_order_relaxed);
@@ -164,7 +167,9 @@ private:
         if (!self->closing_.load(std::memory_order_acquire)) self->skip(scratch, count);
     }
     static std::int64_t aheadcallback(void* user) { return static_cast<OutputStream*>(user)->queueahead(); }
-    static void heardcallback(void* user, std::int64_t heard) { static_cast<OutputStream*>(user)->heardnow(heard); }
+    static void heardcallback(void* user, std::int64_t heard) {
+        static_cast<OutputStream*>(user)->heardnow(heard);
+    }
     static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
                                        std::int64_t written) {
         auto* self = static_cast<OutputStream*>(user);

@@ -45,11 +45,12 @@ bool SoundCapture::available(Server server) {
 
 bool SoundCapture::startpipewire() {
     recorder_.setProcessEnvironment(pipewireenvironment());
-    recorder_.start(QStringLiteral("pw-record"),
-                    {QStringLiteral("--target"), sinkname(), QStringLiteral("-P"),
-                     QStringLiteral("{ stream.capture.sink=true }"), QStringLiteral("--rate"), QStringLiteral("48000"),
-                     QStringLiteral("--channels"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("s16"),
-                     dir_.filePath(QStringLiteral("capture.wav"))});
+    recorder_.start(
+        QStringLiteral("pw-record"),
+        {QStringLiteral("--target"), sinkname(), QStringLiteral("-P"),
+         QStringLiteral("{ stream.capture.sink=true }"), QStringLiteral("--rate"), QStringLiteral("48000"),
+         QStringLiteral("--channels"), QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("s16"),
+         dir_.filePath(QStringLiteral("capture.wav"))});
     if (!recorder_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();
@@ -71,16 +72,15 @@ bool SoundCapture::start() {
     if (!recorder_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();
+    // The sink's own pacing listener is one source output; the recorder is the second.
     while (pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
                .trimmed()
-               .isEmpty()) {
+               .count(QLatin1Char('\n')) < 1) {
         if (waited.elapsed() > 5000) return false;
         QThread::msleep(10);
     }
-    // A freshly attached recorder can stall the first stream for up to 2 s unless the sink
-    // is woken once.
-    pactl({QStringLiteral("suspend-sink"), sinkname(), QStringLiteral("1")});
-    pactl({QStringLiteral("suspend-sink"), sinkname(), QStringLiteral("0")});
+    // The sink keeps a steady pace (scripts/test-sound-server.sh): a recorder joins it
+    // without waking it.
     QThread::msleep(200);
     return true;
 }
