@@ -32,7 +32,8 @@ struct RunTiming {
     double earliest = 1e9;  // the least lateness of all calls
     double drift = 1e9;     // the least lateness of the last ten
 };
-RunTiming timingof(Clock::time_point first, const std::vector<Clock::time_point>& returns, double durationMs) {
+RunTiming timingof(Clock::time_point first, const std::vector<Clock::time_point>& returns,
+                   double durationMs) {
     RunTiming timing;
     for (std::size_t i = 0; i < returns.size(); ++i) {
         const double late = msbetween(first, returns[i]) - durationMs * double(i + 1);
@@ -88,8 +89,7 @@ private slots:
         const QString pipewire = QStringLiteral("PipeWire");
         QTest::newRow("PipeWire, a tune") << true << 0 << direct << pipewire;
         // No slow-start tune on PipeWire: the private daemon here drops audio for any client
-        // now and then (pw-cat at the same quantum: 4-8 holes a minute), and under the
-        // sanitized build it did so in both attempts of that row once.
+        // now and then (pw-cat at the same quantum: 4-8 holes a minute).
         QTest::newRow("PipeWire, live keys") << false << 0 << direct << pipewire;
         QTest::newRow("PipeWire, live keys, slow start") << false << 150 << direct << pipewire;
     }
@@ -98,8 +98,8 @@ private slots:
         QFETCH(int, startDelayMs);
         QFETCH(QByteArray, sdlDriver);
         QFETCH(QString, output);
-        const auto server =
-            output == QStringLiteral("PipeWire") ? SoundCapture::Server::PipeWire : SoundCapture::Server::Pulse;
+        const auto server = output == QStringLiteral("PipeWire") ? SoundCapture::Server::PipeWire
+                                                                 : SoundCapture::Server::Pulse;
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
         const UsingServer onServer(server);
@@ -111,9 +111,10 @@ private slots:
         setdriver(!sdlDriver.isEmpty(), sdlDriver);
         const auto restoreDriver = qScopeGuard([&] { setdriver(hadDriver, driverBefore); });
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             DeviceToneService tones;
-            const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
+            const auto kind =
+                tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
             tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
             SoundCapture capture(server);
             QVERIFY(capture.start());
@@ -121,8 +122,8 @@ private slots:
             // first tone opens it.
             if (startDelayMs == 0) QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
             if (tune) {
-                const auto first = tones.playtune(
-                    std::make_shared<const Tune>(Tune{{110, 100ms}, {117, 100ms}, {123, 100ms}, {20, 100ms}, {440, 100ms}}));
+                const auto first = tones.playtune(std::make_shared<const Tune>(
+                    Tune{{110, 100ms}, {117, 100ms}, {123, 100ms}, {20, 100ms}, {440, 100ms}}));
                 std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + startDelayMs));
             } else {
                 for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
@@ -130,7 +131,6 @@ private slots:
             QCOMPARE(QString::fromStdString(tones.outputname(kind)), output);
             failure = checkrun(notesof(capture.stop()));
             if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
         }
         QFAIL(qPrintable(failure));
     }
@@ -163,8 +163,9 @@ private slots:
         tones.Beep(660, 100);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::vector<HeardNote> notes = notesof(capture.stop());
-        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
-                    notes.end());
+        notes.erase(
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            notes.end());
         QVERIFY2(notes.size() == 2, qPrintable(describe(notes)));
         const double played = msbetween(first, second), heard = notes[1].startMs - notes[0].startMs;
         QVERIFY2(heard < played - lateMs / 2,
@@ -200,8 +201,9 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         QVERIFY(tones.isplaying(Kind::Live));  // a stream that sounded waits out its 3 s
         std::vector<HeardNote> notes = notesof(capture.stop());
-        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
-                    notes.end());
+        notes.erase(
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            notes.end());
         QVERIFY2(notes.size() == 1 && std::fabs(notes[0].freqHz - 440) < 3, qPrintable(describe(notes)));
     }
 
@@ -238,7 +240,8 @@ private slots:
             // The close's delay, the opening of a stream, and nothing more.
             const double late = msbetween(promised, tones.tuneheardat());
             const double allowed = std::chrono::duration<double, std::milli>(closing).count() + 120;
-            QVERIFY2(late < allowed, qPrintable(QStringLiteral("round %1 heard %2 ms late").arg(round).arg(late)));
+            QVERIFY2(late < allowed,
+                     qPrintable(QStringLiteral("round %1 heard %2 ms late").arg(round).arg(late)));
             std::this_thread::sleep_until(tones.tuneheardat() + std::chrono::milliseconds(150));
             while (tones.isplaying(Kind::Tune) && Clock::now() - go < std::chrono::seconds(10))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -248,8 +251,9 @@ private slots:
         // Three tunes of one 100 ms note each, every one heard whole.
         const Capture heard = capture.stop();
         std::vector<HeardNote> notes = notesof(heard);
-        notes.erase(std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
-                    notes.end());
+        notes.erase(
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            notes.end());
         QVERIFY2(notes.size() == 3, qPrintable(describe(notesof(heard))));
         for (const HeardNote& note : notes)
             QVERIFY2(std::fabs(note.endMs - note.startMs - 100) < 3 && std::fabs(note.freqHz - 220) < 2,
@@ -295,7 +299,8 @@ private slots:
         QString offgrid;
         for (std::size_t i = 1; i < onsets.size(); ++i) {
             const double off = onsets[i] - onsets[0] - 100.0 * double(i);
-            if (std::fabs(off) > 1.0) offgrid += QStringLiteral(" note %1: %2 ms;").arg(i).arg(off, 0, 'f', 2);
+            if (std::fabs(off) > 1.0)
+                offgrid += QStringLiteral(" note %1: %2 ms;").arg(i).arg(off, 0, 'f', 2);
         }
         QVERIFY2(offgrid.isEmpty(), qPrintable(QStringLiteral("off the tune's timeline:") + offgrid));
         if (leavesahole) QVERIFY2(!holesof(heard).empty(), "the stall left no hole: it tested nothing");
@@ -318,7 +323,8 @@ private slots:
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         SoundCapture capture(server);
         QVERIFY(capture.start());
-        const auto first = tones.playtune(std::make_shared<const Tune>(Tune{{440, 100ms}, {440, 100ms}, {440, 100ms}, {440, 100ms}}));
+        const auto first = tones.playtune(
+            std::make_shared<const Tune>(Tune{{440, 100ms}, {440, 100ms}, {440, 100ms}, {440, 100ms}}));
         std::this_thread::sleep_until(first + std::chrono::milliseconds(250));
         tones.stoptune();
         const Capture heard = capture.stop();
@@ -333,7 +339,8 @@ private slots:
         };
         const float last = peak(end - ms(1), end);
         const float before = peak(end - ms(21), end - ms(1));
-        QVERIFY2(last < 0.4f * before, qPrintable(QStringLiteral("last ms %1, the 20 ms before %2").arg(last).arg(before)));
+        QVERIFY2(last < 0.4f * before,
+                 qPrintable(QStringLiteral("last ms %1, the 20 ms before %2").arg(last).arg(before)));
         // From 90 % of the tone's level to silence takes most of the fade.
         std::size_t loud = end;
         while (loud > 0 && std::fabs(heard.samples[loud - 1]) < 0.9f * before) --loud;

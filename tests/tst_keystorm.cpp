@@ -101,11 +101,7 @@ private slots:
         QVERIFY2(silent, "still sounding two minutes after the storm");
         QVERIFY(app.running());
         qInfo("%d random key events in %d s", events, seconds);
-        QString heard;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            heard = heardonchange(app);
-            if (heard.isEmpty()) break;
-        }
+        const QString heard = heardonchange(app);
         QVERIFY2(heard.isEmpty(), qPrintable(QStringLiteral("a key still sounds: ") + heard));
     }
 
@@ -124,8 +120,9 @@ private slots:
         QElapsedTimer answered;
         answered.start();
         const auto shown = [&] {
-            return RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--pid"), QString::number(app.pid())})
+            return RealApp::run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"), QString::number(app.pid())})
                 .split(u'\n', Qt::SkipEmptyParts)
                 .size();
         };
@@ -156,11 +153,7 @@ private slots:
         app.keyup(QStringLiteral("q"));
         app.keyup(QStringLiteral("shift"));
         app.focus();
-        QString heard;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
-            heard = heardonchange(app);
-            if (heard.isEmpty()) break;
-        }
+        const QString heard = heardonchange(app);
         QVERIFY2(heard.isEmpty(),
                  qPrintable(QStringLiteral("a key released elsewhere still sounds: ") + heard));
     }

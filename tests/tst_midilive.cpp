@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -8,8 +10,6 @@
 #include "support/realapp.h"
 #include "support/required.h"
 #include "support/soundcapture.h"
-
-#include <signal.h>
 
 // The program in a real window with its MIDI ports on the test JACK server: what it plays goes
 // out to a client of the test's own in step with what is heard, nothing is left hanging when
@@ -33,7 +33,8 @@ class TestMidiLive : public QObject {
 
     // The program with its output open and connected to the test client.
     bool startwithoutput(RealApp& app, const QStringList& more = {}) {
-        if (!app.start(QString(), QStringList{QStringLiteral("--midi-out=") + client_.inputname()} + more)) return false;
+        if (!app.start(QString(), QStringList{QStringLiteral("--midi-out=") + client_.inputname()} + more))
+            return false;
         // The program opens its port once its window is up; what came before that (the
         // note-offs of a program that ended earlier) is not this program's.
         QElapsedTimer waited;
@@ -59,7 +60,7 @@ private slots:
     // onsets' spacing, each note lasts its 100 ms, and each ends.
     void notesgooutwiththesound() {
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             RealApp app;
             QVERIFY(startwithoutput(app));
             SoundCapture recorder;
@@ -83,7 +84,8 @@ private slots:
                 // 5 ms, a period of the test server (1.3 ms) included.
                 std::vector<double> lead;
                 for (std::size_t i = 0; i < 6; ++i) {
-                    if (ons[i].bytes[1] != expected[i]) return QStringLiteral("note %1 is %2").arg(i).arg(ons[i].bytes[1]);
+                    if (ons[i].bytes[1] != expected[i])
+                        return QStringLiteral("note %1 is %2").arg(i).arg(ons[i].bytes[1]);
                     lead.push_back(msbetween(ons[0].at, ons[i].at) - (heard[i].startMs - heard[0].startMs));
                 }
                 std::vector<double> sorted = lead;
@@ -91,14 +93,15 @@ private slots:
                 const double median = (sorted[2] + sorted[3]) / 2;
                 for (std::size_t i = 0; i < 6; ++i) {
                     if (std::abs(lead[i] - median) > 5.0)
-                        return QStringLiteral("note %1 goes out %2 ms off the others").arg(i).arg(lead[i] - median);
+                        return QStringLiteral("note %1 goes out %2 ms off the others")
+                            .arg(i)
+                            .arg(lead[i] - median);
                 }
                 return unended(events);
             }();
             if (failure.isEmpty()) return;
             // Late periods of the server would explain an event gone missing between clients.
-            qWarning("attempt %d: %s (late periods of the JACK server so far: %d)", attempt + 1,
-                     qPrintable(failure), client_.xruns());
+            failure += QStringLiteral(" (late periods of the JACK server so far: %1)").arg(client_.xruns());
         }
         QFAIL(qPrintable(failure));
     }
@@ -129,12 +132,12 @@ private slots:
     // semitone included; a note that is no letter's is not played.
     void notescominginareplayed() {
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             RealApp app;
             QVERIFY(app.start(QString(), {QStringLiteral("--midi-in=") + client_.outputname()}));
             SoundCapture recorder;
             QVERIFY(recorder.start());
-            QTest::qWait(300);  // the port connected
+            QTest::qWait(300);                            // the port connected
             for (std::uint8_t note : {45, 30, 56, 47}) {  // q, nothing, s, e
                 client_.send({0x90, note, 100});
                 QTest::qWait(60);
@@ -152,8 +155,7 @@ private slots:
             }();
             if (failure.isEmpty()) return;
             // Late periods of the server would explain an event gone missing between clients.
-            qWarning("attempt %d: %s (late periods of the JACK server so far: %d)", attempt + 1,
-                     qPrintable(failure), client_.xruns());
+            failure += QStringLiteral(" (late periods of the JACK server so far: %1)").arg(client_.xruns());
         }
         QFAIL(qPrintable(failure));
     }
@@ -184,7 +186,8 @@ private slots:
         const double before = heard.back().startMs;
         // Nothing sounded in the 600 ms before that key: the flood's notes did not pile up.
         for (const HeardNote& n : heard)
-            if (&n != &heard.back()) QVERIFY2(n.endMs < before - 600, qPrintable(QString::number(before - n.endMs)));
+            if (&n != &heard.back())
+                QVERIFY2(n.endMs < before - 600, qPrintable(QString::number(before - n.endMs)));
     }
 
     // A program that is not asked for MIDI or an instrument loads nothing of them: not RtMidi,
@@ -199,7 +202,8 @@ private slots:
         };
         const QByteArray atStart = loaded();
         QVERIFY(atStart.contains("libQt6Widgets"));
-        for (const char* library : {"librtmidi", "libjack", "libfluidsynth"}) QVERIFY2(!atStart.contains(library), library);
+        for (const char* library : {"librtmidi", "libjack", "libfluidsynth"})
+            QVERIFY2(!atStart.contains(library), library);
         app.keys({QStringLiteral("q")});
         QTest::qWait(300);
         const QByteArray afterPlaying = loaded();

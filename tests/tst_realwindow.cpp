@@ -8,9 +8,9 @@
 #include "perform/offlineplayback.h"
 #include "perform/tune.h"
 #include "support/audioanalysis.h"
-#include "support/silences.h"
 #include "support/realapp.h"
 #include "support/required.h"
+#include "support/silences.h"
 #include "support/soundcapture.h"
 
 // The program in a real window on the test display, typed into with real key events, and
@@ -60,7 +60,7 @@ class TestRealWindow : public QObject {
     template <typename Play, typename Check>
     void listento(const QStringList& arguments, Play play, Check check) {
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             RealApp app;
             QVERIFY(app.start(QString(), arguments));
             SoundCapture recorder;
@@ -69,8 +69,7 @@ class TestRealWindow : public QObject {
             const Capture capture = recorder.stop();
             failure = check(capture);
             if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s\n  heard: %s", attempt + 1, qPrintable(failure),
-                     qPrintable(describe(notesof(capture))));
+            failure += QStringLiteral("\n  heard: ") + describe(notesof(capture));
         }
         QFAIL(qPrintable(failure));
     }
@@ -119,7 +118,8 @@ private slots:
         QTest::addColumn<QStringList>("choose");
         QTest::addColumn<bool>("square");
         QTest::newRow("Sine") << QStringList{QStringLiteral("alt+v"), QStringLiteral("Return")} << false;
-        QTest::newRow("Square") << QStringList{QStringLiteral("alt+v"), QStringLiteral("Down"), QStringLiteral("Return")}
+        QTest::newRow("Square") << QStringList{QStringLiteral("alt+v"), QStringLiteral("Down"),
+                                               QStringLiteral("Return")}
                                 << true;
     }
     void voicesareheard() {
@@ -194,22 +194,29 @@ private slots:
                 for (double at = 15; at + 1 < lengthMs; at += 1) {
                     const float now = peakof(capture, at, at + 1);
                     const float before = peakof(capture, at - 15, at - 10);
-                    if (now > 0.05f && now > 3 * before && (onsets.empty() || at - onsets.back() > 400)) onsets.push_back(at);
+                    if (now > 0.05f && now > 3 * before && (onsets.empty() || at - onsets.back() > 400))
+                        onsets.push_back(at);
                 }
                 if (onsets.size() != 4) return QStringLiteral("%1 notes heard, not 4").arg(onsets.size());
                 for (std::size_t i = 0; i < 4; ++i) {
                     const double heard = pitchnear(capture, onsets[i] + 25, onsets[i] + 95, expected[i]);
                     if (!near(heard, expected[i], expected[i] * 0.005))
-                        return QStringLiteral("note %1 at %2 Hz, not %3").arg(i).arg(heard, 0, 'f', 2).arg(expected[i]);
+                        return QStringLiteral("note %1 at %2 Hz, not %3")
+                            .arg(i)
+                            .arg(heard, 0, 'f', 2)
+                            .arg(expected[i]);
                     const std::vector<double> db = spectrumdb(capture, onsets[i] + 10, 4096);
                     const double bin = double(capture.samplerate) / 4096;
                     auto level = [&](double hz) {
                         const long k = std::lround(hz / bin);
                         return *std::max_element(db.begin() + k - 2, db.begin() + k + 3);
                     };
-                    const double overtones = std::max(level(2 * expected[i]), level(3 * expected[i])) - level(expected[i]);
+                    const double overtones =
+                        std::max(level(2 * expected[i]), level(3 * expected[i])) - level(expected[i]);
                     if (overtones < -40)
-                        return QStringLiteral("note %1 has no overtones (%2 dB): a sine").arg(i).arg(overtones, 0, 'f', 1);
+                        return QStringLiteral("note %1 has no overtones (%2 dB): a sine")
+                            .arg(i)
+                            .arg(overtones, 0, 'f', 1);
                 }
                 return {};
             });
@@ -230,7 +237,9 @@ private slots:
             [](const Capture& capture) -> QString {
                 for (const SilentRun& hole : holesof(capture)) {
                     if (hole.endMs - hole.startMs >= 1.0)
-                        return QStringLiteral("a hole of %1 ms at %2 ms").arg(hole.endMs - hole.startMs).arg(hole.startMs);
+                        return QStringLiteral("a hole of %1 ms at %2 ms")
+                            .arg(hole.endMs - hole.startMs)
+                            .arg(hole.startMs);
                 }
                 const auto heard = sounding(notesof(capture));
                 if (heard.size() != 60) return QStringLiteral("%1 notes heard").arg(heard.size());
@@ -238,7 +247,9 @@ private slots:
                 // did not come, as typedkeysareheard allows.
                 for (const HeardNote& n : heard) {
                     if (!near(n.endMs - n.startMs, 100, 8))
-                        return QStringLiteral("a note of %1 ms at %2 ms").arg(n.endMs - n.startMs).arg(n.startMs);
+                        return QStringLiteral("a note of %1 ms at %2 ms")
+                            .arg(n.endMs - n.startMs)
+                            .arg(n.startMs);
                 }
                 return {};
             });
@@ -262,7 +273,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(double, freqHz);
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             RealApp app;
             QVERIFY(app.start(QString(), {}, layout));
             SoundCapture capture;
@@ -274,7 +285,6 @@ private slots:
             if (freqHz == 0 && heard.empty()) return;
             if (freqHz > 0 && heard.size() == 1 && near(heard[0].freqHz, freqHz, freqHz * 0.005)) return;
             failure = describe(heard);
-            qWarning("attempt %d: %s", attempt + 1, qPrintable(failure));
         }
         QFAIL(qPrintable(failure));
     }
@@ -346,8 +356,9 @@ private slots:
             {writefile(dir, "wertyuiopasdfghjklzxcvbnm")},
             [](RealApp&) {
                 // The typed q goes before the text: the tune is q w e r t y u ...
-                keysequence({QStringLiteral("key q"), QStringLiteral("sleep 0.15"), QStringLiteral("key ctrl+g"),
-                             QStringLiteral("sleep 0.6"), QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.15"),
+                keysequence({QStringLiteral("key q"), QStringLiteral("sleep 0.15"),
+                             QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"),
+                             QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.15"),
                              QStringLiteral("key m")});
                 QTest::qWait(500);
             },
@@ -363,8 +374,10 @@ private slots:
                 const double start = heard[1].startMs;
                 for (int i = 0; i < 6; ++i) {
                     const HeardNote& n = heard[std::size_t(i + 1)];
-                    if (!near(n.freqHz, tune[i], tune[i] * 0.01)) return QStringLiteral("wrong pitch in the tune");
-                    if (!near(n.startMs - start, 100.0 * i, 6)) return QStringLiteral("the tune is off its pace");
+                    if (!near(n.freqHz, tune[i], tune[i] * 0.01))
+                        return QStringLiteral("wrong pitch in the tune");
+                    if (!near(n.startMs - start, 100.0 * i, 6))
+                        return QStringLiteral("the tune is off its pace");
                 }
                 const double goLag = start - live.startMs - 150;
                 qInfo("Ctrl+G sounds %.1f ms later than a typed key", goLag);
@@ -374,7 +387,8 @@ private slots:
                 while (endMs < last.startMs && peakof(capture, endMs, endMs + 1) > 0) endMs += 1.0 / 48;
                 const double stopLag = last.startMs - endMs;
                 qInfo("the tune ends %.1f ms before a key typed 150 ms after Ctrl+T", stopLag);
-                if (stopLag < 90) return QStringLiteral("the tune went on %1 ms after Stop!").arg(150 - stopLag);
+                if (stopLag < 90)
+                    return QStringLiteral("the tune went on %1 ms after Stop!").arg(150 - stopLag);
                 if (peakof(capture, endMs - 1, endMs) > 0.4f * peakof(capture, endMs - 21, endMs - 1))
                     return QStringLiteral("the tune ends without a fade");
                 return {};
@@ -389,8 +403,9 @@ private slots:
         listento(
             {writefile(dir, QByteArray(20, 'w'))},
             [](RealApp&) {
-                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"), QStringLiteral("key alt+m"),
-                             QStringLiteral("sleep 0.1"), QStringLiteral("key Down Down Return")});
+                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.6"),
+                             QStringLiteral("key alt+m"), QStringLiteral("sleep 0.1"),
+                             QStringLiteral("key Down Down Return")});
                 QTest::qWait(2000);
             },
             [](const Capture& capture) -> QString {
@@ -401,9 +416,12 @@ private slots:
                 const double before = heard[0].endMs - heard[0].startMs;
                 qInfo("the new mode is heard %.1f ms into the tune", before);
                 // On a note boundary, about 0.7 s in (the keys' own timing varies).
-                if (!near(before, 100 * std::round(before / 100), 8)) return QStringLiteral("not on a note boundary");
-                if (before < 550 || before > 950) return QStringLiteral("the change came %1 ms in").arg(before);
-                if (!near(heard[1].startMs, heard[0].endMs, 1) || !near(heard[1].endMs - heard[0].startMs, 2000, 10))
+                if (!near(before, 100 * std::round(before / 100), 8))
+                    return QStringLiteral("not on a note boundary");
+                if (before < 550 || before > 950)
+                    return QStringLiteral("the change came %1 ms in").arg(before);
+                if (!near(heard[1].startMs, heard[0].endMs, 1) ||
+                    !near(heard[1].endMs - heard[0].startMs, 2000, 10))
                     return QStringLiteral("the tune is not whole");
                 return {};
             });
@@ -420,8 +438,9 @@ private slots:
         listento(
             {writefile(dir, text.trimmed())},
             [](RealApp&) {
-                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.9"), QStringLiteral("key alt+p"),
-                             QStringLiteral("sleep 0.2"), QStringLiteral("key t"), QStringLiteral("sleep 0.4"),
+                keysequence({QStringLiteral("key ctrl+g"), QStringLiteral("sleep 0.9"),
+                             QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"),
+                             QStringLiteral("key t"), QStringLiteral("sleep 0.4"),
                              QStringLiteral("key ctrl+a 2 0 0 Return")});
                 QTest::qWait(3000);
             },
@@ -434,11 +453,13 @@ private slots:
                 }
                 std::size_t i = 0, slow = 0, fast = 0;
                 for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 200, 2); ++i, ++slow)
-                    if (!near(heard[i].endMs - heard[i].startMs, 100, 3)) return QStringLiteral("a slow note not 100 ms");
+                    if (!near(heard[i].endMs - heard[i].startMs, 100, 3))
+                        return QStringLiteral("a slow note not 100 ms");
                 // The change may come between a note and its rest: one step of each pace.
                 if (i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 150, 2)) ++i;
                 for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 100, 2); ++i, ++fast)
-                    if (!near(heard[i + 1].endMs - heard[i + 1].startMs, 50, 3)) return QStringLiteral("a fast note not 50 ms");
+                    if (!near(heard[i + 1].endMs - heard[i + 1].startMs, 50, 3))
+                        return QStringLiteral("a fast note not 50 ms");
                 qInfo("%zu notes at the plain tempo, %zu at twice it", slow, fast);
                 if (i != 19) return QStringLiteral("the onsets are off both paces at note %1").arg(i + 1);
                 if (slow < 4 || fast < 4) return QStringLiteral("the change came at note %1").arg(slow + 1);
@@ -454,11 +475,12 @@ private slots:
         listento(
             {writefile(dir, "qwerty")},
             [](RealApp&) {
-                keysequence({QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"), QStringLiteral("key l"),
-                             QStringLiteral("sleep 0.2"), QStringLiteral("key End Left Left Left"),
-                             QStringLiteral("key ctrl+shift+g"), QStringLiteral("sleep 1.05"),
-                             QStringLiteral("key ctrl+t"), QStringLiteral("sleep 0.3"),
-                             QStringLiteral("key ctrl+shift+Up"), QStringLiteral("sleep 0.1"), QStringLiteral("key q")});
+                keysequence({QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"),
+                             QStringLiteral("key l"), QStringLiteral("sleep 0.2"),
+                             QStringLiteral("key End Left Left Left"), QStringLiteral("key ctrl+shift+g"),
+                             QStringLiteral("sleep 1.05"), QStringLiteral("key ctrl+t"),
+                             QStringLiteral("sleep 0.3"), QStringLiteral("key ctrl+shift+Up"),
+                             QStringLiteral("sleep 0.1"), QStringLiteral("key q")});
                 QTest::qWait(500);
             },
             [](const Capture& capture) -> QString {
@@ -468,13 +490,15 @@ private slots:
                 const std::size_t tune = heard.size() - 1;
                 if (tune < 9) return QStringLiteral("fewer than three rounds");
                 for (std::size_t i = 0; i < tune; ++i) {
-                    if (!near(heard[i].freqHz, round[i % 3], 2)) return QStringLiteral("wrong pitch in the loop");
+                    if (!near(heard[i].freqHz, round[i % 3], 2))
+                        return QStringLiteral("wrong pitch in the loop");
                     if (!near(heard[i].startMs - heard[0].startMs, 100.0 * double(i), 4))
                         return QStringLiteral("note %1 off the 100 ms pace").arg(i + 1);
                     if (i + 1 < tune && !near(heard[i + 1].startMs, heard[i].endMs, 2))
                         return QStringLiteral("a gap after note %1").arg(i + 1);
                 }
-                if (!near(heard.back().freqHz, 220, 1)) return QStringLiteral("the typed q is not an octave up");
+                if (!near(heard.back().freqHz, 220, 1))
+                    return QStringLiteral("the typed q is not an octave up");
                 return {};
             });
     }
@@ -491,16 +515,18 @@ private slots:
         listento(
             {writefile(dir, text)},
             [&](RealApp& app) {
-                keysequence({QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"), QStringLiteral("key m"),
-                             QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+g"), QStringLiteral("sleep 1.9"),
-                             QStringLiteral("key ctrl+End ctrl+r"), QStringLiteral("sleep 1.45"),
-                             QStringLiteral("keydown a"), QStringLiteral("sleep 0.35"), QStringLiteral("keyup a"),
-                             QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+t")});
+                keysequence(
+                    {QStringLiteral("key alt+p"), QStringLiteral("sleep 0.2"), QStringLiteral("key m"),
+                     QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+g"), QStringLiteral("sleep 1.9"),
+                     QStringLiteral("key ctrl+End ctrl+r"), QStringLiteral("sleep 1.45"),
+                     QStringLiteral("keydown a"), QStringLiteral("sleep 0.35"), QStringLiteral("keyup a"),
+                     QStringLiteral("sleep 0.2"), QStringLiteral("key ctrl+t")});
                 QTest::qWait(300);
                 const QString kept = app.keptwork(QString());
                 if (!kept.startsWith(QString::fromLatin1(text) + u'a'))
                     qWarning("recorded: \"%s\"", qPrintable(kept.mid(text.size())));
-                QVERIFY2(kept.startsWith(QString::fromLatin1(text) + u'a'), "the held a is not the first step recorded");
+                QVERIFY2(kept.startsWith(QString::fromLatin1(text) + u'a'),
+                         "the held a is not the first step recorded");
             },
             [&](const Capture& capture) -> QString {
                 std::vector<float> rendered;
@@ -516,12 +542,14 @@ private slots:
                     const double click = onsetnear(capture, first + 400 * k, 20) - first;
                     const double note = onsetnear(capture, first + 400 * k + 200, 20) - first;
                     const double wantclick = onsetnear(offline, offlinefirst + 400 * k, 20) - offlinefirst;
-                    const double wantnote = onsetnear(offline, offlinefirst + 400 * k + 200, 20) - offlinefirst;
-                    qInfo("beat %d: click %.2f ms, note %.2f ms from the first click; offline %.2f and %.2f", k + 1,
-                          click, note, wantclick, wantnote);
+                    const double wantnote =
+                        onsetnear(offline, offlinefirst + 400 * k + 200, 20) - offlinefirst;
+                    qInfo("beat %d: click %.2f ms, note %.2f ms from the first click; offline %.2f and %.2f",
+                          k + 1, click, note, wantclick, wantnote);
                     if (!near(click, wantclick, 2)) return QStringLiteral("click %1 off its beat").arg(k + 1);
                     if (!near(note, wantnote, 2)) return QStringLiteral("note %1 off its step").arg(k + 1);
-                    if (!near(click, 400 * k, 2)) return QStringLiteral("click %1 off the 400 ms beat").arg(k + 1);
+                    if (!near(click, 400 * k, 2))
+                        return QStringLiteral("click %1 off the 400 ms beat").arg(k + 1);
                     if (!near(pitchnear(capture, first + note + 20, first + note + 80, 110), 110, 1))
                         return QStringLiteral("note %1 is not q").arg(k + 1);
                 }

@@ -91,10 +91,10 @@ private slots:
               std::chrono::duration<double, std::milli>(Clock::now() - back).count());
 
         QString heard;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             SoundCapture capture(server);
             QVERIFY(capture.start());
-            // Waking the sink for the recorder can hold up the stream for a moment.
+            // Three rests first, so that the notes begin well inside the recording.
             for (int i = 0; i < 3; ++i) tones.Beep(restfreqHz, 100);
             for (int freq : {220, 247, 262}) tones.Beep(freq, 100);
             // A tone from before may still sound as the capture begins.
@@ -106,7 +106,6 @@ private slots:
             if (notes.size() == 3 && std::fabs(notes[0].freqHz - 220) < 2 &&
                 std::fabs(notes[2].freqHz - 262) < 2)
                 return;
-            qWarning("attempt %d: %s", attempt + 1, qPrintable(heard));
         }
         QFAIL(qPrintable(QStringLiteral("after the server came back: ") + heard));
     }

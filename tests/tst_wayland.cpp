@@ -85,12 +85,15 @@ public:
         }
         environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
+        environment.insert(QStringLiteral("PULSE_SERVER"),
+                           QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
         environment.insert(QStringLiteral("HOME"), home_.path());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
             const QString folder = home_.filePath(QString::fromLatin1(name).toLower());
             QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             environment.insert(QString::fromLatin1(name), folder);
         }
         process_.setProcessEnvironment(environment);
@@ -100,8 +103,8 @@ public:
         // Shown once the compositor has it in its tree; a new window has the keyboard.
         QElapsedTimer waited;
         waited.start();
-        while (!run(QStringLiteral("swaymsg"), {QStringLiteral("-s"), swaysocket(), QStringLiteral("-t"),
-                                                QStringLiteral("get_tree")})
+        while (!run(QStringLiteral("swaymsg"),
+                    {QStringLiteral("-s"), swaysocket(), QStringLiteral("-t"), QStringLiteral("get_tree")})
                     .contains(QStringLiteral("\"Zirpel!\""))) {
             if (waited.elapsed() > 15000) return false;
             QTest::qWait(20);
@@ -141,7 +144,7 @@ class TestWayland : public QObject {
     template <typename Check>
     void listen(const QString& keys, Check check) {
         QString failure;
-        for (int attempt = 0; attempt < listeningAttempts; ++attempt) {
+        {
             WaylandApp app;
             QVERIFY(app.start());
             SoundCapture capture;
@@ -150,7 +153,6 @@ class TestWayland : public QObject {
             const auto heard = sounding(notesof(capture.stop()));
             failure = check(app, heard);
             if (failure.isEmpty()) return;
-            qWarning("attempt %d: %s: %s", attempt + 1, qPrintable(failure), qPrintable(describe(heard)));
         }
         QFAIL(qPrintable(failure));
     }
@@ -160,8 +162,9 @@ private slots:
         ZIRPEL_REQUIRE(!display().isEmpty() && QFile::exists(display()) && !swaysocket().isEmpty(),
                        QStringLiteral("a Wayland compositor (run through scripts/with-test-services.sh)"));
         if (throughxwayland())
-            ZIRPEL_REQUIRE(!xwaylanddisplay().isEmpty(),
-                           QStringLiteral("the compositor's XWayland (run through scripts/with-test-services.sh)"));
+            ZIRPEL_REQUIRE(
+                !xwaylanddisplay().isEmpty(),
+                QStringLiteral("the compositor's XWayland (run through scripts/with-test-services.sh)"));
         ZIRPEL_REQUIRE(SoundCapture::available(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
     }
@@ -170,21 +173,25 @@ private slots:
     // program says nothing about its window's place, which a Wayland client cannot choose.
     void everyletterisheardandlands() {
         const QString letters = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
-        listen(QStringLiteral("-d 150 ") + letters, [&](WaylandApp& app, const std::vector<HeardNote>& heard) {
-            if (app.keptwork(letters) != letters) return QStringLiteral("the box holds %1").arg(app.keptwork(letters));
-            const QString said = app.output();
-            if (said.contains(QStringLiteral("qt.qpa"))) return QStringLiteral("the program said: ") + said;
-            if (heard.size() != std::size_t(letters.size())) return QStringLiteral("expected 26 notes");
-            const Tuning chromatic;
-            for (std::size_t i = 0; i < heard.size(); ++i) {
-                const double expected = chromatic.notefreq(letters[qsizetype(i)].unicode());
-                if (std::fabs(heard[i].freqHz - expected) > expected * 0.005)
-                    return QStringLiteral("note %1 at the wrong pitch").arg(i);
-                if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
-                    return QStringLiteral("note %1 not 100 ms long").arg(i);
-            }
-            return QString();
-        });
+        listen(QStringLiteral("-d 150 ") + letters,
+               [&](WaylandApp& app, const std::vector<HeardNote>& heard) {
+                   if (app.keptwork(letters) != letters)
+                       return QStringLiteral("the box holds %1").arg(app.keptwork(letters));
+                   const QString said = app.output();
+                   if (said.contains(QStringLiteral("qt.qpa")))
+                       return QStringLiteral("the program said: ") + said;
+                   if (heard.size() != std::size_t(letters.size()))
+                       return QStringLiteral("expected 26 notes");
+                   const Tuning chromatic;
+                   for (std::size_t i = 0; i < heard.size(); ++i) {
+                       const double expected = chromatic.notefreq(letters[qsizetype(i)].unicode());
+                       if (std::fabs(heard[i].freqHz - expected) > expected * 0.005)
+                           return QStringLiteral("note %1 at the wrong pitch").arg(i);
+                       if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
+                           return QStringLiteral("note %1 not 100 ms long").arg(i);
+                   }
+                   return QString();
+               });
     }
 
     // A held key sounds while it is held (its first note, and from the first repeat on);
@@ -202,8 +209,10 @@ private slots:
                    }
                    // Its first note, then from the compositor's key repeat (250 ms) to its
                    // release, as with a key held on X11: the notes of the repeats join.
-                   if (aMs < 1000 - 250 || aMs > 1000 + 120) return QStringLiteral("a held 1 s sounded %1 ms").arg(aMs);
-                   if (qMs < 200 || pMs < 200) return QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs);
+                   if (aMs < 1000 - 250 || aMs > 1000 + 120)
+                       return QStringLiteral("a held 1 s sounded %1 ms").arg(aMs);
+                   if (qMs < 200 || pMs < 200)
+                       return QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs);
                    return QString();
                });
     }
@@ -243,9 +252,11 @@ private slots:
         highlight(QStringLiteral("early.png"), early, earlyAt);
         QTest::qWait(800);
         highlight(QStringLiteral("later.png"), later, laterAt);
-        QVERIFY2(early > 20 && later > 20, qPrintable(QStringLiteral("highlight: %1 and %2 pixels").arg(early).arg(later)));
+        QVERIFY2(early > 20 && later > 20,
+                 qPrintable(QStringLiteral("highlight: %1 and %2 pixels").arg(early).arg(later)));
         // Eight letters on, a few dozen pixels to the right.
-        QVERIFY2(laterAt - earlyAt > 20, qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyAt).arg(laterAt)));
+        QVERIFY2(laterAt - earlyAt > 20,
+                 qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyAt).arg(laterAt)));
     }
 
     // Record! writes the held letter each step, then spaces. A step with a held letter lasts
@@ -288,8 +299,9 @@ private slots:
         QVERIFY(app.start());
         SoundCapture capture;
         QVERIFY(capture.start());
-        typekeys(QStringLiteral("q -s 300 -M alt v -m alt -s 300 -k Down -s 100 -k Return -s 300 w -s 300 "
-                             "-M alt p -m alt -s 300 -k Return -s 600"));
+        typekeys(
+            QStringLiteral("q -s 300 -M alt v -m alt -s 300 -k Down -s 100 -k Return -s 300 w -s 300 "
+                           "-M alt p -m alt -s 300 -k Return -s 600"));
         const Capture heard = capture.stop();
         const auto notes = sounding(notesof(heard));
         Tuning tuning;
@@ -297,7 +309,8 @@ private slots:
         const double expected[] = {q, w, q, w};
         QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
         for (std::size_t i = 0; i < 4; ++i)
-            QVERIFY2(std::fabs(notes[i].freqHz - expected[i]) < expected[i] * 0.01, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].freqHz - expected[i]) < expected[i] * 0.01,
+                     qPrintable(describe(notes)));
         const auto third = [&](const HeardNote& note, double hz) {
             const std::vector<double> db = spectrumdb(heard, note.startMs + 10, 4096);
             const double bin = double(heard.samplerate) / 4096;
@@ -321,7 +334,8 @@ private slots:
         QVERIFY(app.start());
         typekeys(QStringLiteral("qw"));
         QCOMPARE(app.keptwork(QStringLiteral("qw")), QStringLiteral("qw"));
-        const QString exit = QStringLiteral("-M alt f -m alt -s 300") + QStringLiteral(" -k Down").repeated(7) +
+        const QString exit = QStringLiteral("-M alt f -m alt -s 300") +
+                             QStringLiteral(" -k Down").repeated(7) +
                              QStringLiteral(" -s 100 -k Return -s 700 ");
         typekeys(exit + QStringLiteral("-k Escape -s 700"));
         QVERIFY2(app.running(), "Escape ended the program");

@@ -28,10 +28,6 @@ private:
     QProcess recorder_;
 };
 
-// A listening test may try once more: the sound server of a loaded machine can still lose
-// a moment of audio.
-inline constexpr int listeningAttempts = 2;
-
 Q_DECLARE_METATYPE(SoundCapture::Server)
 
 // While it lives, this process's tone services reach only the test server named: for
