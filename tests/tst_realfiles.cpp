@@ -1,8 +1,10 @@
+#include <fcntl.h>
+
 #include <QImage>
-#include <csignal>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "document/snapshot.h"
 #include "support/audioanalysis.h"
@@ -287,32 +289,82 @@ private slots:
         QCOMPARE(bytesof(file("second.txt")), QByteArray("qsecond"));
     }
 
+    // A file whose name is no UTF-8 text (a byte 0xff) opens from the command line and from
+    // the Open dialog, where it shows as U+FFFD, and saves back under its very bytes.
+    void namesthatarenotext() {
+        const QByteArray bytes = QFile::encodeName(dir_.path()) + "/lied \xff.txt";
+        const auto writeraw = [&](const QByteArray& content) {
+            QFile out;
+            const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0 && out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            QCOMPARE(out.write(content), content.size());
+        };
+        const auto readraw = [&] {
+            QFile in;
+            const int fd = ::open(bytes.constData(), O_RDONLY);
+            return fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)
+                       ? in.readAll()
+                       : QByteArray("<missing>");
+        };
+        writeraw("w");
+        {
+            // A QProcess would spell the argument as text: a shell gives the bytes as they are.
+            RealApp app;
+            app.environment[QStringLiteral("ZIRPEL_UNDER_TEST")] = RealApp::program();
+            app.environment[QStringLiteral("ZIRPEL_FOLDER")] = dir_.path();
+            qputenv("ZIRPEL_BENCH_PROGRAM", "/bin/sh");
+            const bool started =
+                app.start(QString(),
+                          {QStringLiteral("-c"),
+                           QStringLiteral(
+                               "exec \"$ZIRPEL_UNDER_TEST\" \"$ZIRPEL_FOLDER/$(printf 'lied \\377.txt')\"")});
+            qunsetenv("ZIRPEL_BENCH_PROGRAM");
+            QVERIFY(started);
+            QTest::qWait(500);
+            QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());  // no message
+            app.type(QStringLiteral("q"));
+            app.keys({QStringLiteral("ctrl+s")});
+            QTest::qWait(500);
+            QCOMPARE(readraw(), QByteArray("qw"));
+        }
+        writeraw("e");
+        RealApp app;
+        QVERIFY(app.start());
+        filecommand(app, 0, QStringLiteral("Open"), dir_.path() + QStringLiteral("/lied \ufffd.txt"));
+        QVERIFY(RealApp::windowsnamed(QStringLiteral("zirpeleditor")).isEmpty());
+        app.focus();
+        app.type(QStringLiteral("r"));
+        app.keys({QStringLiteral("ctrl+s")});
+        QTest::qWait(500);
+        QCOMPARE(readraw(), QByteArray("re"));
+        QVERIFY(!QFileInfo::exists(dir_.path() +
+                                   QStringLiteral("/lied \ufffd.txt")));  // no file of the shown name
+    }
+
     // Answered on the command line without a display, as a terminal user meets it.
     void helpandversion_data() {
         QTest::addColumn<QString>("option");
-        QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        QTest::newRow("version") << QStringLiteral("--version") << 0 << QStringLiteral("zirpeleditor 1.");
-        QTest::newRow("help") << QStringLiteral("--help") << 0 << QStringLiteral("[file]");
-        QTest::newRow("-h") << QStringLiteral("-h") << 0 << QStringLiteral("--midi-out");
-        QTest::newRow("a wrong option") << QStringLiteral("--loud") << 1 << QStringLiteral("Unknown option 'loud'");
+        QTest::newRow("version") << QStringLiteral("--version") << QStringLiteral("zirpeleditor 1.");
+        QTest::newRow("help") << QStringLiteral("--help") << QStringLiteral("[file]");
+        QTest::newRow("-h") << QStringLiteral("-h") << QStringLiteral("--midi-out");
     }
     void helpandversion() {
         QFETCH(QString, option);
-        QFETCH(int, exitCode);
         QFETCH(QString, says);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         env.remove(QStringLiteral("LANGUAGE"));
         process.setProcessEnvironment(env);
         process.start(RealApp::program(), {option});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), exitCode);
-        const QString out =
-            QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput()) +
+                            QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(out.contains(says), qPrintable(out));
     }
 
@@ -405,8 +457,9 @@ private slots:
             app.keys({QStringLiteral("alt+f")});
             QTest::qWait(300);
             // Open, Open Recent, Save, Save As, Export..., Print..., Clear, Exit.
-            app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+            app.keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                      QStringLiteral("Down"), QStringLiteral("Return")});
         };
         exitcommand();
         QString question = waitforwindow(QStringLiteral("zirpeleditor"));

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +6,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "support/audioanalysis.h"
+#include "document/filename.h"
 #include "document/textfile.h"
+#include "support/audioanalysis.h"
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/required.h"
@@ -33,7 +33,7 @@ class TestRender : public QObject {
 
 private slots:
     // A file whose name is not UTF-8 text (a byte 0xff in it) is read by its very bytes, as
-    // the command line gives them; the window, which keeps names as text, says why it cannot.
+    // the command line gives them.
     void anamethatisnotutf8() {
         const QByteArray name = QFile::encodeName(dir_.path()) + QByteArray("/odd\xffname.txt");
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -43,13 +43,15 @@ private slots:
         // A command line holds bytes; a QProcess's arguments are text: a script carries them.
         writefile(file("run.sh"), "exec \"$1\" '" + name + "' -o \"$2\"\n");
         QProcess process;
-        process.start(QStringLiteral("/bin/sh"), {file("run.sh"), QStringLiteral(ZIRPELRENDER), file("odd.wav")});
+        process.start(QStringLiteral("/bin/sh"),
+                      {file("run.sh"), QStringLiteral(ZIRPELRENDER), file("odd.wav")});
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
         QVERIFY(QFileInfo(file("odd.wav")).size() > 1000);
-        const ReadResult read = readtextfile(QFile::decodeName(name));
-        QCOMPARE(read.status, ReadStatus::Failed);
-        QVERIFY2(read.error.contains(QStringLiteral("not UTF-8")), qPrintable(read.error));
+        // The window reads it by the same bytes.
+        const ReadResult read = readtextfile(filenamefrombytes(name));
+        QCOMPARE(read.status, ReadStatus::Ok);
+        QCOMPARE(read.text, QStringLiteral("qwe"));
         ::unlink(name.constData());  // a name the temporary folder cannot spell to remove it
     }
 
@@ -67,19 +69,25 @@ private slots:
             info.waitForFinished(60000);
             return QString::fromUtf8(info.readAllStandardOutput());
         };
-        for (const QStringList& output : {QStringList{file("tune.pdf")}, QStringList{file("tune.score"), QStringLiteral("--format"), QStringLiteral("pdf")}}) {
+        for (const QStringList& output :
+             {QStringList{file("tune.pdf")},
+              QStringList{file("tune.score"), QStringLiteral("--format"), QStringLiteral("pdf")}}) {
             QProcess process;
             process.setProcessEnvironment(bare);
-            process.start(QStringLiteral(ZIRPELRENDER), QStringList{file("tune.txt"), QStringLiteral("-o")} + output);
+            process.start(QStringLiteral(ZIRPELRENDER),
+                          QStringList{file("tune.txt"), QStringLiteral("-o")} + output);
             QVERIFY(process.waitForFinished(60000));
             QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
             const QString info = pdfinfo(output.first());
-            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+tune\\n"))), qPrintable(info));
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+tune\\n"))),
+                     qPrintable(info));
             QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         }
         QProcess piped;
         piped.setProcessEnvironment(bare);
-        piped.start(QStringLiteral(ZIRPELRENDER), {file("tune.txt"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--format"), QStringLiteral("pdf")});
+        piped.start(QStringLiteral(ZIRPELRENDER),
+                    {file("tune.txt"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--format"),
+                     QStringLiteral("pdf")});
         QVERIFY(piped.waitForFinished(60000));
         QCOMPARE(piped.exitCode(), 0);
         const QByteArray bytes = piped.readAllStandardOutput();
@@ -102,8 +110,9 @@ private slots:
         QTest::newRow("ogg") << QStringLiteral("tune.ogg") << QStringList{} << false << 1.0 << 1.0;
         QTest::newRow("opus") << QStringLiteral("tune.opus") << QStringList{} << false << 1.0 << 1.0;
         QTest::newRow("mp3") << QStringLiteral("tune.mp3") << QStringList{} << false << 1.0 << 1.0;
-        QTest::newRow("square voice") << QStringLiteral("square.wav")
-                                      << QStringList{QStringLiteral("--voice"), QStringLiteral("square")} << false << 1.0 << 1.0;
+        QTest::newRow("square voice")
+            << QStringLiteral("square.wav")
+            << QStringList{QStringLiteral("--voice"), QStringLiteral("square")} << false << 1.0 << 1.0;
         QTest::newRow("--format overrides the extension")
             << QStringLiteral("tune.sound") << QStringList{QStringLiteral("--format"), QStringLiteral("flac")}
             << true << 1.0 << 1.0;
@@ -159,7 +168,8 @@ private slots:
         if (!exact) return;
         QVERIFY(worstclickdb(wav) < -6);
         // Ends with the last note's release.
-        QVERIFY2(std::fabs(wav.samples.size() / 48.0 - (750 / pace + 3)) < 2, qPrintable(QString::number(wav.samples.size())));
+        QVERIFY2(std::fabs(wav.samples.size() / 48.0 - (750 / pace + 3)) < 2,
+                 qPrintable(QString::number(wav.samples.size())));
     }
 
     // "-o -" streams the same WAV to standard output, its length declared up front.
@@ -181,7 +191,8 @@ private slots:
         writefile(file("tune.txt"), text);
         QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("fromfile.wav")}).exitCode == 0);
         QProcess fromStdin;
-        fromStdin.start(QStringLiteral(ZIRPELRENDER), {QStringLiteral("-"), QStringLiteral("-o"), file("fromstdin.wav")});
+        fromStdin.start(QStringLiteral(ZIRPELRENDER),
+                        {QStringLiteral("-"), QStringLiteral("-o"), file("fromstdin.wav")});
         QVERIFY(fromStdin.waitForStarted());
         fromStdin.write(text);
         fromStdin.closeWriteChannel();
@@ -192,7 +203,8 @@ private slots:
         const QByteArray fifo = QFile::encodeName(file("tune.fifo"));
         QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
         QProcess fromFifo;
-        fromFifo.start(QStringLiteral(ZIRPELRENDER), {file("tune.fifo"), QStringLiteral("-o"), file("fromfifo.wav")});
+        fromFifo.start(QStringLiteral(ZIRPELRENDER),
+                       {file("tune.fifo"), QStringLiteral("-o"), file("fromfifo.wav")});
         QVERIFY(fromFifo.waitForStarted());
         {
             QFile writer(file("tune.fifo"));
@@ -204,7 +216,8 @@ private slots:
         QCOMPARE(bytesof(file("fromfifo.wav")), bytesof(file("fromfile.wav")));
 
         QProcess tooLong;
-        tooLong.start(QStringLiteral(ZIRPELRENDER), {QStringLiteral("-"), QStringLiteral("-o"), file("long.wav")});
+        tooLong.start(QStringLiteral(ZIRPELRENDER),
+                      {QStringLiteral("-"), QStringLiteral("-o"), file("long.wav")});
         QVERIFY(tooLong.waitForStarted());
         tooLong.write(QByteArray(40000, 'q'));
         tooLong.closeWriteChannel();
@@ -231,10 +244,12 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
         QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 0 << QString();
-        QTest::newRow("/dev/full") << QStringLiteral("/dev/full") << 1 << QStringLiteral("No space left on device");
+        QTest::newRow("/dev/full") << QStringLiteral("/dev/full") << 1
+                                   << QStringLiteral("No space left on device");
         QTest::newRow("a FIFO") << QStringLiteral("fifo") << 0 << QString();
         QTest::newRow("/dev/null, a MIDI file") << QStringLiteral("/dev/null mid") << 0 << QString();
-        QTest::newRow("/dev/full, a MIDI file") << QStringLiteral("/dev/full mid") << 1 << QStringLiteral("No space left on device");
+        QTest::newRow("/dev/full, a MIDI file")
+            << QStringLiteral("/dev/full mid") << 1 << QStringLiteral("No space left on device");
     }
     void specialoutputsarewritteninplace() {
         QFETCH(QString, target);
@@ -274,9 +289,12 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("size");
         for (const char* format : {"wav", "flac", "ogg", "mp3"})
-            for (const char* size : {"4k", "40k", "200k"}) QTest::addRow("%s, %s", format, size) << format << size;
-        for (const char* format : {"mid", "musicxml", "pdf"}) QTest::addRow("%s, 4k", format) << format << "4k";
-        QTest::newRow("musicxml, 40k") << "musicxml" << "40k";
+            for (const char* size : {"4k", "40k", "200k"})
+                QTest::addRow("%s, %s", format, size) << format << size;
+        for (const char* format : {"mid", "musicxml", "pdf"})
+            QTest::addRow("%s, 4k", format) << format << "4k";
+        QTest::newRow("musicxml, 40k") << "musicxml"
+                                       << "40k";
     }
     void afulldiskissaid() {
         QFETCH(QString, format);
@@ -292,7 +310,8 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.error.contains(QStringLiteral("No space left on device")), qPrintable(run.error));
         QCOMPARE(bytesof(out), QByteArray("the old file"));
-        QCOMPARE(QDir(mountpoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.") + format});
+        QCOMPARE(QDir(mountpoint).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.") + format});
     }
 
     void errors_data() {
@@ -321,9 +340,10 @@ private slots:
                                         << "unknown format";
         QTest::newRow("no input named") << QStringList{QStringLiteral("-o"), out} << "one text file";
         for (const char* tempo : {"0", "24", "401", "fast", "100.5"}) {
-            QTest::addRow("tempo %s", tempo) << QStringList{file("ok.txt"), QStringLiteral("-o"), out,
-                                                            QStringLiteral("--tempo"), QString::fromLatin1(tempo)}
-                                             << "is not a whole number from 25 to 400";
+            QTest::addRow("tempo %s", tempo)
+                << QStringList{file("ok.txt"), QStringLiteral("-o"), out, QStringLiteral("--tempo"),
+                               QString::fromLatin1(tempo)}
+                << "is not a whole number from 25 to 400";
         }
         for (const char* transpose : {"13", "-13", "up"}) {
             QTest::addRow("transpose %s", transpose)

@@ -1,15 +1,41 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/filename.h"
 #include "document/textfile.h"
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/required.h"
 
 // Reading and writing the melody files on a real file system.
+
+namespace {
+// Makes a file under a name given as bytes, which QFile cannot take when they are no text.
+void makefile(const QByteArray& name, const QByteArray& content) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, content.constData(), static_cast<size_t>(content.size())), ssize_t(content.size()));
+    ::close(fd);
+}
+
+// The entries of a folder, whatever their names (QDir leaves out those that are no text).
+int entriesof(const QByteArray& folder) {
+    int count = 0;
+    DIR* dir = ::opendir(folder.constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") ++count;
+    }
+    if (dir) ::closedir(dir);
+    return count;
+}
+}  // namespace
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -123,6 +149,95 @@ private slots:
         }
         QVERIFY(!written);
         QCOMPARE(bytesof(path("limited.txt")), QByteArray("the old tune"));
+    }
+
+    // A file's name is bytes: one that is no UTF-8 text is carried as a name and given back
+    // as the same bytes; text stays what Qt makes of it.
+    void namesarebytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("ASCII") << QByteArray("tune.txt") << false;
+        QTest::newRow("UTF-8 text") << QByteArray("Lied \xc3\xa4 \xf0\x9f\x8e\xb5.txt") << false;
+        QTest::newRow("a byte 0xff") << QByteArray("\xff.txt") << true;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.txt") << true;
+        QTest::newRow("a cut sequence") << QByteArray("a\xc3(.txt") << true;
+        QTest::newRow("at the end") << QByteArray("tune\xe2\x82") << true;
+        QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf.txt") << true;
+        QTest::newRow("an encoded surrogate") << QByteArray("\xed\xa0\x80.txt") << true;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << true;
+        QTest::newRow("text and bytes") << QByteArray("\xf0\x9f\x8e\xb5 \xfe/\xe4\xb8\xad.txt") << true;
+    }
+    void namesarebytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, raw);
+        const QString name = filenamefrombytes(bytes);
+        QCOMPARE(holdsrawbytes(name), raw);
+        QCOMPARE(filenamebytes(name), bytes);
+        if (!raw) QCOMPARE(name, QFile::decodeName(bytes));
+        // What a name holds besides its bytes is the text Qt shows for them.
+        QVERIFY(!name.contains(QChar::ReplacementCharacter));
+    }
+
+    // A file whose name is no text opens, and saves back under the very same bytes, keeping
+    // its permissions and leaving nothing else in the folder.
+    void filesnamedbybytes() {
+        const QTemporaryDir folder;
+        const QByteArray base = QFile::encodeName(folder.path()) + "/";
+        const QByteArray bytes = base + "lied \xff.txt";
+        const QString name = filenamefrombytes(bytes);
+        makefile(bytes, "qwe\r\n");
+        QVERIFY(::chmod(bytes.constData(), 0640) == 0);
+
+        const ReadResult read = readtextfile(name);
+        QCOMPARE(read.status, ReadStatus::Ok);
+        QCOMPARE(read.text, QStringLiteral("qwe\r\n"));
+        QVERIFY(writetextfile(name, QByteArray("asd")));
+        QFile file;
+        QVERIFY(openforreading(file, name));
+        QCOMPARE(file.readAll(), QByteArray("asd"));
+        struct stat info {};
+        QCOMPARE(::stat(bytes.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(entriesof(base), 1);
+
+        // A new file of such a name is made with the usual permissions.
+        const QString fresh = filenamefrombytes(base + "neu \xfe.txt");
+        QVERIFY(writetextfile(fresh, QByteArray("q")));
+        QCOMPARE(::stat(filenamebytes(fresh).constData(), &info), 0);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(info.st_mode & 07777, mode_t(0666 & ~mask));
+
+        // A failure says why and keeps the old file, leaving nothing beside it.
+        QString why;
+        bool written = false;
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.ok());
+            written = writetextfile(name, QByteArray(5000, 'z'), &why);
+        }
+        QVERIFY(!written);
+        QCOMPARE(why, QStringLiteral("File too large"));
+        QCOMPARE(readtextfile(name).text, QStringLiteral("asd"));
+        QCOMPARE(entriesof(base), 2);
+        QCOMPARE(readtextfile(filenamefrombytes(base + "missing \xff")).error,
+                 QStringLiteral("there is no such file"));
+    }
+
+    // A file dialog spells a byte that is no text as U+FFFD: the file it means is found by
+    // that spelling, when only one file of its folder has it.
+    void dialognamesarefound() {
+        const QTemporaryDir folder;
+        const QByteArray base = QFile::encodeName(folder.path()) + "/";
+        const QString shown = folder.path() + QStringLiteral("/\ufffd.txt");
+        QCOMPARE(resolvedname(shown), shown);  // none: the name as it came
+        makefile(base + "\xff.txt", "q");
+        QCOMPARE(filenamebytes(resolvedname(shown)), base + "\xff.txt");
+        QCOMPARE(readtextfile(resolvedname(shown)).text, QStringLiteral("q"));
+        makefile(base + "\xfe.txt", "w");
+        QCOMPARE(resolvedname(shown), shown);  // two that look alike: neither is guessed
+        QCOMPARE(resolvedname(folder.path() + QStringLiteral("/plain.txt")),
+                 folder.path() + QStringLiteral("/plain.txt"));
     }
 
     void saveoverwritesandshortens() {

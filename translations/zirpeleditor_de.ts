@@ -701,10 +701,6 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>not a writable file</source>
         <translation>keine beschreibbare Datei</translation>
     </message>
-    <message>
-        <source>its name is not UTF-8 text, which the program cannot open by name</source>
-        <translation>sein Name ist kein UTF-8-Text, den das Programm nicht öffnen kann</translation>
-    </message>
 </context>
 <context>
     <name>ViewMenu</name>

@@ -701,10 +701,6 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>not a writable file</source>
         <translation>archivo sin permiso de escritura</translation>
     </message>
-    <message>
-        <source>its name is not UTF-8 text, which the program cannot open by name</source>
-        <translation>su nombre no es texto UTF-8, que el programa no puede abrir por su nombre</translation>
-    </message>
 </context>
 <context>
     <name>ViewMenu</name>

@@ -701,10 +701,6 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>not a writable file</source>
         <translation>fichier non accessible en écriture</translation>
     </message>
-    <message>
-        <source>its name is not UTF-8 text, which the program cannot open by name</source>
-        <translation>son nom n’est pas un texte UTF-8, que le programme ne peut pas ouvrir par son nom</translation>
-    </message>
 </context>
 <context>
     <name>ViewMenu</name>

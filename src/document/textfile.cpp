@@ -1,22 +1,68 @@
 #include "textfile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "filename.h"
 
 namespace {
-// The file's own write bits; the "user" bits say what this process may do, and the
-// superuser may write anything.
-constexpr QFileDevice::Permissions anyWrite =
-    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-
 QString decodewindows1252(const QByteArray& bytes) {
     QStringDecoder decoder("windows-1252");
     if (!decoder.isValid()) return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
+}
+// The process's umask, read without changing it (umask() would, for every thread).
+mode_t currentumask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// Replaces the file `target` atomically: the bytes go to a new file beside it, which is
+// then renamed over it. On failure the old file stays and `why` says why.
+bool replacebyname(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> oldmode,
+                   QString& why) {
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = (slash < 0 ? QByteArray(".") : target.left(slash + 1)) + "/.zirpeleditor-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    const auto failed = [&](int fdToClose) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fdToClose >= 0) ::close(fdToClose);
+        ::unlink(temporary.constData());
+        return false;
+    };
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const mode_t mode = oldmode ? (*oldmode & 07777) : (0666 & ~currentumask());
+    if (::fchmod(fd, mode) != 0) return failed(fd);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return failed(fd);
+        done += written;
+    }
+    if (::fsync(fd) != 0) return failed(fd);
+    if (::close(fd) != 0) return failed(-1);
+    if (::rename(temporary.constData(), target.constData()) != 0) return failed(-1);
+    return true;
 }
 }  // namespace
 
@@ -36,26 +82,18 @@ ReadResult readtextfile(const QString& path) {
     ReadResult result;
     if (path.isEmpty()) return result;
     // Checked before opening: opening a FIFO for reading would block until a writer came.
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        // A name whose bytes are not UTF-8 text reaches here with stand-ins for them: the
-        // file may well be there, under a name this program cannot spell.
-        result.error =
-            path.contains(QChar::ReplacementCharacter)
-                ? QCoreApplication::translate(
-                      "TextFile", "its name is not UTF-8 text, which the program cannot open by name")
-                : QCoreApplication::translate("TextFile", "there is no such file");
+    struct stat info {};
+    if (::stat(filenamebytes(path).constData(), &info) != 0) {
+        result.error = errno == ENOENT ? QCoreApplication::translate("TextFile", "there is no such file")
+                                       : QString::fromLocal8Bit(std::strerror(errno));
         return result;
     }
-    if (!info.isFile()) {
+    if (!S_ISREG(info.st_mode)) {
         result.error = QCoreApplication::translate("TextFile", "it is not a regular file");
         return result;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
+    QFile file;
+    if (!openforreading(file, path, &result.error)) return result;
     const qint64 size = file.size();
     if (size > maxreadbytes) {
         result.status = ReadStatus::TooLarge;
@@ -147,9 +185,20 @@ bool writetextfile(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     };
     if (path.isEmpty()) return fail(QCoreApplication::translate("TextFile", "no file name"));
-    const QFileInfo info(path);
-    if (info.exists() && (!info.isFile() || (info.permissions() & anyWrite) == 0))
+    struct stat info {};
+    const bool exists = ::stat(filenamebytes(path).constData(), &info) == 0;
+    // The file's own write bits: one without any is refused, even for the superuser, who
+    // could write it anyway.
+    if (exists && (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
         return fail(QCoreApplication::translate("TextFile", "not a writable file"));
+    // QSaveFile takes names as text: one holding bytes that are no text is written by hand,
+    // as QSaveFile would.
+    if (holdsrawbytes(path)) {
+        QString why;
+        return replacebyname(filenamebytes(path), bytes,
+                             exists ? std::optional<mode_t>(info.st_mode) : std::nullopt, why) ||
+               fail(why);
+    }
     QSaveFile file(path);
     // Unbuffered, so that a write that fails (a full disk) is seen here: a buffered write
     // fails only when commit() flushes, and that failure does not stop the commit from

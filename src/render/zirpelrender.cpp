@@ -1,18 +1,20 @@
 // zirpelrender: plays a text file exactly as Go! would, in a chosen mode, into a sound file.
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFile>
-#include <QGuiApplication>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "document/audiofile.h"
+#include "document/filename.h"
 #include "document/textfile.h"
 #include "drawing/scoreprint.h"
 #include "export/exportformat.h"
@@ -53,13 +55,14 @@ QString modelist() {
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-// The output names the input file itself, or another name of it (a link).
 // A pipe, a FIFO or a character device: read as a stream, to its end.
 bool isstream(const QString& path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
+    return ::stat(filenamebytes(path).constData(), &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode));
 }
 
+// The output names the input file itself, or another name of it (a link).
 bool sameFile(const QString& input, const QString& output) {
     std::error_code error;
     return std::filesystem::equivalent(input.toStdString(), output.toStdString(), error) && !error;
@@ -92,7 +95,8 @@ int listvoices(const std::string& fontPath, bool named) {
     }
     for (const ShortlistEntry& entry : instrumentshortlist) {
         if (const std::optional<Preset> preset = findpreset(synth->presets(), entry.key))
-            std::printf("%-12s 0:%-4d %s\n", std::string(entry.key).c_str(), preset->program, preset->name.c_str());
+            std::printf("%-12s 0:%-4d %s\n", std::string(entry.key).c_str(), preset->program,
+                        preset->name.c_str());
     }
     std::printf("\n%s:\n", fontPath.c_str());
     for (const Preset& preset : synth->presets()) {
@@ -100,36 +104,6 @@ int listvoices(const std::string& fontPath, bool named) {
         std::printf("%-8s %s\n", place.c_str(), preset.name.c_str());
     }
     return 0;
-}
-
-// The bytes of the command-line argument that reads as `argument`: a file's name as given,
-// even where it is not UTF-8 text (which a QString cannot hold).
-QByteArray rawargument(int argc, char* argv[], const QString& argument) {
-    for (int i = argc - 1; i > 0; --i)
-        if (QString::fromLocal8Bit(argv[i]) == argument) return QByteArray(argv[i]);
-    return {};
-}
-
-// A regular file named by raw bytes, read as any other.
-ReadResult readnativename(const QByteArray& name) {
-    ReadResult result;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        return result;
-    }
-    if (status.st_size > maxreadbytes) {
-        ::close(fd);
-        result.status = ReadStatus::TooLarge;
-        return result;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return result;
-    }
-    return readtextstream(file);
 }
 
 // Whether the command line asks for a PDF score: only then are fonts and a (screenless)
@@ -149,9 +123,8 @@ bool askspdf(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     const bool drawing = askspdf(argc, argv);
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> application =
-        drawing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication& app = *application;
+    std::unique_ptr<QCoreApplication> application = drawing ? std::make_unique<QGuiApplication>(argc, argv)
+                                                            : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zirpelrender"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
     QCommandLineParser parser;
@@ -163,41 +136,47 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("text"),
                                  QStringLiteral("The text file to play; - for standard input (or a pipe)."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The sound or MIDI file to write; - for standard output (WAV "
-                                                   "unless --format says otherwise)."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption format(
-        {QStringLiteral("f"), QStringLiteral("format")},
-        QStringLiteral("%1,pdf: the format, whatever the output's extension.").arg(exportformatnames().join(u',')),
-        QStringLiteral("format"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The sound or MIDI file to write; - for standard output (WAV "
+                       "unless --format says otherwise)."),
+        QStringLiteral("file"));
+    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
+                                    QStringLiteral("%1,pdf: the format, whatever the output's extension.")
+                                        .arg(exportformatnames().join(u',')),
+                                    QStringLiteral("format"));
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
                                   QStringLiteral("%1; chromatic is the default.").arg(modelist()),
                                   QStringLiteral("mode"), QStringLiteral("chromatic"));
     const QCommandLineOption voice(
         QStringList{QStringLiteral("voice")},
-        QStringLiteral("sine, square, or an instrument of the SoundFont: %1, a preset's name, or BANK:PROGRAM "
-                       "(see --list-voices); sine is the default.")
+        QStringLiteral(
+            "sine, square, or an instrument of the SoundFont: %1, a preset's name, or BANK:PROGRAM "
+            "(see --list-voices); sine is the default.")
             .arg(shortlistkeys()),
         QStringLiteral("voice"), QStringLiteral("sine"));
     const QCommandLineOption soundfont(
         QStringList{QStringLiteral("soundfont")},
-        QStringLiteral("The SoundFont (.sf2, .sf3) of the instruments; by default the first of Debian's General "
-                       "MIDI fonts that is installed."),
+        QStringLiteral(
+            "The SoundFont (.sf2, .sf3) of the instruments; by default the first of Debian's General "
+            "MIDI fonts that is installed."),
         QStringLiteral("file"));
-    const QCommandLineOption tempo(QStringList{QStringLiteral("tempo")},
-                                   QStringLiteral("The tempo in percent, %1 to %2: at 100 (the default) a letter "
-                                                  "lasts 100 ms.")
-                                       .arg(slowesttempo)
-                                       .arg(fastesttempo),
-                                   QStringLiteral("percent"), QStringLiteral("100"));
-    const QCommandLineOption transpose(QStringList{QStringLiteral("transpose")},
-                                       QStringLiteral("Semitones every note is moved by, %1 to %2; 0 is the default.")
-                                           .arg(lowesttranspose)
-                                           .arg(highesttranspose),
-                                       QStringLiteral("semitones"), QStringLiteral("0"));
-    const QCommandLineOption listVoices(QStringList{QStringLiteral("list-voices")},
-                                        QStringLiteral("Lists the voices and the SoundFont's instruments, and ends."));
+    const QCommandLineOption tempo(
+        QStringList{QStringLiteral("tempo")},
+        QStringLiteral("The tempo in percent, %1 to %2: at 100 (the default) a letter "
+                       "lasts 100 ms.")
+            .arg(slowesttempo)
+            .arg(fastesttempo),
+        QStringLiteral("percent"), QStringLiteral("100"));
+    const QCommandLineOption transpose(
+        QStringList{QStringLiteral("transpose")},
+        QStringLiteral("Semitones every note is moved by, %1 to %2; 0 is the default.")
+            .arg(lowesttranspose)
+            .arg(highesttranspose),
+        QStringLiteral("semitones"), QStringLiteral("0"));
+    const QCommandLineOption listVoices(
+        QStringList{QStringLiteral("list-voices")},
+        QStringLiteral("Lists the voices and the SoundFont's instruments, and ends."));
     parser.addOption(output);
     parser.addOption(voice);
     parser.addOption(soundfont);
@@ -206,7 +185,8 @@ int main(int argc, char* argv[]) {
     parser.addOption(mode);
     parser.addOption(tempo);
     parser.addOption(transpose);
-    parser.process(app);
+    // A file's name keeps its bytes even where they are no text.
+    parser.process(commandlinenames(argc, argv));
 
     const std::string fontPath =
         parser.isSet(soundfont) ? parser.value(soundfont).toStdString() : findsoundfont();
@@ -248,11 +228,13 @@ int main(int argc, char* argv[]) {
         std::string error;
         instrument = SoundFontSynth::open(fontPath, tunefileRate, error);
         if (!instrument) return fail(QString::fromStdString(error));
-        const std::optional<Preset> preset = findpreset(instrument->presets(), parser.value(voice).toStdString());
+        const std::optional<Preset> preset =
+            findpreset(instrument->presets(), parser.value(voice).toStdString());
         if (!preset) {
-            return fail(QStringLiteral("unknown voice \"%1\"; the voices are sine, square and the instruments "
-                                       "of %2 (see --list-voices)")
-                            .arg(parser.value(voice), QString::fromStdString(fontPath)));
+            return fail(
+                QStringLiteral("unknown voice \"%1\"; the voices are sine, square and the instruments "
+                               "of %2 (see --list-voices)")
+                    .arg(parser.value(voice), QString::fromStdString(fontPath)));
         }
         if (!instrument->select(preset->bank, preset->program)) {
             return fail(QStringLiteral("the instrument \"%1\" of %2 sounds nothing")
@@ -274,15 +256,17 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
     const bool pdf = parser.isSet(format) ? parser.value(format).toLower() == QStringLiteral("pdf")
                                           : !toStdout && isscorepdf(outputName);
-    const std::optional<ExportFormat> chosenFormat = pdf                   ? std::optional<ExportFormat>(ExportFormat{})
-                                                     : parser.isSet(format) ? exportformatnamed(parser.value(format))
+    const std::optional<ExportFormat> chosenFormat = pdf ? std::optional<ExportFormat>(ExportFormat{})
+                                                     : parser.isSet(format)
+                                                         ? exportformatnamed(parser.value(format))
                                                      : toStdout ? std::optional<ExportFormat>(ExportFormat{})
                                                                 : exportformatofpath(outputName);
     if (!chosenFormat) {
         return fail(
             parser.isSet(format)
                 ? QStringLiteral("unknown format \"%1\"; the formats are %2")
-                      .arg(parser.value(format), (exportformatnames() << QStringLiteral("pdf")).join(QStringLiteral(", ")))
+                      .arg(parser.value(format),
+                           (exportformatnames() << QStringLiteral("pdf")).join(QStringLiteral(", ")))
                 : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
                                  "(%2)")
                       .arg(outputName, exportformatnames().join(QStringLiteral(", "))));
@@ -292,14 +276,11 @@ int main(int argc, char* argv[]) {
     const QString input = inputs.first();
     const bool fromStdin = input == QStringLiteral("-");
     ReadResult read;
-    const QByteArray rawname = rawargument(argc, argv, input);
-    if (!fromStdin && !rawname.isEmpty() && QFile::encodeName(input) != rawname) {
-        // A name that is not UTF-8 text: the file is opened by its very bytes, as given.
-        read = readnativename(rawname);
-    } else if (fromStdin || (!QFileInfo(input).isFile() && isstream(input))) {
+    if (fromStdin || isstream(input)) {
         QFile stream;
         if (!fromStdin) stream.setFileName(input);
-        const bool opened = fromStdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
+        const bool opened =
+            fromStdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
         if (opened) read = readtextstream(stream);
     } else {
         read = readtextfile(input);
@@ -310,7 +291,8 @@ int main(int argc, char* argv[]) {
                         .arg(maxreadbytes));
     }
     if (read.status != ReadStatus::Ok)
-        return fail(QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
+        return fail(
+            QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
 
     QString error;
     // Played as the window plays the file: the text box holds every line break as CR LF.
@@ -322,12 +304,15 @@ int main(int argc, char* argv[]) {
         const EngravedScore score = engraved(text, tuning, scale, tempoPercent);
         if (toStdout) {
             const QByteArray bytes = scorepdf(score, title);
-            if (bytes.isEmpty() || std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) != std::size_t(bytes.size()) ||
+            if (bytes.isEmpty() ||
+                std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=
+                    std::size_t(bytes.size()) ||
                 std::fflush(stdout) != 0)
                 return fail(QStringLiteral("cannot write the standard output"));
             return 0;
         }
-        if (!writescorepdf(score, title, outputName, error)) return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
+        if (!writescorepdf(score, title, outputName, error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
         return 0;
     }
     if (!writeexport(text, tuning, sound, outputName, *chosenFormat, title, error, tempoPercent, scale))

@@ -1,15 +1,14 @@
 #include "filecommands.h"
 
 #include <QCursor>
-#include <QGuiApplication>
-
 #include <QFile>
 #include <QFileInfo>
-
+#include <QGuiApplication>
 #include <QPrinter>
 
-#include "export/exportformat.h"
+#include "document/filename.h"
 #include "drawing/scoreprint.h"
+#include "export/exportformat.h"
 
 bool FileCommands::open(const QString& path) {
     if (!maydiscard()) return false;
@@ -69,7 +68,8 @@ bool FileCommands::write() {
     if (bytes.size() > maxreadbytes && !dialogs_.confirmsave(toolongtosavewarning())) return false;
     // Another program (a second window of this one) saved the file meanwhile: its change is
     // not overwritten unasked.
-    if (changedelsewhere() && !dialogs_.confirmsave(changedelsewherewarning(QFileInfo(dialog_.FileName).fileName()))) {
+    if (changedelsewhere() &&
+        !dialogs_.confirmsave(changedelsewherewarning(QFileInfo(dialog_.FileName).fileName()))) {
         dialogs_.showmessage(notsavedmessage());
         return false;
     }
@@ -87,8 +87,8 @@ bool FileCommands::write() {
 bool FileCommands::changedelsewhere() const {
     // Only a file this window read or wrote, under the name it has now.
     if (!savedbytes_ || savedpath_ != dialog_.FileName) return false;
-    QFile file(dialog_.FileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    if (!openforreading(file, dialog_.FileName)) return false;
     if (file.size() != savedbytes_->size()) return true;
     return file.readAll() != *savedbytes_;
 }
@@ -108,8 +108,9 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         QString error;
         const std::u16string text = text_.text();
-        written = pdf ? writescorepdf(engraved(text, tuning, scale, tempoPercent), title(), chosen, error)
-                      : writeexport(text, tuning, sound, chosen, *format, title(), error, tempoPercent, scale);
+        written =
+            pdf ? writescorepdf(engraved(text, tuning, scale, tempoPercent), title(), chosen, error)
+                : writeexport(text, tuning, sound, chosen, *format, title(), error, tempoPercent, scale);
         QGuiApplication::restoreOverrideCursor();
     }
     if (!written) dialogs_.showmessage(notsavedmessage());
@@ -118,7 +119,8 @@ bool FileCommands::exporttune(const Tuning& tuning, const Sound& sound, int temp
 
 // A MIDI file's track and a score are named after the text file.
 QString FileCommands::title() const {
-    return dialog_.FileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(dialog_.FileName).completeBaseName();
+    return dialog_.FileName.isEmpty() ? QStringLiteral("Untitled")
+                                      : QFileInfo(dialog_.FileName).completeBaseName();
 }
 
 bool FileCommands::printscore(const Tuning& tuning, Mode scale, int tempoPercent) {
@@ -129,7 +131,8 @@ bool FileCommands::printscore(const Tuning& tuning, Mode scale, int tempoPercent
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const bool printed = ::printscore(printer, engraved(text, tuning, scale, tempoPercent), title()) > 0;
     QGuiApplication::restoreOverrideCursor();
-    if (!printed) dialogs_.showmessage(QCoreApplication::translate("FileCommands", "The score could not be printed"));
+    if (!printed)
+        dialogs_.showmessage(QCoreApplication::translate("FileCommands", "The score could not be printed"));
     return printed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "desktop/endsignals.h"
 #include "desktop/qtkeystate.h"
+#include "document/filename.h"
 #include "document/snapshotstore.h"
 #include "instruments/instrumentbank.h"
 #include "midi/jackmidi.h"
@@ -74,29 +75,29 @@ void nameapplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZIRPEL_VERSION));
 }
 
-// Whether the command line asks for anything but a file and the MIDI ports: the help, the
-// version or an option the program does not know, all answered without a window.
+// Whether the command line asks for the help or the version, which are answered without a
+// window. (Any other option may be one of Qt's own, such as -platform, which only the
+// application of a window system knows.)
 bool asksoptions(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--") return false;
-        if (argument.size() > 1 && argument.front() == '-' && !argument.starts_with("--midi-out") &&
-            !argument.starts_with("--midi-in"))
-            return true;
+        for (const std::string_view option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (argument == option) return true;
+        }
     }
     return false;
 }
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The help, the version and a wrong option are answered before a window system is asked
-    // for, so that they work without a display. A command line they let through is read
-    // again below.
+    // The help and the version are answered before a window system is asked for, so that
+    // they work without a display.
     if (asksoptions(argc, argv)) {
         QCoreApplication console(argc, argv);
         nameapplication();
         installtranslations(console, translationfolders());
-        readcommandline(QCoreApplication::arguments());
+        readcommandline(commandlinenames(argc, argv));
     }
 
     QApplication app(argc, argv);
@@ -105,7 +106,7 @@ int main(int argc, char* argv[]) {
     QApplication::setStyle(new ReadableStyle());
     installtranslations(app, translationfolders());
     QApplication::setDesktopFileName(QStringLiteral("io.github.zirpeleditor.zirpeleditor"));
-    const CommandLine line = readcommandline(QApplication::arguments());
+    const CommandLine line = readcommandline(commandlinenames(argc, argv));
 
     // ~/.config/zirpeleditor/zirpeleditor.conf: recent files, the last folder, the window's place.
     QSettings settings;

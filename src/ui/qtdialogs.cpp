@@ -3,25 +3,25 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QListWidget>
-#include <QScreen>
-#include <QVBoxLayout>
-#include <algorithm>
 #include <QFileInfo>
-#include <QLocale>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSettings>
-
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <algorithm>
 
-#include "export/exportformat.h"
+#include "document/filename.h"
 #include "drawing/scoreprint.h"
+#include "export/exportformat.h"
 
 namespace {
 const QString applicationtitle = QStringLiteral("zirpeleditor");
@@ -39,8 +39,19 @@ void QtDialogs::chosen(const QString& name) {
 
 QString QtDialogs::askfilename(FileKind kind, const QString& current) {
     const QString start = startat(current);
-    const QString name = kind == FileKind::Open ? QFileDialog::getOpenFileName(parent_, QString(), start)
-                                                : QFileDialog::getSaveFileName(parent_, QString(), start);
+    QString name;
+    if (kind == FileKind::Open) {
+        // The dialog spells a byte of a name that is no text as U+FFFD, and would refuse
+        // such a file as missing: it takes any name, and the file's real one is found here.
+        // Open itself says when there is no such file.
+        QFileDialog dialog(parent_, QString(), start);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            name = resolvedname(dialog.selectedFiles().first());
+    } else {
+        name = QFileDialog::getSaveFileName(parent_, QString(), start);
+    }
     chosen(name);
     return name;
 }
@@ -93,7 +104,8 @@ bool QtDialogs::confirmsave(const QString& warning) {
 namespace {
 QString describekept(const QString& filename, const QDateTime& taken, QString* when = nullptr) {
     if (when) *when = QLocale().toString(taken.toLocalTime(), QLocale::ShortFormat);
-    return filename.isEmpty() ? QtDialogs::tr("an untitled text") : QStringLiteral("\u201c%1\u201d").arg(filename);
+    return filename.isEmpty() ? QtDialogs::tr("an untitled text")
+                              : QStringLiteral("\u201c%1\u201d").arg(filename);
 }
 }  // namespace
 
@@ -106,7 +118,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+            const bool plain =
+                !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
             if (plain && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) return true;
         }
         return QObject::eventFilter(watched, event);
@@ -119,7 +132,7 @@ Dialogs::RecoverAnswer QtDialogs::askrecover(const QString& filename, const QDat
     const QString what = describekept(filename, taken, &when);
     QMessageBox box(QMessageBox::Question, applicationtitle,
                     tr("Unsaved work on %1 was kept at %2, when the program last ended without "
-                                   "saving it.")
+                       "saving it.")
                         .arg(what, when),
                     QMessageBox::NoButton, parent_);
     box.setInformativeText(tr("Recover it now, discard it, or decide the next time?"));
@@ -143,8 +156,8 @@ Dialogs::RecoverChoice QtDialogs::askrecoverone(const std::vector<KeptWork>& kep
     dialog.setWindowTitle(applicationtitle);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(tr("Unsaved work on %1 texts was kept when the program last ended without "
-                                            "saving it. Recover one of them now, discard them all, or decide the "
-                                            "next time?")
+                                "saving it. Recover one of them now, discard them all, or decide the "
+                                "next time?")
                                  .arg(kept.size()),
                              &dialog);
     label->setWordWrap(true);
