@@ -341,6 +341,32 @@ private slots:
                                    QStringLiteral("/lied \ufffd.txt")));  // no file of the shown name
     }
 
+    // Record! against the metronome writes one letter per letter step of the tempo (100 ms):
+    // a key held for 1.6 s is 16 letters, as Go! then plays them back in the same time.
+    void recordingkeepsthemetronomestime() {
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("zirpeleditor"))));
+        writefile(config.filePath(QStringLiteral("zirpeleditor/zirpeleditor.conf")),
+                  "[play]\nmetronome=true\n");
+        RealApp app;
+        app.environment[QStringLiteral("XDG_CONFIG_HOME")] = config.path();
+        QVERIFY(app.start());
+        app.keys({QStringLiteral("ctrl+r")});
+        QTest::qWait(2000);  // the count-in is a bar of 1.6 s
+        app.keydown(QStringLiteral("q"));
+        QTest::qWait(1600);
+        app.keyup(QStringLiteral("q"));
+        QTest::qWait(300);
+        app.keys({QStringLiteral("ctrl+t")});
+        QTest::qWait(300);
+        filecommand(app, 3, QStringLiteral("Save As"), file("recorded.txt"));
+        const QByteArray recorded = bytesof(file("recorded.txt"));
+        const qsizetype held = recorded.count('q');
+        qInfo("a key held for 1.6 s: %lld letters", static_cast<long long>(held));
+        QVERIFY2(held >= 14 && held <= 18, recorded.constData());
+        QCOMPARE(recorded.trimmed(), QByteArray(held, 'q'));  // one run of them, spaces around
+    }
+
     // Answered on the command line without a display, as a terminal user meets it.
     void helpandversion_data() {
         QTest::addColumn<QString>("option");
