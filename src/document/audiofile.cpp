@@ -1,6 +1,5 @@
 #include "audiofile.h"
 
-#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <QCoreApplication>
@@ -9,6 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstdio>
+#include "system/runtimelibrary.h"
 
 namespace {
 // libsndfile and its encoders (FLAC, Vorbis, Opus, LAME, mpg123) are loaded when the first
@@ -34,14 +34,11 @@ public:
 
 private:
     SndfileLibrary() {
-        void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return;
-#define ZIRPEL_SNDFILE_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "sf_" #name));
+        RuntimeLibrary library("libsndfile.so.1");
+#define ZIRPEL_SNDFILE_RESOLVE(name) library.resolve(name, "sf_", #name);
         ZIRPEL_SNDFILE_FUNCTIONS(ZIRPEL_SNDFILE_RESOLVE)
 #undef ZIRPEL_SNDFILE_RESOLVE
-#define ZIRPEL_SNDFILE_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_SNDFILE_FUNCTIONS(ZIRPEL_SNDFILE_PRESENT);
-#undef ZIRPEL_SNDFILE_PRESENT
+        loaded_ = library.complete();
     }
     bool loaded_ = false;
 };

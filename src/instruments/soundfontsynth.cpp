@@ -1,6 +1,5 @@
 #include "soundfontsynth.h"
 
-#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "tone/midinote.h"
 #include "tone/periodicity.h"
 #include "tone/tonesynth.h"
+#include "system/runtimelibrary.h"
 
 // The functions of libfluidsynth in use, looked up when first wanted.
 class SoundFontSynth::Library {
@@ -58,15 +58,11 @@ public:
 
 private:
     void load() {
-        // Stays loaded: notes rendered from it stay in use.
-        void* handle = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return;
-#define ZIRPEL_FLUID_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));
+        RuntimeLibrary library("libfluidsynth.so.3");
+#define ZIRPEL_FLUID_RESOLVE(name) library.resolve(name, "", #name);
         ZIRPEL_FLUID_FUNCTIONS(ZIRPEL_FLUID_RESOLVE)
 #undef ZIRPEL_FLUID_RESOLVE
-#define ZIRPEL_FLUID_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_FLUID_FUNCTIONS(ZIRPEL_FLUID_PRESENT);
-#undef ZIRPEL_FLUID_PRESENT
+        loaded_ = library.complete();
         if (!loaded_) return;
         for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
             const bool error = level == FLUID_PANIC || level == FLUID_ERR;

@@ -1,9 +1,11 @@
 #include "midiports.h"
 
-#include <dlfcn.h>
 #include <rtmidi/rtmidi_c.h>
 
 #include <mutex>
+#include <type_traits>
+
+#include "system/runtimelibrary.h"
 
 namespace midiports {
 
@@ -54,25 +56,19 @@ private:
     bool load(std::string& error) {
         if (!tried_) {
             tried_ = true;
-            // Both stay loaded: JACK's threads may outlive a port by a moment.
-            if (void* jack = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL)) {
-                clientopen_ = reinterpret_cast<JackClientOpen>(dlsym(jack, "jack_client_open"));
-                clientclose_ = reinterpret_cast<JackClientClose>(dlsym(jack, "jack_client_close"));
-                // libjack says on standard error why it cannot reach a server; the user is
-                // told in the program's own words instead.
-                for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
-                    if (auto set = reinterpret_cast<JackSetMessageFunction>(dlsym(jack, name))) set(&quiet);
-                }
+            RuntimeLibrary jack("libjack.so.0");
+            jack.resolve(clientopen_, "jack_", "client_open");
+            jack.resolve(clientclose_, "jack_", "client_close");
+            // libjack says on standard error why it cannot reach a server; the user is told
+            // in the program's own words instead.
+            for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
+                if (auto set = jack.optional<std::remove_pointer_t<JackSetMessageFunction>>(name)) set(&quiet);
             }
-            void* handle = dlopen("librtmidi.so.6", RTLD_NOW | RTLD_LOCAL);
-            if (handle) {
-#define ZIRPEL_RTMIDI_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "rtmidi_" #name));
-                ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_RESOLVE)
+            RuntimeLibrary rtmidi("librtmidi.so.6");
+#define ZIRPEL_RTMIDI_RESOLVE(name) rtmidi.resolve(name, "rtmidi_", #name);
+            ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_RESOLVE)
 #undef ZIRPEL_RTMIDI_RESOLVE
-#define ZIRPEL_RTMIDI_PRESENT(name) &&name != nullptr
-                loaded_ = clientopen_ && clientclose_ ZIRPEL_RTMIDI_FUNCTIONS(ZIRPEL_RTMIDI_PRESENT);
-#undef ZIRPEL_RTMIDI_PRESENT
-            }
+            loaded_ = jack.complete() && rtmidi.complete();
         }
         if (!loaded_) error = "MIDI needs RtMidi and JACK (the packages librtmidi6 and libjack-jackd2-0).";
         return loaded_;

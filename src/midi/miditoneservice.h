@@ -75,7 +75,7 @@ private:
         int sounding = -1;                    // the note of the step sounding, or -1
         Clock::time_point soundingEnds{};
         // What a looping tune plays from its next round on, when not `steps`.
-        std::shared_ptr<const Tune> rounds;
+        std::shared_ptr<const Tune> rounds{};
         bool over = false;  // played to its end
     };
 

@@ -1,7 +1,6 @@
 #include "pipewireoutput.h"
 
 #ifdef ZIRPEL_PIPEWIRE
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "system/runtimelibrary.h"
 
 namespace {
 constexpr int requestedRate = AudioOutput::requestedRate;
@@ -220,15 +220,11 @@ public:
     bool load() {
         if (tried_) return loaded_;
         tried_ = true;
-        // Stays loaded: its threads may outlive a stream by a moment.
-        void* handle = dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
-#define ZIRPEL_PW_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "pw_" #name));
+        RuntimeLibrary library("libpipewire-0.3.so.0");
+#define ZIRPEL_PW_RESOLVE(name) library.resolve(name, "pw_", #name);
         ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_RESOLVE)
 #undef ZIRPEL_PW_RESOLVE
-#define ZIRPEL_PW_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_PW_FUNCTIONS(ZIRPEL_PW_PRESENT);
-#undef ZIRPEL_PW_PRESENT
+        loaded_ = library.complete();
         if (loaded_) init(nullptr, nullptr);
         return loaded_;
     }

@@ -1,7 +1,6 @@
 #include "pulseoutput.h"
 
 #ifdef ZIRPEL_PULSE
-#include <dlfcn.h>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/rtclock.h>
@@ -11,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "system/runtimelibrary.h"
 
 namespace {
 constexpr int requestedRate = AudioOutput::requestedRate;
@@ -67,15 +68,11 @@ public:
     bool load() {
         if (tried_) return loaded_;
         tried_ = true;
-        // Stays loaded: its threads may outlive a stream by a moment.
-        void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
-#define ZIRPEL_PULSE_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "pa_" #name));
+        RuntimeLibrary library("libpulse.so.0");
+#define ZIRPEL_PULSE_RESOLVE(name) library.resolve(name, "pa_", #name);
         ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_RESOLVE)
 #undef ZIRPEL_PULSE_RESOLVE
-#define ZIRPEL_PULSE_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_PRESENT);
-#undef ZIRPEL_PULSE_PRESENT
+        loaded_ = library.complete();
         return loaded_;
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #ifdef ZIRPEL_SDL_RUNTIME_LOAD
-#include <dlfcn.h>
+#include "system/runtimelibrary.h"
 #endif
 
 namespace {
@@ -17,11 +17,9 @@ constexpr int requestedRate = AudioOutput::requestedRate;
 void silentalsaerror(const char*, int, const char*, int, const char*, ...) {}
 
 void silencealsa() {
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return;
+    const RuntimeLibrary alsa("libasound.so.2");
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto sethandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (sethandler) sethandler(&silentalsaerror);
+    if (auto sethandler = alsa.optional<int(Handler)>("snd_lib_error_set_handler")) sethandler(&silentalsaerror);
 }
 #endif
 }  // namespace
@@ -49,20 +47,19 @@ public:
     bool load() {
         if (loaded_) return true;
 #ifdef ZIRPEL_SDL_RUNTIME_LOAD
-        void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
+        RuntimeLibrary library("libSDL2-2.0.so.0");
+        if (!library.opened()) return false;
         silencealsa();
-#define ZIRPEL_SDL_RESOLVE(name) name = reinterpret_cast<decltype(name)>(dlsym(handle, "SDL_" #name));
+#define ZIRPEL_SDL_RESOLVE(name) library.resolve(name, "SDL_", #name);
         ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_RESOLVE)
 #undef ZIRPEL_SDL_RESOLVE
+        loaded_ = library.complete();
 #else
 #define ZIRPEL_SDL_LINK(name) name = &SDL_##name;
         ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_LINK)
 #undef ZIRPEL_SDL_LINK
+        loaded_ = true;
 #endif
-#define ZIRPEL_SDL_PRESENT(name) &&name != nullptr
-        loaded_ = true ZIRPEL_SDL_FUNCTIONS(ZIRPEL_SDL_PRESENT);
-#undef ZIRPEL_SDL_PRESENT
         return loaded_;
     }
 

@@ -15,7 +15,7 @@ struct TuneCommand {
     std::shared_ptr<const Tune> tune;
     std::chrono::steady_clock::time_point at{};
     std::uint64_t id = 0;                // a Start's, counted by the caller
-    std::shared_ptr<const Tune> rounds;  // a Retune's later rounds, when it loops
+    std::shared_ptr<const Tune> rounds{};  // a Retune's later rounds, when it loops
     bool loop = false;                   // a Loop's
 };
 
