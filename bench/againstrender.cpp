@@ -30,7 +30,8 @@ RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rende
         const long from = std::max(at - before, 0L), to = at + after;
         if (to > long(rendered.size())) break;
         double renderedEnergy = 0;
-        for (long k = from; k < to; ++k) renderedEnergy += double(rendered[std::size_t(k)]) * rendered[std::size_t(k)];
+        for (long k = from; k < to; ++k)
+            renderedEnergy += double(rendered[std::size_t(k)]) * rendered[std::size_t(k)];
         double best = -2;
         long bestLag = lag;
         for (long candidate = lag - search; candidate <= lag + search; ++candidate) {
@@ -41,7 +42,8 @@ RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rende
                 product += x * rendered[std::size_t(k)];
                 energy += x * x;
             }
-            const double correlation = energy > 0 && renderedEnergy > 0 ? product / std::sqrt(energy * renderedEnergy) : -1;
+            const double correlation =
+                energy > 0 && renderedEnergy > 0 ? product / std::sqrt(energy * renderedEnergy) : -1;
             if (correlation > best) best = correlation, bestLag = candidate;
         }
         if (best < -1) break;  // the recording ended

@@ -42,7 +42,6 @@ constexpr auto playFor = std::chrono::milliseconds(2600);
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-
 // Where the highlight of the playing note is in the window: the left and top edge of the
 // highlight colour's pixels, or -1 when there is none.
 struct Mark {
@@ -71,7 +70,7 @@ Mark findmark(Display* display, Window window, int width, int height) {
 struct Round {
     bool afterIdle = false;
     Clock::time_point go, stop;
-    double goClickMs = 0, stopClickMs = 0;  // each click's latency to its first sample
+    double goClickMs = 0, stopClickMs = 0;                  // each click's latency to its first sample
     std::vector<std::pair<Clock::time_point, Mark>> marks;  // every change of the highlight
 };
 }  // namespace
@@ -101,8 +100,11 @@ int main(int argc, char* argv[]) {
     if (std::getenv("ZIRPEL_BENCH_SCORE")) {
         program.keys({QStringLiteral("alt+w"), QStringLiteral("s")});
         QThread::msleep(800);
-        const QString score = RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
-                                           5000).trimmed();
+        const QString score =
+            RealApp::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
+                         5000)
+                .trimmed();
         if (score.isEmpty()) {
             std::fprintf(stderr, "View > Score showed no window\n");
             return 1;
@@ -117,7 +119,8 @@ int main(int argc, char* argv[]) {
     const KeyCode g = XKeysymToKeycode(display, XStringToKeysym("g"));
     const KeyCode t = XKeysymToKeycode(display, XStringToKeysym("t"));
     const KeyCode shift = XKeysymToKeycode(display, XStringToKeysym("Shift_L"));
-    const bool fromcaret = std::getenv("ZIRPEL_BENCH_GO") && std::string(std::getenv("ZIRPEL_BENCH_GO")) == "caret";
+    const bool fromcaret =
+        std::getenv("ZIRPEL_BENCH_GO") && std::string(std::getenv("ZIRPEL_BENCH_GO")) == "caret";
     std::printf("Go! sent as %s\n", fromcaret ? "Ctrl+Shift+G (from the caret)" : "Ctrl+G");
 
     SoundCapture recorder;
@@ -178,14 +181,16 @@ int main(int argc, char* argv[]) {
         const std::size_t goClick = clicks[2 * r], stopClick = clicks[2 * r + 1];
         // The first sample of the tune: the first sound that is not the click.
         std::size_t onset = goClick >= std::size_t(rate / 50) ? goClick - rate / 50 : 0;
-        while (onset < stopClick && (quiet(onset) || (onset >= goClick && onset < goClick + clickFrames))) ++onset;
+        while (onset < stopClick && (quiet(onset) || (onset >= goClick && onset < goClick + clickFrames)))
+            ++onset;
         const double clickFirstMs = round.goClickMs;  // the click's first sample
         const double goMs = (double(onset) - double(goClick)) * 1000.0 / rate + clickFirstMs;
         (round.afterIdle ? goIdle : goOpen).push_back(goMs);
         // Steady-clock time of a capture sample, by the Go! click.
         auto heardat = [&](std::size_t sample) {
-            return round.go + std::chrono::microseconds(
-                                  std::llround((clickFirstMs + (double(sample) - double(goClick)) * 1000.0 / rate) * 1000));
+            return round.go +
+                   std::chrono::microseconds(std::llround(
+                       (clickFirstMs + (double(sample) - double(goClick)) * 1000.0 / rate) * 1000));
         };
         // Highlights: the first mark after Ctrl+G is the first note; each later change that
         // shows a mark belongs to the note it follows that first by (the notes are 100 ms
@@ -236,7 +241,9 @@ int main(int argc, char* argv[]) {
         std::size_t fadeStart = last;
         while (fadeStart > pressed && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
         fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
-        if (std::getenv("ZIRPEL_BENCH_ROUNDS")) std::printf("round %zu%s: stop %.1f ms, fade %.1f ms, steady %.3f, before %.3f\n", r, round.afterIdle ? " after idle" : "", stopMs.back(), fadeMs.back(), steady, before);
+        if (std::getenv("ZIRPEL_BENCH_ROUNDS"))
+            std::printf("round %zu%s: stop %.1f ms, fade %.1f ms, steady %.3f, before %.3f\n", r,
+                        round.afterIdle ? " after idle" : "", stopMs.back(), fadeMs.back(), steady, before);
     }
     auto line = [](const char* what, const std::vector<double>& v, const char* goal) {
         std::printf("%s (%zu): median %.1f ms, min %.1f, max %.1f%s\n", what, v.size(), percentile(v, 0.5),
@@ -249,7 +256,8 @@ int main(int argc, char* argv[]) {
     line("highlight of notes 2 s and more in - their first sample", laterMarks, " (goal within +-15)");
     line("Ctrl+T -> last sample", stopMs, " (goal median <= 30, max <= 50)");
     line("fade before silence", fadeMs, " (goal 5-10 ms)");
-    std::printf("peak of the last millisecond / peak of the 20 ms before: median %.2f, max %.2f (goal < 0.40)\n",
-                percentile(endRatio, 0.5), percentile(endRatio, 1.0));
+    std::printf(
+        "peak of the last millisecond / peak of the 20 ms before: median %.2f, max %.2f (goal < 0.40)\n",
+        percentile(endRatio, 0.5), percentile(endRatio, 1.0));
     return 0;
 }

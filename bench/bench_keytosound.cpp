@@ -76,15 +76,20 @@ int main(int argc, char* argv[]) {
     }
     // With ZIRPEL_BENCH_KEYMAP set, the keyboard map is open and lights every key as it sounds.
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_KEYMAP") || withscore) {
-        program.keys(withscore ? QStringList{QStringLiteral("alt+w"), QStringLiteral("s")} : QStringList{QStringLiteral("F1")});
+        program.keys(withscore ? QStringList{QStringLiteral("alt+w"), QStringLiteral("s")}
+                               : QStringList{QStringLiteral("F1")});
         QThread::msleep(500);
         RealApp::run(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zirpel!$"), QStringLiteral("windowfocus"),
-                      QStringLiteral("--sync")},
+                     {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Zirpel!$"),
+                      QStringLiteral("windowfocus"), QStringLiteral("--sync")},
                      5000);
         QThread::msleep(300);
-        if (withscore && RealApp::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
-                                      5000).trimmed().isEmpty()) {
+        if (withscore &&
+            RealApp::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Score$")},
+                         5000)
+                .trimmed()
+                .isEmpty()) {
             std::fprintf(stderr, "View > Score showed no window\n");
             return 1;
         }
@@ -105,8 +110,8 @@ int main(int argc, char* argv[]) {
     // PipeWire's own timing (see clickstream.h).
     const std::unique_ptr<ClickStream> native = ClickStream::pipewire();
     pa_simple* click = native ? nullptr
-                              : pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
-                                              nullptr, &attr, &error);
+                              : pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink,
+                                              "click", &spec, nullptr, &attr, &error);
     if ((!click && !native) || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
@@ -162,7 +167,8 @@ int main(int argc, char* argv[]) {
     std::vector<JackMidiClient::Event> noteons;
     double firstKey = std::nan("");  // the program's first key: its stream opens for it
     for (const auto& event : client.received())
-        if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0) noteons.push_back(event);
+        if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0)
+            noteons.push_back(event);
     const std::vector<std::size_t> clicks = referenceclick::find(s, rate);
     for (std::size_t t = 0; t < trials.size() && t < clicks.size(); ++t) {
         const Trial& trial = trials[t];
@@ -174,7 +180,8 @@ int main(int argc, char* argv[]) {
         const double ms =
             (static_cast<double>(note) - static_cast<double>(clickAt)) * 1000.0 / rate + trial.clickLatencyMs;
         (trial.afterIdle ? idle : open).push_back(ms);
-        if (std::getenv("ZIRPEL_BENCH_ROUNDS")) std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clickLatencyMs);
+        if (std::getenv("ZIRPEL_BENCH_ROUNDS"))
+            std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clickLatencyMs);
         // The note-on as the benchmark's client got it (within a period, 1.3 ms, of when it
         // was sent), against the first sample of the same note.
         if (midi == "out" && t < noteons.size()) {
@@ -195,9 +202,10 @@ int main(int argc, char* argv[]) {
     std::printf("reference click through %s: median %.2f ms to its last sample\n",
                 native ? native->kind() : "a minimal-latency PulseAudio stream", ref);
     const char* what = midi == "in" ? "MIDI note-on" : "key event";
-    std::printf("%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
-                "(goal median <= 15, max <= 20)",
-                what, open.size(), percentile(open, 0.5), percentile(open, 1.0));
+    std::printf(
+        "%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
+        "(goal median <= 15, max <= 20)",
+        what, open.size(), percentile(open, 0.5), percentile(open, 1.0));
     // A click that plays at once (the sink was already running at a shorter latency) gives no ratio.
     if (ref >= 0.1)
         std::printf("; %.2f x the reference\n", percentile(open, 0.5) / ref);
@@ -214,10 +222,11 @@ int main(int argc, char* argv[]) {
             for (double& x : v) x = std::fabs(x);
             return v;
         };
-        std::printf("MIDI note-on minus first sample, device open: median %+.2f ms, largest %.2f ms; after idle: "
-                    "median %+.2f ms, largest %.2f ms (goal within 5)\n",
-                    percentile(midiOpen, 0.5), percentile(magnitude(midiOpen), 1.0), percentile(midiIdle, 0.5),
-                    percentile(magnitude(midiIdle), 1.0));
+        std::printf(
+            "MIDI note-on minus first sample, device open: median %+.2f ms, largest %.2f ms; after idle: "
+            "median %+.2f ms, largest %.2f ms (goal within 5)\n",
+            percentile(midiOpen, 0.5), percentile(magnitude(midiOpen), 1.0), percentile(midiIdle, 0.5),
+            percentile(magnitude(midiIdle), 1.0));
         std::printf("MIDI note-on minus first sample, the program's first key: %+.2f ms\n", firstKey);
     }
     XCloseDisplay(display);

@@ -8,9 +8,9 @@
 // same voice, which holds for instruments whose notes ring on into the next.
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,11 +20,11 @@
 
 #include "againstrender.h"
 #include "benchstats.h"
+#include "desktop/qtkeystate.h"
+#include "instruments/instrumentbank.h"
 #include "peerplayer.h"
 #include "perform/offlineplayback.h"
 #include "sound/devicetoneservice.h"
-#include "instruments/instrumentbank.h"
-#include "desktop/qtkeystate.h"
 #include "support/audioanalysis.h"
 #include "support/fakedialogs.h"
 #include "support/silences.h"
@@ -119,7 +119,8 @@ int serverunderruns() {
     // With ZIRPEL_BENCH_VERBOSE, the lines themselves, and those of a recorder running over.
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (const QByteArray& line : text.split('\n')) {
-            if (line.contains("nderrun") || line.contains("verrun")) std::printf("  server: %s\n", line.constData());
+            if (line.contains("nderrun") || line.contains("verrun"))
+                std::printf("  server: %s\n", line.constData());
         }
     }
     return static_cast<int>(text.count("nderrun"));
@@ -157,7 +158,8 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
         underruns * 60.0 / seconds);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (const SilentRun& hole : holes)
-            std::printf("  hole at %.1f ms of the capture: %.1f ms\n", hole.startMs, hole.endMs - hole.startMs);
+            std::printf("  hole at %.1f ms of the capture: %.1f ms\n", hole.startMs,
+                        hole.endMs - hole.startMs);
     }
 }
 
@@ -203,16 +205,17 @@ int main(int argc, char* argv[]) {
         voice = Voice::Instrument;
         window.chooseinstrument(*preset);
         banks.waitidle();  // every note of the mode rendered: none plays as a sine
-        const std::vector<std::int32_t> wanted = tunefrequencies(text.toStdU16String(), tuningof(Mode::Chromatic));
-        if (!instruments.bank || !std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t f) {
-                return instruments.bank->has(f);
-            })) {
+        const std::vector<std::int32_t> wanted =
+            tunefrequencies(text.toStdU16String(), tuningof(Mode::Chromatic));
+        if (!instruments.bank || !std::all_of(wanted.begin(), wanted.end(),
+                                              [&](std::int32_t f) { return instruments.bank->has(f); })) {
             std::fprintf(stderr, "the instrument %s could not be had (%s)\n", qPrintable(voiceName),
                          instruments.defaultfont().c_str());
             return 1;
         }
     } else if (voiceName != QStringLiteral("sine")) {
-        std::fprintf(stderr, "ZIRPEL_BENCH_VOICE: sine, square or BANK:PROGRAM, not %s\n", qPrintable(voiceName));
+        std::fprintf(stderr, "ZIRPEL_BENCH_VOICE: sine, square or BANK:PROGRAM, not %s\n",
+                     qPrintable(voiceName));
         return 1;
     }
     std::printf("voice: %s\n", qPrintable(voiceName));
@@ -298,7 +301,8 @@ int main(int argc, char* argv[]) {
                 onsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs);
             if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
                 for (std::size_t i = 0; i < onsets.size(); ++i)
-                    std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i], fit.deviationsMs[i]);
+                    std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i],
+                                fit.deviationsMs[i]);
             }
         }
         std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
@@ -309,12 +313,13 @@ int main(int argc, char* argv[]) {
 
     // Measured against the render: every note's onset, and silences the render does not have.
     std::vector<float> rendered;
-    renderoffline(text.toStdU16String(), tuningof(Mode::Chromatic), voice, recorded.samplerate,
-                  [&](const float* samples, std::size_t count) {
-                      rendered.insert(rendered.end(), samples, samples + count);
-                      return true;
-                  },
-                  instruments.bank.get());
+    renderoffline(
+        text.toStdU16String(), tuningof(Mode::Chromatic), voice, recorded.samplerate,
+        [&](const float* samples, std::size_t count) {
+            rendered.insert(rendered.end(), samples, samples + count);
+            return true;
+        },
+        instruments.bank.get());
     std::vector<double> allOnsets;
     for (const Expected& e : ideal) allOnsets.push_back(e.startMs);
     const RenderMatch match = matchonsets(recorded, rendered, allOnsets);
@@ -329,7 +334,8 @@ int main(int argc, char* argv[]) {
             allOnsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
     }
     double longestDropped = 0;
-    for (const SilentRun& hole : dropped) longestDropped = std::max(longestDropped, hole.endMs - hole.startMs);
+    for (const SilentRun& hole : dropped)
+        longestDropped = std::max(longestDropped, hole.endMs - hole.startMs);
     std::printf(
         "against the render: %zu silences where the render sounds in %.0f s (longest %.1f ms); %d server "
         "underruns\n",
@@ -349,7 +355,9 @@ int main(int argc, char* argv[]) {
     const double peerSeconds = std::min(idealMs / 1000, 60.0);
     for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, peerSeconds, folder.path());
     // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
-    const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists()) peer(Peer::PwCat, 256, peerSeconds, folder.path());
+    const QString runtime =
+        qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists())
+        peer(Peer::PwCat, 256, peerSeconds, folder.path());
     return 0;
 }

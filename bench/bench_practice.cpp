@@ -57,7 +57,9 @@ public:
     void setloop(bool on) override { device_.setloop(on); }
     void stoptune() override { device_.stoptune(); }
     void settickdue(Clock::time_point due) override { device_.settickdue(due); }
-    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override { device_.setvoice(voice, bank); }
+    void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override {
+        device_.setvoice(voice, bank);
+    }
 
     // The steps as played: the first round as the last change gave it, then `rounds` more of
     // the later rounds it gave.
@@ -132,7 +134,8 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
         // The recording and the render as WAV files, to be looked at.
         const QString name = folder + u'/' + QString::number(qHash(QString::fromLatin1(scenario.name)));
         const std::pair<QString, const std::vector<float>*> files[] = {
-            {QStringLiteral("-recorded.wav"), &recorded.samples}, {QStringLiteral("-rendered.wav"), &rendered}};
+            {QStringLiteral("-recorded.wav"), &recorded.samples},
+            {QStringLiteral("-rendered.wav"), &rendered}};
         for (const auto& [suffix, samples] : files) {
             AudioWriter writer(name + suffix, AudioFormat::Wav, recorded.samplerate);
             writer.write(samples->data(), samples->size());
@@ -158,9 +161,10 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
         for (std::size_t i = 0; i < onsets.size(); ++i)
             std::printf("  onset at %.1f ms (render): %+.2f ms\n", onsets[i], fit.deviationsMs[i]);
     }
-    std::printf("  %zu onsets (%zu clicks) off the render fitted by their median offset: median %.2f ms, p95 %.2f "
-                "ms, max %.2f ms (goal within 2); worst match %.4f\n",
-                onsets.size(), clicks.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
+    std::printf(
+        "  %zu onsets (%zu clicks) off the render fitted by their median offset: median %.2f ms, p95 %.2f "
+        "ms, max %.2f ms (goal within 2); worst match %.4f\n",
+        onsets.size(), clicks.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
     double longest = 0;
     for (const SilentRun& hole : dropped) longest = std::max(longest, hole.endMs - hole.startMs);
     std::printf("  %zu silences where the render sounds (longest %.1f ms)\n", dropped.size(), longest);
@@ -184,15 +188,35 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 4; ++i) letters += QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
     using namespace std::chrono_literals;
     const Scenario scenarios[] = {
-        {"tempo changed three times during Go!", letters, false, false, 0, 7000ms,
+        {"tempo changed three times during Go!",
+         letters,
+         false,
+         false,
+         0,
+         7000ms,
          {{1000ms, 150}, {2200ms, 70}, {3900ms, 130}}},
-        {"tempo nudged five times 40 ms apart (a held Ctrl+])", letters, false, false, 0, 4000ms,
+        {"tempo nudged five times 40 ms apart (a held Ctrl+])",
+         letters,
+         false,
+         false,
+         0,
+         4000ms,
          {{1000ms, 105}, {1040ms, 110}, {1080ms, 115}, {1120ms, 120}, {1160ms, 125}}},
         {"a passage looped four times", QStringLiteral("qwe rty.ui"), true, false, 3, 3950ms, {}},
-        {"the metronome over rests and notes", QStringLiteral("  q   w   e   r   t   y   u   i "), false, true, 0,
-         3300ms, {}},
-        {"the metronome while the tempo changes and it loops", QStringLiteral("qwer tyui. op"), true, true, 2,
-         3500ms, {{700ms, 160}}},
+        {"the metronome over rests and notes",
+         QStringLiteral("  q   w   e   r   t   y   u   i "),
+         false,
+         true,
+         0,
+         3300ms,
+         {}},
+        {"the metronome while the tempo changes and it loops",
+         QStringLiteral("qwer tyui. op"),
+         true,
+         true,
+         2,
+         3500ms,
+         {{700ms, 160}}},
     };
     // ZIRPEL_BENCH_ONLY=N runs the Nth scenario alone (from 1).
     const int only = qEnvironmentVariableIntValue("ZIRPEL_BENCH_ONLY");

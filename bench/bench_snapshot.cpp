@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "benchstats.h"
-#include "looppasses.h"
 #include "document/snapshotstore.h"
+#include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "ui/zirpel.h"
@@ -115,7 +115,8 @@ int main(int argc, char* argv[]) {
                 into.snapshots += f.snapshots;
             }
         }
-        report(recording ? "Record! at 32766 characters, 6 s x 2 rounds" : "typing at 32766 characters, 300 changes x 2 rounds",
+        report(recording ? "Record! at 32766 characters, 6 s x 2 rounds"
+                         : "typing at 32766 characters, 300 changes x 2 rounds",
                off, on);
     }
     return 0;

@@ -5,8 +5,8 @@
 // of latency) plays on the same server in the same run. Run with a private display and sound
 // server (scripts/with-test-services.sh).
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -60,8 +60,10 @@ void reportdips(const Capture& capture) {
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     const double half = sorted[sorted.size() / 2] / 2;
     // The attack and the release are below half for their first and last milliseconds.
-    const auto attacked = std::find_if(sounding.begin(), sounding.end(), [half](double l) { return l >= half; });
-    const auto released = std::find_if(sounding.rbegin(), sounding.rend(), [half](double l) { return l >= half; }).base();
+    const auto attacked =
+        std::find_if(sounding.begin(), sounding.end(), [half](double l) { return l >= half; });
+    const auto released =
+        std::find_if(sounding.rbegin(), sounding.rend(), [half](double l) { return l >= half; }).base();
     int dips = 0;
     for (auto at = attacked; at < released; ++at)
         if (*at < half && *(at - 1) >= half) ++dips;
@@ -120,8 +122,8 @@ int main(int argc, char* argv[]) {
         }
         std::sort(lengths.begin(), lengths.end());
         if (!lengths.empty())
-            std::printf("typed notes last %.1f ms (shortest), %.1f (median), %.1f (longest)\n", lengths.front(),
-                        lengths[lengths.size() / 2], lengths.back());
+            std::printf("typed notes last %.1f ms (shortest), %.1f (median), %.1f (longest)\n",
+                        lengths.front(), lengths[lengths.size() / 2], lengths.back());
         report(qPrintable(QStringLiteral("%1 letters typed 150 ms apart").arg(letters)), typed, notes);
     }
     const int chordSeconds = qEnvironmentVariableIntValue("ZIRPEL_BENCH_CHORD_SECONDS");
@@ -145,8 +147,10 @@ int main(int argc, char* argv[]) {
     QTemporaryDir folder;
     for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, 30, folder.path());
     // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
-    const QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists()) peer(Peer::PwCat, 256, 30, folder.path());
+    const QString runtime =
+        qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists())
+        peer(Peer::PwCat, 256, 30, folder.path());
     std::printf("load average at the end: %.2f\n", loadaverage());
     stop = true;
     for (std::thread& t : busy) t.join();

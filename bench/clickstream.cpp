@@ -35,8 +35,8 @@ public:
         attr.prebuf = static_cast<uint32_t>(-1);
         attr.minreq = clickFrames * sizeof(float);
         int error = 0;
-        simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec, nullptr,
-                                &attr, &error);
+        simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
+                                nullptr, &attr, &error);
         if (simple_) thread_ = std::thread([this] { run(); });
     }
     ~PulseClick() override {
@@ -59,7 +59,8 @@ private:
         while (!stopping_) {
             const bool clicking = asked_;
             const Clock::time_point asked = Clock::now();
-            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickFrames * sizeof(float), &error);
+            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickFrames * sizeof(float),
+                            &error);
             if (clicking) {
                 // The latency is to the block's last sample, and counts from the write.
                 const double latency = pa_simple_get_latency(simple_, &error) / 1000.0;
@@ -88,10 +89,11 @@ public:
         events_.process = &PipeWireClick::process;
         events_.state_changed = &PipeWireClick::statechanged;
         pw_thread_loop_lock(loop_);
-        stream_ = pw_stream_new_simple(pw_thread_loop_get_loop(loop_), "zirpel-bench-click",
-                                       pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY,
-                                                         "Playback", PW_KEY_NODE_LATENCY, "256/48000", nullptr),
-                                       &events_, this);
+        stream_ =
+            pw_stream_new_simple(pw_thread_loop_get_loop(loop_), "zirpel-bench-click",
+                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY,
+                                                   "Playback", PW_KEY_NODE_LATENCY, "256/48000", nullptr),
+                                 &events_, this);
         if (stream_) {
             std::uint8_t podBuffer[512];
             spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
@@ -109,7 +111,8 @@ public:
         pw_thread_loop_unlock(loop_);
         pw_thread_loop_start(loop_);
         const auto until = Clock::now() + std::chrono::seconds(3);
-        while (!streaming_ && !failed_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!streaming_ && !failed_ && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~PipeWireClick() override {
         if (!loop_) return;
@@ -152,7 +155,8 @@ private:
             if (!buffer) return;
             spa_data& data = buffer->buffer->datas[0];
             const std::uint64_t room = data.maxsize / sizeof(float);
-            const std::uint64_t count = std::min<std::uint64_t>(buffer->requested ? buffer->requested : 256, room);
+            const std::uint64_t count =
+                std::min<std::uint64_t>(buffer->requested ? buffer->requested : 256, room);
             auto* samples = static_cast<float*>(data.data);
             if (!samples || count == 0) {
                 pw_stream_queue_buffer(self->stream_, buffer);
@@ -162,8 +166,9 @@ private:
             if (first && self->asked_ && count >= std::uint64_t(clickFrames) && time.rate.denom) {
                 const std::vector<float> sound = referenceclick::samples();
                 std::memcpy(samples, sound.data(), sound.size() * sizeof(float));
-                const std::int64_t waiting = time.delay * 1'000'000'000LL * time.rate.num / time.rate.denom +
-                                             std::int64_t(time.queued + time.buffered) * 1'000'000'000LL / rate;
+                const std::int64_t waiting =
+                    time.delay * 1'000'000'000LL * time.rate.num / time.rate.denom +
+                    std::int64_t(time.queued + time.buffered) * 1'000'000'000LL / rate;
                 self->heardNs_ = time.now + waiting;
                 self->asked_ = false;
             }
@@ -187,7 +192,8 @@ bool pipewireruns() {
     const char* runtime = std::getenv("PIPEWIRE_RUNTIME_DIR");
     if (!runtime || !*runtime) runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat status {};
-    return runtime && stat((std::string(runtime) + "/pipewire-0").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+    return runtime && stat((std::string(runtime) + "/pipewire-0").c_str(), &status) == 0 &&
+           S_ISSOCK(status.st_mode);
 }
 #endif
 }  // namespace

@@ -28,7 +28,8 @@ inline void timepasses(std::vector<double>& passes, double ms) {
 // Types the next letter (a to z in turn) at the end of `text` into `box`, then runs the event
 // loop for the 20 ms a fast typist leaves: the change's own time goes to `changes`, the passes
 // to `passes`.
-inline void typeletter(TextBox& box, std::u16string& text, std::vector<double>& changes, std::vector<double>& passes) {
+inline void typeletter(TextBox& box, std::u16string& text, std::vector<double>& changes,
+                       std::vector<double>& passes) {
     text += static_cast<char16_t>(u'a' + text.size() % 26);
     QElapsedTimer change;
     change.start();

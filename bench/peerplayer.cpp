@@ -23,8 +23,9 @@ Capture peerplay(Peer peer, int latency, double seconds, const QString& folder) 
     SoundCapture capture;
     if (!capture.start()) return {};
     if (peer == Peer::PwCat)
-        QProcess::execute(QStringLiteral("pw-cat"), {QStringLiteral("--playback"), QStringLiteral("--latency"),
-                                                     QStringLiteral("%1us").arg(latency * 1'000'000 / 48000), sine});
+        QProcess::execute(QStringLiteral("pw-cat"),
+                          {QStringLiteral("--playback"), QStringLiteral("--latency"),
+                           QStringLiteral("%1us").arg(latency * 1'000'000 / 48000), sine});
     else
         QProcess::execute(QStringLiteral("paplay"), {QStringLiteral("--latency-msec=%1").arg(latency), sine});
     return capture.stop();

@@ -7,7 +7,7 @@
 // The click a benchmark writes into a stream of its own at the moment it sends a key, so that
 // one recording of the sink holds both the click and the program's answer.
 namespace referenceclick {
-constexpr int frames = 48;      // 1 ms at 48 kHz
+constexpr int frames = 48;  // 1 ms at 48 kHz
 constexpr float level = 0.9f;
 
 // A square wave of 6 kHz.
@@ -32,7 +32,8 @@ inline bool startsat(const std::vector<float>& s, std::size_t i) {
 inline std::vector<std::size_t> find(const std::vector<float>& s, int rate) {
     std::vector<std::size_t> clicks;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if ((clicks.empty() || i > clicks.back() + std::size_t(rate / 20)) && startsat(s, i)) clicks.push_back(i);
+        if ((clicks.empty() || i > clicks.back() + std::size_t(rate / 20)) && startsat(s, i))
+            clicks.push_back(i);
     return clicks;
 }
 }  // namespace referenceclick

@@ -8,7 +8,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-
                 librtmidi-dev libjack-jackd2-dev libfluidsynth-dev
                 fonts-dejavu-core qt6-l10n-tools qt6-translations-l10n lilypond-fonts)
 test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagick sox pulseaudio pulseaudio-utils libxtst-dev
-               clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
+               clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
                at-spi2-core python3-pyatspi poppler-utils libxml2-utils

@@ -1,6 +1,6 @@
 #include <QProcess>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <cmath>
 #include <set>
@@ -68,7 +68,8 @@ private slots:
         const auto synth = opensmallfont();
         QVERIFY(synth && synth->select(0, program));
         std::set<std::int32_t> freqs;
-        for (const Mode mode : {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {
+        for (const Mode mode :
+             {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor}) {
             Tuning tuning;
             tuning.applymode(mode);
             for (const std::int32_t f : letterfrequencies(tuning)) freqs.insert(f);
@@ -108,7 +109,8 @@ private slots:
         QTest::newRow("cut short") << whole.left(whole.size() / 3) << QStringLiteral("is not a SoundFont");
         QTest::newRow("its header only") << whole.left(12) << QStringLiteral("is not a SoundFont");
         QTest::newRow("a text") << QByteArray("qwertz uiop\n") << QStringLiteral("is not a SoundFont");
-        QTest::newRow("samples past the data") << withsamplespastthedata(whole) << QStringLiteral("sound nothing");
+        QTest::newRow("samples past the data")
+            << withsamplespastthedata(whole) << QStringLiteral("sound nothing");
     }
     void badfonts() {
         QFETCH(QByteArray, bytes);
@@ -146,7 +148,8 @@ private slots:
                 return;
             }
             QVERIFY(!synth->presets().empty());
-            if (synth->select(synth->presets().front().bank, synth->presets().front().program)) synth->note(440);
+            if (synth->select(synth->presets().front().bank, synth->presets().front().program))
+                synth->note(440);
         };
         for (int cut = 1; cut < 40; ++cut) tryfont(whole.left(whole.size() * cut / 40));
         std::uint32_t seed = 12345;
@@ -154,7 +157,8 @@ private slots:
             QByteArray scrambled = whole;
             seed = seed * 1664525u + 1013904223u;
             // The first places fall in the font's headers and lists, the rest anywhere.
-            const qsizetype at = place < 10 ? qsizetype(seed % 4096) : qsizetype(seed % std::uint32_t(whole.size() - 64));
+            const qsizetype at =
+                place < 10 ? qsizetype(seed % 4096) : qsizetype(seed % std::uint32_t(whole.size() - 64));
             for (int k = 0; k < 64; ++k) {
                 seed = seed * 1664525u + 1013904223u;
                 scrambled[at + k] = char(seed >> 24);
@@ -198,7 +202,8 @@ private slots:
         banks.waitidle();
         QVERIFY(!missing->has(freqs.front()));
         QCOMPARE(failures.size(), std::size_t(2));
-        QVERIFY2(QString::fromStdString(failures.back()).contains(QStringLiteral("does not exist")), failures.back().c_str());
+        QVERIFY2(QString::fromStdString(failures.back()).contains(QStringLiteral("does not exist")),
+                 failures.back().c_str());
     }
 
     // zirpelrender --voice: a text rendered on an instrument (a marimba: its notes begin
@@ -219,8 +224,8 @@ private slots:
             copy.write(withsamplespastthedata(font.readAll()));
         }
         int code = 0;
-        const QString said = runrender({text, QStringLiteral("-o"), wav, QStringLiteral("--voice"), QStringLiteral("marimba"),
-                                        QStringLiteral("--soundfont"), smallfont},
+        const QString said = runrender({text, QStringLiteral("-o"), wav, QStringLiteral("--voice"),
+                                        QStringLiteral("marimba"), QStringLiteral("--soundfont"), smallfont},
                                        &code);
         QVERIFY2(code == 0, qPrintable(said));
         const Capture out = readwav(wav);
@@ -230,17 +235,22 @@ private slots:
         const struct {
             double startMs;
             double freq;
-        } expected[] = {{0, double(tuning.notefreq(u'a'))}, {300, double(tuning.notefreq(u'k'))}, {600, double(tuning.notefreq(u'm'))}};
+        } expected[] = {{0, double(tuning.notefreq(u'a'))},
+                        {300, double(tuning.notefreq(u'k'))},
+                        {600, double(tuning.notefreq(u'm'))}};
         for (const auto& note : expected) {
             const double onset = onsetnear(out, note.startMs + 5, 10);
-            QVERIFY2(std::fabs(onset - note.startMs) < 2, qPrintable(QStringLiteral("%1 Hz begins at %2 ms").arg(note.freq).arg(onset)));
+            QVERIFY2(std::fabs(onset - note.startMs) < 2,
+                     qPrintable(QStringLiteral("%1 Hz begins at %2 ms").arg(note.freq).arg(onset)));
             const double heard = pitchnear(out, note.startMs + 20, note.startMs + 95, note.freq);
-            QVERIFY2(std::fabs(heard / note.freq - 1) < 0.005, qPrintable(QStringLiteral("%1 Hz sounds at %2").arg(note.freq).arg(heard)));
+            QVERIFY2(std::fabs(heard / note.freq - 1) < 0.005,
+                     qPrintable(QStringLiteral("%1 Hz sounds at %2").arg(note.freq).arg(heard)));
         }
         // The marimba rings on after the last note.
         QVERIFY(out.samples.size() > std::size_t(rate * 0.8));
 
-        const QString list = runrender({QStringLiteral("--list-voices"), QStringLiteral("--soundfont"), smallfont}, &code);
+        const QString list =
+            runrender({QStringLiteral("--list-voices"), QStringLiteral("--soundfont"), smallfont}, &code);
         QCOMPARE(code, 0);
         QVERIFY2(list.startsWith(QStringLiteral("sine\nsquare\npiano")), qPrintable(list));
         QVERIFY2(list.contains(QStringLiteral("0:19     Church Organ")), qPrintable(list));
@@ -255,13 +265,15 @@ private slots:
              QStringLiteral("unknown voice \"3:100\"")},
             {{QStringLiteral("--voice"), QStringLiteral("vibraphone"), QStringLiteral("--soundfont"), text},
              QStringLiteral("is not a SoundFont")},
-            {{QStringLiteral("--voice"), QStringLiteral("vibraphone"), QStringLiteral("--soundfont"), folder.filePath(QStringLiteral("none.sf2"))},
+            {{QStringLiteral("--voice"), QStringLiteral("vibraphone"), QStringLiteral("--soundfont"),
+              folder.filePath(QStringLiteral("none.sf2"))},
              QStringLiteral("does not exist")},
             {{QStringLiteral("--voice"), QStringLiteral("piano"), QStringLiteral("--soundfont"), hostile},
              QStringLiteral("sound nothing")},
         };
         for (const auto& each : refused) {
-            const QString message = runrender(QStringList{text, QStringLiteral("-o"), wav} + each.arguments, &code);
+            const QString message =
+                runrender(QStringList{text, QStringLiteral("-o"), wav} + each.arguments, &code);
             QVERIFY2(code == 1 && message.contains(each.said), qPrintable(message));
         }
     }

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "export/midifile.h"
-#include "support/audioanalysis.h"
-#include "support/soundfile.h"
 #include "perform/tune.h"
+#include "support/audioanalysis.h"
 #include "support/files.h"
 #include "support/required.h"
+#include "support/soundfile.h"
 #include "tone/services.h"
 
 Q_DECLARE_METATYPE(Mode)
@@ -23,7 +23,9 @@ class TestMidiFile : public QObject {
     QTemporaryDir dir_;
     QString file(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
-    static QByteArray hex(const char* bytes) { return QByteArray::fromHex(QByteArray(bytes).replace(' ', "")); }
+    static QByteArray hex(const char* bytes) {
+        return QByteArray::fromHex(QByteArray(bytes).replace(' ', ""));
+    }
     static QByteArray withlength(const QByteArray& track) {
         QByteArray length(4, '\0');
         for (int i = 0; i < 4; ++i) length[i] = static_cast<char>((track.size() >> (8 * (3 - i))) & 0xff);
@@ -52,16 +54,16 @@ private slots:
             << hex(head) + hex("00902d64 782d00 002e64 782e00 782e64 782e00 00ff2f00");
         // Three silent steps (180 ticks: two bytes of delta), and trailing time kept.
         QTest::newRow("silent steps and a trailing rest")
-            << QStringLiteral("123q ")
-            << hex(head) + hex("8134902d64 782d00 78ff2f00");
+            << QStringLiteral("123q ") << hex(head) + hex("8134902d64 782d00 78ff2f00");
         QTest::newRow("nothing that sounds") << QStringLiteral("7\r\n") << hex(head) + hex("8134ff2f00");
         QTest::newRow("empty") << QString() << hex(head) + hex("00ff2f00");
     }
     void bytes() {
         QFETCH(QString, text);
         QFETCH(QByteArray, track);
-        QCOMPARE(encodemidifile(text.toStdU16String(), tuningof(Mode::Chromatic), QStringLiteral("t")).toHex(' '),
-                 withlength(track).toHex(' '));
+        QCOMPARE(
+            encodemidifile(text.toStdU16String(), tuningof(Mode::Chromatic), QStringLiteral("t")).toHex(' '),
+            withlength(track).toHex(' '));
     }
 
     // Every letter of every mode lies within a few cents of its note, and Shift is the next.
@@ -97,7 +99,8 @@ private slots:
             << QByteArray("zxcv, bnm!\r\nasdf 12 ghjkl\r\n") << "harmonic" << Mode::HarmonicMinor << 100 << 0;
         QTest::newRow("whole tone, the highest letter shifted")
             << QByteArray("M m q Q") << "wholetone" << Mode::WholeTone << 100 << 0;
-        QTest::newRow("twice as fast, an octave up") << QByteArray("qwe rtY.") << "major" << Mode::Major << 200 << 12;
+        QTest::newRow("twice as fast, an octave up")
+            << QByteArray("qwe rtY.") << "major" << Mode::Major << 200 << 12;
         QTest::newRow("slowest, an octave down") << QByteArray("Qa m") << "minor" << Mode::Minor << 25 << -12;
         QTest::newRow("a third of the pace, a fifth up")
             << QByteArray("zxcvbnm ZXCVBNM") << "chromatic" << Mode::Chromatic << 30 << 7;
@@ -108,13 +111,15 @@ private slots:
         QFETCH(Mode, modevalue);
         QFETCH(int, tempo);
         QFETCH(int, transpose);
-        ZIRPEL_REQUIRE(!python().isEmpty() && QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
-                       QStringLiteral("Python 3 with mido (python3-mido)"));
+        ZIRPEL_REQUIRE(
+            !python().isEmpty() &&
+                QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
+            QStringLiteral("Python 3 with mido (python3-mido)"));
         writefile(file("song.txt"), text);
         QProcess render;
         render.start(QStringLiteral(ZIRPELRENDER),
-                     {file("song.txt"), QStringLiteral("-o"), file("song.mid"), QStringLiteral("--mode"), mode,
-                      QStringLiteral("--tempo"), QString::number(tempo), QStringLiteral("--transpose"),
+                     {file("song.txt"), QStringLiteral("-o"), file("song.mid"), QStringLiteral("--mode"),
+                      mode, QStringLiteral("--tempo"), QString::number(tempo), QStringLiteral("--transpose"),
                       QString::number(transpose)});
         QVERIFY(render.waitForFinished(30000));
         QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
@@ -169,10 +174,11 @@ for m in f.tracks[0]:
     }
 
     // Played by another synthesizer (FluidSynth, on Debian's General MIDI piano): every note
-    // starts where the program's own render starts it and sounds the same note. The piano's samples begin their attacks up to several milliseconds apart from key
-    // to key, so onsets are held to 10 ms (a step is 50); its tuning is slightly stretched, so
-    // pitches to within 3 % (half a semitone: the next note is 6 % away). The ticks themselves
-    // are checked exactly above. A rest after each note lets the piano's release fade.
+    // starts where the program's own render starts it and sounds the same note. The piano's samples begin
+    // their attacks up to several milliseconds apart from key to key, so onsets are held to 10 ms (a step is
+    // 50); its tuning is slightly stretched, so pitches to within 3 % (half a semitone: the next note is 6 %
+    // away). The ticks themselves are checked exactly above. A rest after each note lets the piano's release
+    // fade.
     void playedbyanothersynthesizer_data() {
         QTest::addColumn<QString>("player");
         QTest::addColumn<QStringList>("arguments");  // OUT and IN stand for the files
@@ -180,9 +186,10 @@ for m in f.tracks[0]:
         // not (two renders of one file differ from about a second in), so it is not used.
         QTest::newRow("FluidSynth, piano")
             << QStringLiteral("fluidsynth")
-            << QStringList{QStringLiteral("-ni"), QStringLiteral("-r"), QStringLiteral("48000"),
-                           QStringLiteral("-F"), QStringLiteral("OUT"),
-                           QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"), QStringLiteral("IN")};
+            << QStringList{QStringLiteral("-ni"),   QStringLiteral("-r"),
+                           QStringLiteral("48000"), QStringLiteral("-F"),
+                           QStringLiteral("OUT"),   QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
+                           QStringLiteral("IN")};
     }
     void playedbyanothersynthesizer() {
         QFETCH(QString, player);
@@ -192,8 +199,8 @@ for m in f.tracks[0]:
         writefile(file("played.txt"), "q w e r t y u i o p a s d f g h j k l z x c v b n m Q W E R T q,w");
         for (const char* out : {"played.wav", "played.mid"}) {
             QProcess render;
-            render.start(QStringLiteral(ZIRPELRENDER), {file("played.txt"), QStringLiteral("-o"),
-                                                        file(out), QStringLiteral("--mode"), QStringLiteral("major")});
+            render.start(QStringLiteral(ZIRPELRENDER), {file("played.txt"), QStringLiteral("-o"), file(out),
+                                                        QStringLiteral("--mode"), QStringLiteral("major")});
             QVERIFY(render.waitForFinished(30000));
             QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
         }
@@ -248,7 +255,8 @@ for m in f.tracks[0]:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<Mode>("modevalue");
-        QTest::newRow("chromatic, capitals") << QByteArray("qwertyuiop QWERTY asdf") << "chromatic" << Mode::Chromatic;
+        QTest::newRow("chromatic, capitals")
+            << QByteArray("qwertyuiop QWERTY asdf") << "chromatic" << Mode::Chromatic;
         QTest::newRow("major, repeated notes") << QByteArray("zz xx ccc vbnm") << "major" << Mode::Major;
         QTest::newRow("minor") << QByteArray("asdfghjkl lkjhgfdsa") << "minor" << Mode::Minor;
     }
@@ -260,8 +268,8 @@ for m in f.tracks[0]:
         ZIRPEL_REQUIRE(!musescore.isEmpty(), QStringLiteral("MuseScore 3 (mscore3)"));
         writefile(file("score.txt"), text);
         QProcess render;
-        render.start(QStringLiteral(ZIRPELRENDER),
-                     {file("score.txt"), QStringLiteral("-o"), file("score.mid"), QStringLiteral("--mode"), mode});
+        render.start(QStringLiteral(ZIRPELRENDER), {file("score.txt"), QStringLiteral("-o"),
+                                                    file("score.mid"), QStringLiteral("--mode"), mode});
         QVERIFY(render.waitForFinished(30000));
         QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
         QProcess convert;
@@ -287,17 +295,25 @@ for m in f.tracks[0]:
             reader.readNext();
             const auto name = reader.name();
             if (reader.isStartElement()) {
-                if (name == u"divisions") divisions = reader.readElementText().toInt();
-                else if (name == u"note") rest = false, duration = alter = octave = 0, step.clear();
-                else if (name == u"rest") rest = true;
-                else if (name == u"step") step = reader.readElementText();
-                else if (name == u"alter") alter = reader.readElementText().toInt();
-                else if (name == u"octave") octave = reader.readElementText().toInt();
-                else if (name == u"duration") duration = reader.readElementText().toInt();
+                if (name == u"divisions")
+                    divisions = reader.readElementText().toInt();
+                else if (name == u"note")
+                    rest = false, duration = alter = octave = 0, step.clear();
+                else if (name == u"rest")
+                    rest = true;
+                else if (name == u"step")
+                    step = reader.readElementText();
+                else if (name == u"alter")
+                    alter = reader.readElementText().toInt();
+                else if (name == u"octave")
+                    octave = reader.readElementText().toInt();
+                else if (name == u"duration")
+                    duration = reader.readElementText().toInt();
             } else if (reader.isEndElement() && name == u"note") {
                 QVERIFY(divisions > 0);
                 if (!rest) {
-                    const int pitch = 12 * (octave + 1) + QStringLiteral("C D EF G A B").indexOf(step) + alter;
+                    const int pitch =
+                        12 * (octave + 1) + QStringLiteral("C D EF G A B").indexOf(step) + alter;
                     got << QStringLiteral("%1:%2").arg(position * 4).arg(pitch);
                 }
                 position += double(duration) / divisions;
@@ -327,18 +343,21 @@ for m in f.tracks[0]:
             {QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("-f"), QStringLiteral("mid")}};
         for (const QStringList& way : ways) {
             QProcess render;
-            render.start(QStringLiteral(ZIRPELRENDER),
-                         QStringList{file("same.txt"), QStringLiteral("--mode"), QStringLiteral("minor")} + way);
+            render.start(
+                QStringLiteral(ZIRPELRENDER),
+                QStringList{file("same.txt"), QStringLiteral("--mode"), QStringLiteral("minor")} + way);
             QVERIFY(render.waitForFinished(30000));
             QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
-            const QByteArray got = way[1] == QStringLiteral("-") ? render.readAllStandardOutput() : bytesof(way[1]);
+            const QByteArray got =
+                way[1] == QStringLiteral("-") ? render.readAllStandardOutput() : bytesof(way[1]);
             QVERIFY2(got == want, qPrintable(way.join(u' ')));
         }
     }
 
     void exporterrors() {
         QString error;
-        QVERIFY(!writemidifile(u"q", tuningof(Mode::Chromatic), file("missing/folder/x.mid"), QStringLiteral("x"), error));
+        QVERIFY(!writemidifile(u"q", tuningof(Mode::Chromatic), file("missing/folder/x.mid"),
+                               QStringLiteral("x"), error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFileInfo::exists(file("missing/folder/x.mid")));
     }

@@ -34,8 +34,8 @@ private slots:
         QTest::addColumn<std::vector<Note>>("expected");
         QTest::newRow("on and off") << std::vector<Bytes>{{0x90, 45, 100}, {0x80, 45, 64}}
                                     << std::vector<Note>{{45, true}, {45, false}};
-        QTest::newRow("velocity 0 ends a note") << std::vector<Bytes>{{0x93, 60, 1}, {0x93, 60, 0}}
-                                                << std::vector<Note>{{60, true}, {60, false}};
+        QTest::newRow("velocity 0 ends a note")
+            << std::vector<Bytes>{{0x93, 60, 1}, {0x93, 60, 0}} << std::vector<Note>{{60, true}, {60, false}};
         QTest::newRow("running status, in one piece and across pieces")
             << std::vector<Bytes>{{0x90, 45, 100, 47, 100}, {49, 100}, {45, 0}}
             << std::vector<Note>{{45, true}, {47, true}, {49, true}, {45, false}};
@@ -44,13 +44,17 @@ private slots:
         QTest::newRow("real-time bytes inside a message keep it")
             << std::vector<Bytes>{{0x90, 0xF8, 45, 0xFE, 100}} << std::vector<Note>{{45, true}};
         QTest::newRow("system exclusive is read past and ends the running status")
-            << std::vector<Bytes>{{0x90, 45, 100}, {0xF0, 0x7E, 0x10, 0x45, 0x64, 0xF7}, {46, 100}, {0x90, 47, 100}}
+            << std::vector<Bytes>{{0x90, 45, 100},
+                                  {0xF0, 0x7E, 0x10, 0x45, 0x64, 0xF7},
+                                  {46, 100},
+                                  {0x90, 47, 100}}
             << std::vector<Note>{{45, true}, {47, true}};
         QTest::newRow("other channel messages, with one and two data bytes")
-            << std::vector<Bytes>{{0xB0, 7, 100}, {0xC0, 5}, {0xD0, 50}, {0xE0, 0, 64}, {0xA0, 45, 3}, {0x90, 45, 1}}
+            << std::vector<Bytes>{{0xB0, 7, 100}, {0xC0, 5},     {0xD0, 50},
+                                  {0xE0, 0, 64},  {0xA0, 45, 3}, {0x90, 45, 1}}
             << std::vector<Note>{{45, true}};
-        QTest::newRow("data with no status before it") << std::vector<Bytes>{{45, 100}, {0x80, 45, 0}}
-                                                       << std::vector<Note>{{45, false}};
+        QTest::newRow("data with no status before it")
+            << std::vector<Bytes>{{45, 100}, {0x80, 45, 0}} << std::vector<Note>{{45, false}};
     }
     void readsnotes() {
         QFETCH(std::vector<Bytes>, messages);
@@ -109,7 +113,8 @@ private slots:
                 const bool found = std::any_of(keys.begin(), keys.end(), [&](const LetterKey& key) {
                     return key.letter == letter && !key.shift;
                 });
-                QVERIFY2(found, qPrintable(QStringLiteral("%1 in mode %2").arg(QLatin1Char(letter)).arg(int(mode))));
+                QVERIFY2(found,
+                         qPrintable(QStringLiteral("%1 in mode %2").arg(QLatin1Char(letter)).arg(int(mode))));
             }
             // The tuning handed in is not changed, Shift included.
             QCOMPARE(tuning.basefreq, basefreqHz);

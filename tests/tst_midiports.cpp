@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "sound/devicetoneservice.h"
 #include "midi/jackmidi.h"
 #include "midi/miditoneservice.h"
+#include "sound/devicetoneservice.h"
 #include "support/fakes.h"
 #include "support/jackmidiclient.h"
 #include "support/required.h"
@@ -67,7 +67,8 @@ private slots:
         QVERIFY(std::find(names.begin(), names.end(), client_.inputname().toStdString()) != names.end());
         openoutput();
         // The program's own ports are never offered: its output into its own input would echo.
-        for (const std::string& name : midiports::destinations(error)) QVERIFY(name.rfind("zirpeleditor", 0) != 0);
+        for (const std::string& name : midiports::destinations(error))
+            QVERIFY(name.rfind("zirpeleditor", 0) != 0);
     }
 
     void beepsgooutasnotes() {
@@ -101,7 +102,9 @@ private slots:
         QVERIFY(lag.has_value());
         const double lagMs = std::chrono::duration<double, std::milli>(*lag).count();
         QVERIFY2(std::abs(msbetween(start, ons[0].at) - lagMs - 1.0) <= 2.0,
-                 qPrintable(QStringLiteral("%1 ms after the call, heard %2 ms after").arg(msbetween(start, ons[0].at)).arg(lagMs)));
+                 qPrintable(QStringLiteral("%1 ms after the call, heard %2 ms after")
+                                .arg(msbetween(start, ons[0].at))
+                                .arg(lagMs)));
         QVERIFY(std::abs(msbetween(ons[0].at, ons[1].at) - 100.0) <= 3.0);
         QVERIFY(std::abs(msbetween(ons[0].at, offs[0].at) - 100.0) <= 3.0);
         QVERIFY(msbetween(offs[0].at, ons[1].at) >= 0.0);  // the first ends before the second begins
@@ -143,7 +146,8 @@ private slots:
 
     void tunegoesoutonitstimeline() {
         openoutput();
-        auto tune = std::make_shared<Tune>(Tune{{110, 100ms}, {110, 100ms}, {20, 100ms}, {131, 100ms}, {0, 50ms}, {147, 100ms}});
+        auto tune = std::make_shared<Tune>(
+            Tune{{110, 100ms}, {110, 100ms}, {20, 100ms}, {131, 100ms}, {0, 50ms}, {147, 100ms}});
         const Clock::time_point first = tones_->playtune(tune);
         QVERIFY(waitfor([&] { return ofkind(client_.received(), 0x80).size() >= 4; }, 3000));
         const auto events = client_.received();
@@ -182,7 +186,8 @@ private slots:
         for (std::size_t i = 0; i < 6; ++i) {
             QCOMPARE(int(ons[i].bytes[1]), notes[i]);
             const double at = msbetween(first, ons[i].at);
-            QVERIFY2(std::abs(at - expectedMs[i]) <= 3.5, qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg(at)));
+            QVERIFY2(std::abs(at - expectedMs[i]) <= 3.5,
+                     qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg(at)));
         }
         QTest::qWait(100);
         QCOMPARE(unended(client_.received()), QString());
@@ -228,15 +233,17 @@ private slots:
         tones_->closeoutput();
         // A destination that is not there is said by name.
         QVERIFY(!tones_->openoutput("zirpeltest-other:in", error));
-        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("zirpeltest-other:in")), error.c_str());
+        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("zirpeltest-other:in")),
+                 error.c_str());
     }
 
     void notescomeintothehandler() {
         std::vector<std::pair<int, bool>> heard;
         JackMidi midi(*tones_);
         std::string error;
-        QVERIFY2(midi.openinput(client_.outputname().toStdString(),
-                                [&](int note, bool on) { heard.emplace_back(note, on); }, error),
+        QVERIFY2(midi.openinput(
+                     client_.outputname().toStdString(),
+                     [&](int note, bool on) { heard.emplace_back(note, on); }, error),
                  error.c_str());
         client_.send({0x90, 45, 100});
         QVERIFY(waitfor([&] { return !heard.empty(); }, 2000));
@@ -260,14 +267,15 @@ private slots:
         std::array<int, 128> balance{};
         JackMidi midi(*tones_);
         std::string error;
-        QVERIFY(midi.openinput(client_.outputname().toStdString(),
-                               [&](int note, bool on) {
-                                   ++calls;
-                                   balance[std::size_t(note)] += on ? 1 : -1;
-                                   // The UI thread is busy sounding a tone meanwhile.
-                                   if (on) QThread::msleep(100);
-                               },
-                               error));
+        QVERIFY(midi.openinput(
+            client_.outputname().toStdString(),
+            [&](int note, bool on) {
+                ++calls;
+                balance[std::size_t(note)] += on ? 1 : -1;
+                // The UI thread is busy sounding a tone meanwhile.
+                if (on) QThread::msleep(100);
+            },
+            error));
         // A thousand notes a second for a second, each let go.
         for (int i = 0; i < 1000; ++i) {
             client_.send({0x90, std::uint8_t(40 + i % 30), 100});
@@ -290,7 +298,8 @@ private slots:
         qputenv("JACK_DEFAULT_SERVER", server);
         QVERIFY(!opened);
         QVERIFY(names.empty());
-        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("No JACK server is running")), error.c_str());
+        QVERIFY2(QString::fromStdString(error).contains(QStringLiteral("No JACK server is running")),
+                 error.c_str());
         tones_->Beep(110, 20);  // the tones still sound
         QCOMPARE(inner_.freqs(), std::vector<int>{110});
     }

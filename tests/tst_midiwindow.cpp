@@ -56,7 +56,8 @@ class TestMidiWindow : public QObject {
     QString text() { return QString::fromStdU16String(w().textbox().text()); }
     QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
     void open() {
-        settings_ = std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
+        settings_ =
+            std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
         keys_ = std::make_unique<QtKeyState>();
         window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
         w().remember(*settings_);
@@ -116,8 +117,10 @@ private slots:
         w().playmidinote(note, true);
         w().playmidinote(note, false);
         QCOMPARE(text(), typed);
-        if (heardHz) QCOMPARE(tones_.freqs(), std::vector<int>{heardHz});
-        else QVERIFY(tones_.calls.empty());
+        if (heardHz)
+            QCOMPARE(tones_.freqs(), std::vector<int>{heardHz});
+        else
+            QVERIFY(tones_.calls.empty());
     }
 
     void aheldnoterepeatsandrecords() {

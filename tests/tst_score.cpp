@@ -11,14 +11,14 @@
 #include <random>
 
 #include "export/musicxml.h"
+#include "notation/notenames.h"
 #include "notation/score.h"
 #include "notation/scorelayout.h"
 #include "notation/scoresigns.h"
-#include "notation/notenames.h"
 #include "perform/tune.h"
-#include "tone/midinote.h"
 #include "support/files.h"
 #include "support/required.h"
+#include "tone/midinote.h"
 
 Q_DECLARE_METATYPE(Mode)
 
@@ -31,7 +31,8 @@ class TestScore : public QObject {
     QString file(const QString& name) const { return dir_.filePath(name); }
 
     static QString named(const Spelling& s) {
-        return QString(QChar(s.step)) + QString(std::abs(s.alter), s.alter > 0 ? u'#' : u'b') + QString::number(s.octave);
+        return QString(QChar(s.step)) + QString(std::abs(s.alter), s.alter > 0 ? u'#' : u'b') +
+               QString::number(s.octave);
     }
     // A bar as a musician reads it out: "A2/16" a sixteenth, "r4" a quarter rest, "r1" a
     // whole-bar rest, "~" tied to the next, "!" with its accidental written.
@@ -45,13 +46,16 @@ class TestScore : public QObject {
                 events << QStringLiteral("r") + value;
                 continue;
             }
-            events << named(event.spelling) + (marks[bar][i].accidental != NoteMark::Accidental::None ? QStringLiteral("!") : QString()) +
+            events << named(event.spelling) +
+                          (marks[bar][i].accidental != NoteMark::Accidental::None ? QStringLiteral("!")
+                                                                                  : QString()) +
                           QStringLiteral("/") + value + (event.tiedto ? QStringLiteral("~") : QString());
         }
         return events.join(u' ');
     }
     static QString python() {
-        return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QString();
+        return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                     : QString();
     }
     // "onset-ms:note" of every note of a MIDI file, as Python's mido reads it.
     QStringList midinotes(const QString& path) {
@@ -65,7 +69,8 @@ for m in mido.MidiFile(sys.argv[1]):
 )");
         QProcess read;
         read.start(python(), {QStringLiteral("-c"), reader, path});
-        if (!read.waitForFinished(30000) || read.exitCode() != 0) return {QString::fromUtf8(read.readAllStandardError())};
+        if (!read.waitForFinished(30000) || read.exitCode() != 0)
+            return {QString::fromUtf8(read.readAllStandardError())};
         return QString::fromUtf8(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     }
     bool run(const QString& program, const QStringList& arguments, QString& why) {
@@ -91,12 +96,15 @@ private slots:
         QTest::newRow("Whole Tone") << Mode::WholeTone << 0 << 0 << "A2 B2 C#3 D#3 F3 G3 A3 B3";
         QTest::newRow("Major: A major") << Mode::Major << 0 << 3 << "A2 B2 C#3 D3 E3 F#3 G#3 A3";
         QTest::newRow("Minor: A minor") << Mode::Minor << 0 << 0 << "A2 B2 C3 D3 E3 F3 G3 A3";
-        QTest::newRow("Harmonic minor: the raised seventh") << Mode::HarmonicMinor << 0 << 0 << "A2 B2 C3 D3 E3 F3 G#3 A3";
+        QTest::newRow("Harmonic minor: the raised seventh")
+            << Mode::HarmonicMinor << 0 << 0 << "A2 B2 C3 D3 E3 F3 G#3 A3";
         QTest::newRow("Major 5 up: D major") << Mode::Major << 5 << 2 << "D3 E3 F#3 G3 A3 B3 C#4 D4";
         QTest::newRow("Major 4 down: F major") << Mode::Major << -4 << -1 << "F2 G2 A2 Bb2 C3 D3 E3 F3";
         QTest::newRow("Minor 5 up: D minor") << Mode::Minor << 5 << -1 << "D3 E3 F3 G3 A3 Bb3 C4 D4";
-        QTest::newRow("Harmonic minor 5 up: C# in a flat key") << Mode::HarmonicMinor << 5 << -1 << "D3 E3 F3 G3 A3 Bb3 C#4 D4";
-        QTest::newRow("Major 3 down: F# major, E#") << Mode::Major << -3 << 6 << "F#2 G#2 A#2 B2 C#3 D#3 E#3 F#3";
+        QTest::newRow("Harmonic minor 5 up: C# in a flat key")
+            << Mode::HarmonicMinor << 5 << -1 << "D3 E3 F3 G3 A3 Bb3 C#4 D4";
+        QTest::newRow("Major 3 down: F# major, E#")
+            << Mode::Major << -3 << 6 << "F#2 G#2 A#2 B2 C#3 D#3 E#3 F#3";
     }
     void spelling() {
         QFETCH(Mode, mode);
@@ -135,7 +143,8 @@ private slots:
                     const Tune step = tunesteps(std::u16string(1, ch), tuning);
                     QCOMPARE(note, midinoteof(step[0].freqHz));
                     const Spelling s = spell(note, key);
-                    const int sounds = 12 * (s.octave + 1) + QStringLiteral("C D EF G A B").indexOf(QChar(s.step)) + s.alter;
+                    const int sounds =
+                        12 * (s.octave + 1) + QStringLiteral("C D EF G A B").indexOf(QChar(s.step)) + s.alter;
                     QCOMPARE(sounds, note);
                 }
             }
@@ -169,8 +178,8 @@ private slots:
         for (const ScoreEvent& event : beamed.bars[0]) beams.push_back(event.beam);
         // q w e r fill the first beat; then a rest, q w, a rest, and e alone after it.
         QCOMPARE(std::vector<Beam>(beams.begin(), beams.begin() + 8),
-                 (std::vector<Beam>{Beam::Begin, Beam::Continue, Beam::Continue, Beam::End, Beam::None, Beam::Begin,
-                                    Beam::End, Beam::None}));
+                 (std::vector<Beam>{Beam::Begin, Beam::Continue, Beam::Continue, Beam::End, Beam::None,
+                                    Beam::Begin, Beam::End, Beam::None}));
         QCOMPARE(scoreof(u"qwe", tuning, Mode::Chromatic).clef, Clef::Bass);
         QCOMPARE(scoreof(u"bnm", tuningof(Mode::Major), Mode::Major).clef, Clef::Treble);
         const Score empty = scoreof(u"", tuning, Mode::Chromatic);
@@ -256,31 +265,40 @@ private slots:
         QTest::addColumn<int>("fifths");
         QTest::addColumn<QString>("bar");
         const Mode chromatic = Mode::Chromatic;
-        QTest::newRow("a letter, then rests to each beat") << "q" << chromatic << 0 << 0 << "A2/16 r16 r8 r4 r2";
+        QTest::newRow("a letter, then rests to each beat")
+            << "q" << chromatic << 0 << 0 << "A2/16 r16 r8 r4 r2";
         QTest::newRow("no note: a whole-bar rest") << "" << chromatic << 0 << 0 << "r1";
         QTest::newRow("spaces alone: a whole-bar rest") << "     " << chromatic << 0 << 0 << "r1";
         QTest::newRow("spaces merged to the beat") << "     q" << chromatic << 0 << 0 << "r4 r16 A2/16 r8 r2";
-        QTest::newRow("rests to the bar line") << "qwertyuiop      " << chromatic << 0 << 0
-                                                    << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 E3/16 F3/16 F#3!/16 r8 r4";
-        QTest::newRow("rests never cross the half bar") << "qwertyu     i" << chromatic << 0 << 0
-                                                        << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r16 r4 E3/16 r16 r8";
-        QTest::newRow("tied across beat 3") << "qwertyu,iop" << chromatic << 0 << 0
-                                            << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r32 E3/32~ E3/32 F3/16 F#3!/16 r32 r16 r4";
-        QTest::newRow("tied across beat 2") << ".qwer" << chromatic << 0 << 0
-                                            << "r32 A2/16 A#2!/16 B2/16 C3/32~ C3/32 r32 r16 r8 r2";
-        QTest::newRow("dots gathered into rests") << "q...w" << chromatic << 0 << 0 << "A2/16 r16 r32 A#2!/16 r32 r4 r2";
-        QTest::newRow("no half rest on beat 2") << "qwer        t" << chromatic << 0 << 0
-                                                << "A2/16 A#2!/16 B2/16 C3/16 r4 r4 C#3!/16 r16 r8";
-        QTest::newRow("whole tone: no key") << "qwe" << Mode::WholeTone << 0 << 0 << "A2/16 B2/16 C#3!/16 r16 r4 r2";
+        QTest::newRow("rests to the bar line")
+            << "qwertyuiop      " << chromatic << 0 << 0
+            << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 E3/16 F3/16 F#3!/16 r8 r4";
+        QTest::newRow("rests never cross the half bar")
+            << "qwertyu     i" << chromatic << 0 << 0
+            << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r16 r4 E3/16 r16 r8";
+        QTest::newRow("tied across beat 3")
+            << "qwertyu,iop" << chromatic << 0 << 0
+            << "A2/16 A#2!/16 B2/16 C3/16 C#3!/16 D3/16 D#3!/16 r32 E3/32~ E3/32 F3/16 F#3!/16 r32 r16 r4";
+        QTest::newRow("tied across beat 2")
+            << ".qwer" << chromatic << 0 << 0 << "r32 A2/16 A#2!/16 B2/16 C3/32~ C3/32 r32 r16 r8 r2";
+        QTest::newRow("dots gathered into rests")
+            << "q...w" << chromatic << 0 << 0 << "A2/16 r16 r32 A#2!/16 r32 r4 r2";
+        QTest::newRow("no half rest on beat 2")
+            << "qwer        t" << chromatic << 0 << 0 << "A2/16 A#2!/16 B2/16 C3/16 r4 r4 C#3!/16 r16 r8";
+        QTest::newRow("whole tone: no key")
+            << "qwe" << Mode::WholeTone << 0 << 0 << "A2/16 B2/16 C#3!/16 r16 r4 r2";
         QTest::newRow("major") << "qwe" << Mode::Major << 0 << 3 << "A2/16 B2/16 C#3/16 r16 r4 r2";
-        QTest::newRow("major, an octave down") << "qwe" << Mode::Major << -12 << 3 << "A1/16 B1/16 C#2/16 r16 r4 r2";
-        QTest::newRow("major, an octave up") << "qwe" << Mode::Major << 12 << 3 << "A3/16 B3/16 C#4/16 r16 r4 r2";
+        QTest::newRow("major, an octave down")
+            << "qwe" << Mode::Major << -12 << 3 << "A1/16 B1/16 C#2/16 r16 r4 r2";
+        QTest::newRow("major, an octave up")
+            << "qwe" << Mode::Major << 12 << 3 << "A3/16 B3/16 C#4/16 r16 r4 r2";
         QTest::newRow("minor") << "qwe" << Mode::Minor << 0 << 0 << "A2/16 B2/16 C3/16 r16 r4 r2";
-        QTest::newRow("harmonic minor's raised seventh") << "qu" << Mode::HarmonicMinor << 0 << 0 << "A2/16 G#3!/16 r8 r4 r2";
-        QTest::newRow("G sharp harmonic minor: F double sharp") << "quu" << Mode::HarmonicMinor << -1 << 5
-                                                               << "G#2/16 F##3!/16 F##3/16 r16 r4 r2";
-        QTest::newRow("D sharp harmonic minor: C double sharp") << "qu" << Mode::HarmonicMinor << 6 << 6
-                                                               << "D#3/16 C##4!/16 r8 r4 r2";
+        QTest::newRow("harmonic minor's raised seventh")
+            << "qu" << Mode::HarmonicMinor << 0 << 0 << "A2/16 G#3!/16 r8 r4 r2";
+        QTest::newRow("G sharp harmonic minor: F double sharp")
+            << "quu" << Mode::HarmonicMinor << -1 << 5 << "G#2/16 F##3!/16 F##3/16 r16 r4 r2";
+        QTest::newRow("D sharp harmonic minor: C double sharp")
+            << "qu" << Mode::HarmonicMinor << 6 << 6 << "D#3/16 C##4!/16 r8 r4 r2";
     }
     void engravingrules() {
         QFETCH(QString, text);
@@ -299,7 +317,8 @@ private slots:
             int at = 0;
             for (const ScoreEvent& event : events) {
                 QCOMPARE(event.start, at);
-                QVERIFY(event.length == scorebarlength || event.start / scorebeatlength == (event.start + event.length - 1) / scorebeatlength ||
+                QVERIFY(event.length == scorebarlength ||
+                        event.start / scorebeatlength == (event.start + event.length - 1) / scorebeatlength ||
                         (event.midinote < 0 && event.start % event.length == 0));
                 at += event.length;
             }
@@ -315,8 +334,12 @@ private slots:
     // lines, beams each other), but its accidental clears its head and ledger lines.
     void nosignstouches() {
         using Role = ScoreSign::Role;
-        auto counts = [](Role role) { return role != Role::Staff && role != Role::Stem && role != Role::Tie; };
-        auto header = [](Role role) { return role == Role::Clef || role == Role::Signature || role == Role::Time || role == Role::Tempo; };
+        auto counts = [](Role role) {
+            return role != Role::Staff && role != Role::Stem && role != Role::Tie;
+        };
+        auto header = [](Role role) {
+            return role == Role::Clef || role == Role::Signature || role == Role::Time || role == Role::Tempo;
+        };
         auto designed = [&](const ScoreSign& a, const ScoreSign& b) {
             if (a.role == Role::Beam && b.role == Role::Beam) return true;
             if (a.event < 0 && b.event < 0) return a.role == b.role || !header(a.role) || !header(b.role);
@@ -327,7 +350,8 @@ private slots:
         };
         std::mt19937 random(20270102);
         const std::u16string punctuation = u".,;:!?-'\"()";
-        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor, Mode::WordBased};
+        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone,     Mode::Major,
+                              Mode::Minor,     Mode::HarmonicMinor, Mode::WordBased};
         int checked = 0;
         for (int round = 0; round < 1000; ++round) {
             std::u16string text;
@@ -335,16 +359,23 @@ private slots:
             while (int(text.size()) < length) {
                 const int kind = std::uniform_int_distribution<int>(0, 99)(random);
                 const char16_t letter = char16_t(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
-                if (kind < 55) text += letter;
-                else if (kind < 72) text += char16_t(letter - u'a' + u'A');
-                else if (kind < 85) text += u' ';
-                else if (kind < 95) text += punctuation[std::size_t(std::uniform_int_distribution<int>(0, int(punctuation.size()) - 1)(random))];
-                else text += u"\r\n";
+                if (kind < 55)
+                    text += letter;
+                else if (kind < 72)
+                    text += char16_t(letter - u'a' + u'A');
+                else if (kind < 85)
+                    text += u' ';
+                else if (kind < 95)
+                    text += punctuation[std::size_t(
+                        std::uniform_int_distribution<int>(0, int(punctuation.size()) - 1)(random))];
+                else
+                    text += u"\r\n";
             }
             const Mode mode = modes[round % 6];
             Tuning tuning = tuningof(mode);
             tuning.transpose = std::int16_t(std::uniform_int_distribution<int>(-12, 12)(random));
-            const EngravedScore score = engraved(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode);
+            const EngravedScore score =
+                engraved(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode);
             // A 900-pixel window at 50 %, 100 % and 300 %: 4, 7 and 21 pixels a staff space.
             for (const double width : {225.0, 128.6, 42.9}) {
                 const ScoreFlow flow(score, width);
@@ -356,17 +387,28 @@ private slots:
                 for (const ScoreSign& sign : signs) boxes.push_back(sign.box());
                 std::vector<std::size_t> order(signs.size());
                 for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-                std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+                std::sort(order.begin(), order.end(),
+                          [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
                 for (std::size_t i = 0; i < order.size(); ++i) {
                     const std::size_t a = order[i];
-                    for (std::size_t j = i + 1; j < order.size() && boxes[order[j]].left < boxes[a].right; ++j) {
+                    for (std::size_t j = i + 1; j < order.size() && boxes[order[j]].left < boxes[a].right;
+                         ++j) {
                         const std::size_t b = order[j];
                         if (!boxes[a].overlaps(boxes[b]) || designed(signs[a], signs[b])) continue;
-                        QFAIL(qPrintable(QStringLiteral("\"%1\" (mode %2, transpose %3, width %4): sign %5 of bar %6 event %7 "
-                                                        "touches sign %8 of bar %9 event %10")
-                                             .arg(QString::fromStdU16String(text)).arg(int(mode)).arg(tuning.transpose).arg(width)
-                                             .arg(int(signs[a].role)).arg(signs[a].bar).arg(signs[a].event)
-                                             .arg(int(signs[b].role)).arg(signs[b].bar).arg(signs[b].event)));
+                        QFAIL(qPrintable(
+                            QStringLiteral(
+                                "\"%1\" (mode %2, transpose %3, width %4): sign %5 of bar %6 event %7 "
+                                "touches sign %8 of bar %9 event %10")
+                                .arg(QString::fromStdU16String(text))
+                                .arg(int(mode))
+                                .arg(tuning.transpose)
+                                .arg(width)
+                                .arg(int(signs[a].role))
+                                .arg(signs[a].bar)
+                                .arg(signs[a].event)
+                                .arg(int(signs[b].role))
+                                .arg(signs[b].bar)
+                                .arg(signs[b].event)));
                     }
                 }
                 ++checked;
@@ -382,21 +424,51 @@ private slots:
         QTest::addColumn<int>("alter");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("en C sharp") << "en_GB" << "C" << 1 << "C\u266F3" << "C sharp 3";
-        QTest::newRow("en B flat") << "en" << "B" << -1 << "B\u266D3" << "B flat 3";
-        QTest::newRow("en F double sharp") << "C" << "F" << 2 << "F\U0001D12A3" << "F double sharp 3";
-        QTest::newRow("de B is H") << "de_DE" << "B" << 0 << "H3" << "H 3";
-        QTest::newRow("de B flat is B") << "de" << "B" << -1 << "B3" << "B 3";
-        QTest::newRow("de C sharp") << "de_AT" << "C" << 1 << "Cis3" << "Cis 3";
-        QTest::newRow("de E flat") << "de" << "E" << -1 << "Es3" << "Es 3";
-        QTest::newRow("de A flat") << "de" << "A" << -1 << "As3" << "As 3";
-        QTest::newRow("de D flat") << "de" << "D" << -1 << "Des3" << "Des 3";
-        QTest::newRow("de F double sharp") << "de" << "F" << 2 << "Fisis3" << "Fisis 3";
-        QTest::newRow("fr C sharp") << "fr_FR" << "C" << 1 << "do\u266F3" << "do dièse 3";
-        QTest::newRow("fr D flat") << "fr" << "D" << -1 << "ré\u266D3" << "ré bémol 3";
-        QTest::newRow("es A") << "es_ES" << "A" << 0 << "la3" << "la 3";
-        QTest::newRow("es B flat") << "es" << "B" << -1 << "si\u266D3" << "si bemol 3";
-        QTest::newRow("it G sharp") << "it" << "G" << 1 << "sol\u266F3" << "sol diesis 3";
+        QTest::newRow("en C sharp") << "en_GB"
+                                    << "C" << 1 << "C\u266F3"
+                                    << "C sharp 3";
+        QTest::newRow("en B flat") << "en"
+                                   << "B" << -1 << "B\u266D3"
+                                   << "B flat 3";
+        QTest::newRow("en F double sharp") << "C"
+                                           << "F" << 2 << "F\U0001D12A3"
+                                           << "F double sharp 3";
+        QTest::newRow("de B is H") << "de_DE"
+                                   << "B" << 0 << "H3"
+                                   << "H 3";
+        QTest::newRow("de B flat is B") << "de"
+                                        << "B" << -1 << "B3"
+                                        << "B 3";
+        QTest::newRow("de C sharp") << "de_AT"
+                                    << "C" << 1 << "Cis3"
+                                    << "Cis 3";
+        QTest::newRow("de E flat") << "de"
+                                   << "E" << -1 << "Es3"
+                                   << "Es 3";
+        QTest::newRow("de A flat") << "de"
+                                   << "A" << -1 << "As3"
+                                   << "As 3";
+        QTest::newRow("de D flat") << "de"
+                                   << "D" << -1 << "Des3"
+                                   << "Des 3";
+        QTest::newRow("de F double sharp") << "de"
+                                           << "F" << 2 << "Fisis3"
+                                           << "Fisis 3";
+        QTest::newRow("fr C sharp") << "fr_FR"
+                                    << "C" << 1 << "do\u266F3"
+                                    << "do dièse 3";
+        QTest::newRow("fr D flat") << "fr"
+                                   << "D" << -1 << "ré\u266D3"
+                                   << "ré bémol 3";
+        QTest::newRow("es A") << "es_ES"
+                              << "A" << 0 << "la3"
+                              << "la 3";
+        QTest::newRow("es B flat") << "es"
+                                   << "B" << -1 << "si\u266D3"
+                                   << "si bemol 3";
+        QTest::newRow("it G sharp") << "it"
+                                    << "G" << 1 << "sol\u266F3"
+                                    << "sol diesis 3";
     }
     void notenames() {
         QFETCH(QString, language);
@@ -432,12 +504,13 @@ private slots:
     // than the width drawn whole; the bars in a band of height; a point found as the event
     // under it, nothing beside the bars; each character's event, a rest standing for several.
     void flow() {
-        const EngravedScore score = engraved(std::u16string(100, u'q'), tuningof(Mode::Chromatic), Mode::Chromatic);
+        const EngravedScore score =
+            engraved(std::u16string(100, u'q'), tuningof(Mode::Chromatic), Mode::Chromatic);
         QCOMPARE(score.score.bars.size(), std::size_t(7));  // 200 thirty-seconds
         const ScoreFlow narrow(score, 10);
         QCOMPARE(narrow.systems(), std::size_t(7));  // one bar even where none fits
         QVERIFY(narrow.width() > 10);                // and wider than asked: the view scrolls
-        const double bar = narrow.barwidth(1);  // a full bar, unstretched
+        const double bar = narrow.barwidth(1);       // a full bar, unstretched
         const double width = 2 * ScoreFlow::margin + narrow.header(0) + 3 * bar + 1;
         const ScoreFlow flow(score, width);
         QCOMPARE(flow.barsof(0), (std::pair<std::size_t, std::size_t>{0, 3}));
@@ -467,7 +540,8 @@ private slots:
         QVERIFY(tiedscore.bars[0][16].tiedto);
         const Score rests = scoreof(u"q    w", tuningof(Mode::Chromatic), Mode::Chromatic);
         QCOMPARE(rests.events[1], (EventAt{0, 1}));
-        QCOMPARE(rests.events[3], (EventAt{0, 2}));  // the third space: within the eighth rest on beat 1's half
+        QCOMPARE(rests.events[3],
+                 (EventAt{0, 2}));  // the third space: within the eighth rest on beat 1's half
         QCOMPARE(rests.bars[0][2].character, std::size_t(2));
         QCOMPARE(rests.events[4], (EventAt{0, 3}));
         QCOMPARE(rests.events[5], (EventAt{0, 4}));
@@ -476,14 +550,15 @@ private slots:
     // The file: well-formed, titled (escaped), the key and every note.
     void musicxmlfile() {
         const QString title = QStringLiteral("Tom & \"Jerry\" <1>");
-        for (const std::u16string& text : {std::u16string(u"qwe rty"), std::u16string(), std::u16string(u"123.,\r\n"),
-                                           std::u16string(32766, u'q')}) {
+        for (const std::u16string& text : {std::u16string(u"qwe rty"), std::u16string(),
+                                           std::u16string(u"123.,\r\n"), std::u16string(32766, u'q')}) {
             const QByteArray bytes = encodemusicxml(text, tuningof(Mode::Major), Mode::Major, title);
             QDomDocument xml;
             QVERIFY(xml.setContent(bytes));
             QCOMPARE(xml.documentElement().attribute(QStringLiteral("version")), QStringLiteral("4.0"));
             QCOMPARE(xml.elementsByTagName(QStringLiteral("work-title")).at(0).toElement().text(), title);
-            QCOMPARE(xml.elementsByTagName(QStringLiteral("fifths")).at(0).toElement().text(), QStringLiteral("3"));
+            QCOMPARE(xml.elementsByTagName(QStringLiteral("fifths")).at(0).toElement().text(),
+                     QStringLiteral("3"));
             int letters = 0;
             for (char16_t ch : text) letters += ch >= u'a' && ch <= u'z';
             QCOMPARE(xml.elementsByTagName(QStringLiteral("pitch")).size(), letters);
@@ -506,7 +581,8 @@ private slots:
             for (int i = 0; i < nodes.size(); ++i) found << nodes.at(i).toElement().text();
             return found;
         };
-        const QDomDocument plain = read(encodemusicxml(u"qwer.tyui", tuningof(Mode::Chromatic), Mode::Chromatic, QStringLiteral("t")));
+        const QDomDocument plain = read(
+            encodemusicxml(u"qwer.tyui", tuningof(Mode::Chromatic), Mode::Chromatic, QStringLiteral("t")));
         QCOMPARE(texts(plain, "beats"), QStringList{"4"});
         QCOMPARE(texts(plain, "beat-type"), QStringList{"4"});
         QCOMPARE(texts(plain, "mode"), QStringList{"none"});
@@ -517,26 +593,36 @@ private slots:
         QStringList levels;
         const QDomNodeList beams = plain.elementsByTagName(QStringLiteral("beam"));
         for (int i = 0; i < beams.size(); ++i)
-            levels << beams.at(i).toElement().attribute(QStringLiteral("number")) + QStringLiteral(":") + beams.at(i).toElement().text();
+            levels << beams.at(i).toElement().attribute(QStringLiteral("number")) + QStringLiteral(":") +
+                          beams.at(i).toElement().text();
         // q w e r one beat, both levels; the dot's rest; t y u i the next, u tied over beat 3.
-        QCOMPARE(levels.mid(0, 8), (QStringList{"1:begin", "2:begin", "1:continue", "2:continue", "1:continue", "2:continue",
-                                                "1:end", "2:end"}));
+        QCOMPARE(levels.mid(0, 8), (QStringList{"1:begin", "2:begin", "1:continue", "2:continue",
+                                                "1:continue", "2:continue", "1:end", "2:end"}));
         QVERIFY(levels.contains(QStringLiteral("3:backward hook")));
-        const QDomDocument minor = read(encodemusicxml(u"quu", [] {
-            Tuning tuning = tuningof(Mode::HarmonicMinor);
-            tuning.transpose = -1;
-            return tuning;
-        }(), Mode::HarmonicMinor, QStringLiteral("t")));
+        const QDomDocument minor = read(encodemusicxml(
+            u"quu",
+            [] {
+                Tuning tuning = tuningof(Mode::HarmonicMinor);
+                tuning.transpose = -1;
+                return tuning;
+            }(),
+            Mode::HarmonicMinor, QStringLiteral("t")));
         QCOMPARE(texts(minor, "mode"), QStringList{"minor"});
         QCOMPARE(texts(minor, "alter"), (QStringList{"1", "2", "2"}));
         QCOMPARE(texts(minor, "accidental"), QStringList{"double-sharp"});
-        const QDomDocument empty = read(encodemusicxml(u"", tuningof(Mode::Major), Mode::Major, QStringLiteral("t")));
-        QCOMPARE(empty.elementsByTagName(QStringLiteral("rest")).at(0).toElement().attribute(QStringLiteral("measure")), QStringLiteral("yes"));
+        const QDomDocument empty =
+            read(encodemusicxml(u"", tuningof(Mode::Major), Mode::Major, QStringLiteral("t")));
+        QCOMPARE(empty.elementsByTagName(QStringLiteral("rest"))
+                     .at(0)
+                     .toElement()
+                     .attribute(QStringLiteral("measure")),
+                 QStringLiteral("yes"));
         QCOMPARE(texts(empty, "duration"), QStringList{"32"});
         Sound organ;
         organ.voice = Voice::Instrument;
         organ.preset = Preset{0, 19, "Church Organ"};
-        const QDomDocument played = read(encodemusicxml(u"q", tuningof(Mode::Major), Mode::Major, QStringLiteral("t"), 100, musicxmlpart(organ)));
+        const QDomDocument played = read(encodemusicxml(u"q", tuningof(Mode::Major), Mode::Major,
+                                                        QStringLiteral("t"), 100, musicxmlpart(organ)));
         QCOMPARE(texts(played, "part-name"), QStringList{"Church Organ"});
         QCOMPARE(texts(played, "midi-program"), QStringList{"20"});
     }
@@ -547,16 +633,28 @@ private slots:
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
         ZIRPEL_REQUIRE(!xmllint.isEmpty(), QStringLiteral("xmllint (libxml2-utils)"));
         QStringList files;
-        auto write = [&](const std::u16string& text, Mode mode, int transpose, const MusicXmlPart& part = {}) {
+        auto write = [&](const std::u16string& text, Mode mode, int transpose,
+                         const MusicXmlPart& part = {}) {
             Tuning tuning = tuningof(mode);
             tuning.transpose = std::int16_t(transpose);
             const QString path = file(QStringLiteral("valid-%1.musicxml").arg(files.size()));
-            writefile(path, encodemusicxml(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode, QStringLiteral("T <&>"), 100, part));
+            writefile(path, encodemusicxml(text, tuning, mode == Mode::WordBased ? Mode::Chromatic : mode,
+                                           QStringLiteral("T <&>"), 100, part));
             files << path;
         };
-        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone, Mode::Major, Mode::Minor, Mode::HarmonicMinor, Mode::WordBased};
-        const std::u16string cases[] = {u"", u"q", u"     q", u"qwertyu,iop", u".qwer", u"q...w", u"quu", u"QWERTY asdf",
-                                        u"q w e, r.t", u"qwertyuiopasdfg.h", u"zxcvbnm\r\nZXCVBNM;:"};
+        const Mode modes[] = {Mode::Chromatic, Mode::WholeTone,     Mode::Major,
+                              Mode::Minor,     Mode::HarmonicMinor, Mode::WordBased};
+        const std::u16string cases[] = {u"",
+                                        u"q",
+                                        u"     q",
+                                        u"qwertyu,iop",
+                                        u".qwer",
+                                        u"q...w",
+                                        u"quu",
+                                        u"QWERTY asdf",
+                                        u"q w e, r.t",
+                                        u"qwertyuiopasdfg.h",
+                                        u"zxcvbnm\r\nZXCVBNM;:"};
         for (const Mode mode : modes)
             for (const int transpose : {-12, -1, 0, 6, 12})
                 for (const std::u16string& text : cases) write(text, mode, transpose);
@@ -574,11 +672,14 @@ private slots:
         write(u"qwe", Mode::Major, 0, {QStringLiteral("Standard <Drums>"), 128, 0});
         // The schema travels packed with its notice; unpacked here beside the files.
         QProcess unpack;
-        unpack.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), QStringLiteral(ZIRPEL_MUSICXML_SCHEMA), QStringLiteral("-C"), dir_.path()});
+        unpack.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), QStringLiteral(ZIRPEL_MUSICXML_SCHEMA),
+                                             QStringLiteral("-C"), dir_.path()});
         QVERIFY(unpack.waitForFinished(60000) && unpack.exitCode() == 0);
         QProcess lint;
-        lint.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                                        file(QStringLiteral("musicxml-4.0/musicxml.xsd"))} + files);
+        lint.start(xmllint, QStringList{QStringLiteral("--noout"), QStringLiteral("--nonet"),
+                                        QStringLiteral("--schema"),
+                                        file(QStringLiteral("musicxml-4.0/musicxml.xsd"))} +
+                                files);
         QVERIFY(lint.waitForFinished(300000));
         const QString said = QString::fromUtf8(lint.readAllStandardError());
         QVERIFY2(lint.exitCode() == 0, qPrintable(said.left(4000)));
@@ -594,26 +695,35 @@ private slots:
             << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << "chromatic";
         QTest::newRow("major, other characters") << QStringLiteral("zz xx, ccc; vbnm\r\nqwe") << "major";
         QTest::newRow("harmonic minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << "harmonic-minor";
-        QTest::newRow("whole tone, transposed in the mode's key") << QStringLiteral("qwerty ytrewq") << "whole-tone";
+        QTest::newRow("whole tone, transposed in the mode's key")
+            << QStringLiteral("qwerty ytrewq") << "whole-tone";
     }
     void importedbymusescore() {
         QFETCH(QString, text);
         QFETCH(QString, mode);
         const QString musescore = QStandardPaths::findExecutable(QStringLiteral("mscore3"));
         ZIRPEL_REQUIRE(!musescore.isEmpty(), QStringLiteral("MuseScore 3 (mscore3)"));
-        ZIRPEL_REQUIRE(!python().isEmpty() && QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
-                       QStringLiteral("Python 3 with mido (python3-mido)"));
+        ZIRPEL_REQUIRE(
+            !python().isEmpty() &&
+                QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import mido")}) == 0,
+            QStringLiteral("Python 3 with mido (python3-mido)"));
         writefile(file(QStringLiteral("tune.txt")), text.toUtf8());
         QString why;
         for (const char* out : {"tune.musicxml", "tune.mid"})
             QVERIFY2(run(QStringLiteral(ZIRPELRENDER),
-                         {file(QStringLiteral("tune.txt")), QStringLiteral("-o"), file(QString::fromLatin1(out)),
-                          QStringLiteral("--mode"), mode},
+                         {file(QStringLiteral("tune.txt")), QStringLiteral("-o"),
+                          file(QString::fromLatin1(out)), QStringLiteral("--mode"), mode},
                          why),
                      qPrintable(why));
-        QVERIFY2(run(musescore, {QStringLiteral("-o"), file(QStringLiteral("back.mid")), file(QStringLiteral("tune.musicxml"))}, why),
+        QVERIFY2(run(musescore,
+                     {QStringLiteral("-o"), file(QStringLiteral("back.mid")),
+                      file(QStringLiteral("tune.musicxml"))},
+                     why),
                  qPrintable(why));
-        QVERIFY2(run(musescore, {QStringLiteral("-o"), file(QStringLiteral("back.musicxml")), file(QStringLiteral("tune.musicxml"))}, why),
+        QVERIFY2(run(musescore,
+                     {QStringLiteral("-o"), file(QStringLiteral("back.musicxml")),
+                      file(QStringLiteral("tune.musicxml"))},
+                     why),
                  qPrintable(why));
         const QStringList ours = midinotes(file(QStringLiteral("tune.mid")));
         QVERIFY(ours.size() > 10);
@@ -623,13 +733,15 @@ private slots:
         auto read = [](const QString& path, int& bars) {
             QFile in(path);
             QDomDocument xml;
-            if (!in.open(QIODevice::ReadOnly) || !xml.setContent(&in)) return QStringList{QStringLiteral("unreadable")};
+            if (!in.open(QIODevice::ReadOnly) || !xml.setContent(&in))
+                return QStringList{QStringLiteral("unreadable")};
             bars = xml.elementsByTagName(QStringLiteral("measure")).size();
             QStringList pitches;
             const QDomNodeList all = xml.elementsByTagName(QStringLiteral("pitch"));
             for (int i = 0; i < all.size(); ++i) {
                 const QDomElement p = all.at(i).toElement();
-                pitches << p.firstChildElement(QStringLiteral("step")).text() + p.firstChildElement(QStringLiteral("alter")).text() +
+                pitches << p.firstChildElement(QStringLiteral("step")).text() +
+                               p.firstChildElement(QStringLiteral("alter")).text() +
                                p.firstChildElement(QStringLiteral("octave")).text();
             }
             return pitches;
@@ -648,23 +760,32 @@ private slots:
         QTest::addColumn<Mode>("mode");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("transpose");
-        QTest::newRow("chromatic, capitals, a tie") << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm") << Mode::Chromatic << QStringLiteral("t") << 0;
-        QTest::newRow("major, naturals in the bar") << QStringLiteral("qWe,r tY qwqW") << Mode::Major << QStringLiteral("Tom & \"Jerry\" <1>") << 0;
-        QTest::newRow("minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << Mode::Minor << QStringLiteral("m") << 0;
-        QTest::newRow("harmonic minor, raised seventh") << QStringLiteral("qwertyu uytrewq") << Mode::HarmonicMinor << QStringLiteral("h") << 0;
-        QTest::newRow("whole tone") << QStringLiteral("qwerty ytrewq") << Mode::WholeTone << QStringLiteral("w") << 0;
+        QTest::newRow("chromatic, capitals, a tie") << QStringLiteral("qwertyuiop QWERTY asdf.ghjkl zxcvbnm")
+                                                    << Mode::Chromatic << QStringLiteral("t") << 0;
+        QTest::newRow("major, naturals in the bar")
+            << QStringLiteral("qWe,r tY qwqW") << Mode::Major << QStringLiteral("Tom & \"Jerry\" <1>") << 0;
+        QTest::newRow("minor") << QStringLiteral("asdfghjkl lkjhgfdsa") << Mode::Minor << QStringLiteral("m")
+                               << 0;
+        QTest::newRow("harmonic minor, raised seventh")
+            << QStringLiteral("qwertyu uytrewq") << Mode::HarmonicMinor << QStringLiteral("h") << 0;
+        QTest::newRow("whole tone") << QStringLiteral("qwerty ytrewq") << Mode::WholeTone
+                                    << QStringLiteral("w") << 0;
         QTest::newRow("empty") << QString() << Mode::Chromatic << QStringLiteral("e") << 0;
-        QTest::newRow("only other characters") << QStringLiteral("123.,;\r\n!?") << Mode::Major << QStringLiteral("o") << 0;
-        QTest::newRow("G sharp harmonic minor: F double sharp") << QStringLiteral("quuy quQ") << Mode::HarmonicMinor
-                                                               << QStringLiteral("x") << -1;
-        QTest::newRow("D sharp harmonic minor: C double sharp") << QStringLiteral("qu uq") << Mode::HarmonicMinor
-                                                               << QStringLiteral("x") << 6;
-        QTest::newRow("an octave down") << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << -12;
-        QTest::newRow("an octave up") << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << 12;
+        QTest::newRow("only other characters")
+            << QStringLiteral("123.,;\r\n!?") << Mode::Major << QStringLiteral("o") << 0;
+        QTest::newRow("G sharp harmonic minor: F double sharp")
+            << QStringLiteral("quuy quQ") << Mode::HarmonicMinor << QStringLiteral("x") << -1;
+        QTest::newRow("D sharp harmonic minor: C double sharp")
+            << QStringLiteral("qu uq") << Mode::HarmonicMinor << QStringLiteral("x") << 6;
+        QTest::newRow("an octave down")
+            << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << -12;
+        QTest::newRow("an octave up")
+            << QStringLiteral("qwe rty") << Mode::Major << QStringLiteral("o") << 12;
         std::u16string longest;
         while (longest.size() < 32766) longest += u"qwertyuiop asdfghjkl, ZXCVBNM.\r\n";
         longest.resize(32766);
-        QTest::newRow("the longest text") << QString::fromStdU16String(longest) << Mode::HarmonicMinor << QStringLiteral("l") << 0;
+        QTest::newRow("the longest text")
+            << QString::fromStdU16String(longest) << Mode::HarmonicMinor << QStringLiteral("l") << 0;
     }
     void engravedbyverovio() {
         QFETCH(QString, text);
@@ -675,7 +796,8 @@ private slots:
         ZIRPEL_REQUIRE(!node.isEmpty(), QStringLiteral("Node.js (nodejs)"));
         const QString modules = QStringLiteral(ZIRPEL_NODE_MODULES);
         ZIRPEL_REQUIRE(QFileInfo::exists(modules + QStringLiteral("/verovio/package.json")),
-                       QStringLiteral("verovio in ") + modules + QStringLiteral(" (scripts/install-deps.sh test installs it)"));
+                       QStringLiteral("verovio in ") + modules +
+                           QStringLiteral(" (scripts/install-deps.sh test installs it)"));
         const std::u16string letters = text.toStdU16String();
         Tuning tuning = tuningof(mode);
         tuning.transpose = std::int16_t(transpose);
@@ -687,13 +809,15 @@ private slots:
         QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
         const QJsonObject found = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
         QVERIFY2(found.value(QStringLiteral("loaded")).toInt() == 1, "verovio could not load the file");
-        QVERIFY(found.value(QStringLiteral("pages")).toInt() >= 1 && found.value(QStringLiteral("svgok")).toBool());
+        QVERIFY(found.value(QStringLiteral("pages")).toInt() >= 1 &&
+                found.value(QStringLiteral("svgok")).toBool());
         QVERIFY2(found.value(QStringLiteral("errors")).toArray().isEmpty(),
                  QJsonDocument(found.value(QStringLiteral("errors")).toArray()).toJson().constData());
 
         const Score score = scoreof(letters, tuning, mode);
         const QString key = score.key.fifths == 0 ? QStringLiteral("0")
-                                                  : QString::number(std::abs(score.key.fifths)) + (score.key.fifths > 0 ? u's' : u'f');
+                                                  : QString::number(std::abs(score.key.fifths)) +
+                                                        (score.key.fifths > 0 ? u's' : u'f');
         QCOMPARE(found.value(QStringLiteral("keysig")).toString(), key);
         const auto marks = engrave(score);
         QStringList ours;
@@ -707,20 +831,24 @@ private slots:
                 }
                 using Acc = NoteMark::Accidental;
                 const Acc written = marks[bar][i].accidental;
-                const QString accidental = written == Acc::Sharp        ? QStringLiteral("s")
+                const QString accidental = written == Acc::Sharp         ? QStringLiteral("s")
                                            : written == Acc::Flat        ? QStringLiteral("f")
                                            : written == Acc::Natural     ? QStringLiteral("n")
                                            : written == Acc::DoubleSharp ? QStringLiteral("x")
                                            : written == Acc::DoubleFlat  ? QStringLiteral("ff")
                                                                          : QString();
-                ours << QChar(event.spelling.step).toLower() + QString::number(event.spelling.octave) + accidental + u':' + duration;
+                ours << QChar(event.spelling.step).toLower() + QString::number(event.spelling.octave) +
+                            accidental + u':' + duration;
             }
         }
         QStringList theirs;
-        for (const QJsonValue& each : found.value(QStringLiteral("events")).toArray()) theirs << each.toString();
+        for (const QJsonValue& each : found.value(QStringLiteral("events")).toArray())
+            theirs << each.toString();
         QCOMPARE(theirs.size(), ours.size());
         for (qsizetype i = 0; i < ours.size(); ++i)
-            QVERIFY2(theirs[i] == ours[i], qPrintable(QStringLiteral("event %1: verovio %2, ours %3").arg(i).arg(theirs[i], ours[i])));
+            QVERIFY2(
+                theirs[i] == ours[i],
+                qPrintable(QStringLiteral("event %1: verovio %2, ours %3").arg(i).arg(theirs[i], ours[i])));
     }
 };
 

@@ -1,19 +1,19 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QPainterPath>
-#include <QRawFont>
-#include <QScrollBar>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QRawFont>
 #include <QScreen>
-#include <QAccessible>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "drawing/musicfont.h"
 #include "drawing/scoreprint.h"
 #include "ui/onscreen.h"
-#include "ui/scorewords.h"
 #include "ui/scoreview.h"
+#include "ui/scorewords.h"
 #include "ui/theme.h"
 
 // The score as drawn: the notes where their pitches put them, the glyphs those of the font,
@@ -31,7 +31,8 @@ class TestScoreView : public QObject {
         tuning_ = Tuning{};
         tuning_.basefreq = basefreqHz;
         tuning_.applymode(scale);
-        auto shown = std::make_unique<ScoreView>(tuning_, [this] { return text_; }, [this] { return scale_; });
+        auto shown = std::make_unique<ScoreView>(
+            tuning_, [this] { return text_; }, [this] { return scale_; });
         shown->setPalette(paletteof(Theme::Light, QPalette()));
         shown->resize(900, 400);
         shown->show();
@@ -51,7 +52,9 @@ class TestScoreView : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(MusicFont::get().available(), "the music font (lilypond-fonts) is not installed"); }
+    void initTestCase() {
+        QVERIFY2(MusicFont::get().available(), "the music font (lilypond-fonts) is not installed");
+    }
 
     // The glyphs at the code points the score uses are the ones it means: their outlines
     // have the boxes the table gives.
@@ -66,9 +69,16 @@ private slots:
             const QRectF box = raw.pathForGlyph(indexes[0]).boundingRect();
             const QRectF expected = MusicFont::bounds(which);
             const QRectF found(box.x() / 250, box.y() / 250, box.width() / 250, box.height() / 250);
-            QVERIFY2(std::abs(found.left() - expected.left()) < 0.02 && std::abs(found.top() - expected.top()) < 0.02 &&
-                         std::abs(found.width() - expected.width()) < 0.02 && std::abs(found.height() - expected.height()) < 0.02,
-                     qPrintable(QStringLiteral("glyph %1: %2 %3 %4 %5").arg(glyph).arg(found.left()).arg(found.top()).arg(found.width()).arg(found.height())));
+            QVERIFY2(std::abs(found.left() - expected.left()) < 0.02 &&
+                         std::abs(found.top() - expected.top()) < 0.02 &&
+                         std::abs(found.width() - expected.width()) < 0.02 &&
+                         std::abs(found.height() - expected.height()) < 0.02,
+                     qPrintable(QStringLiteral("glyph %1: %2 %3 %4 %5")
+                                    .arg(glyph)
+                                    .arg(found.left())
+                                    .arg(found.top())
+                                    .arg(found.width())
+                                    .arg(found.height())));
         }
     }
 
@@ -127,7 +137,8 @@ private slots:
             QVERIFY2(highlight > column.width() * column.height() / 2 && highlightedink > 20,
                      qPrintable(QStringLiteral("%1 %2").arg(highlight).arg(highlightedink)));
             QVERIFY(paperinother > other.width() * other.height() / 2 && inkinother > 20);
-            QVERIFY(contrastratio(colours.color(QPalette::Highlight), colours.color(QPalette::HighlightedText)) >= readablecontrast);
+            QVERIFY(contrastratio(colours.color(QPalette::Highlight),
+                                  colours.color(QPalette::HighlightedText)) >= readablecontrast);
         }
     }
 
@@ -153,7 +164,8 @@ private slots:
     // Texts with no note: the empty text (a bar of rests), line breaks alone, punctuation
     // alone. Each is drawn, clicks find only its characters, and its end takes the caret.
     void textswithoutnotes() {
-        for (const std::u16string& text : {std::u16string(), std::u16string(u"\r\n\r\n"), std::u16string(u".,;!?")}) {
+        for (const std::u16string& text :
+             {std::u16string(), std::u16string(u"\r\n\r\n"), std::u16string(u".,;!?")}) {
             auto shown = view(text, Mode::Major);
             QVERIFY(shown);
             QCOMPARE(shown->score().characters, text.size());
@@ -180,15 +192,18 @@ private slots:
         auto shown = view(u"qw e,rt\r\nyu", Mode::Chromatic);
         QVERIFY(shown);
         QSignalSpy clicked(shown.get(), &ScoreView::clicked);
-        for (const std::size_t character : {std::size_t(0), std::size_t(2), std::size_t(4), std::size_t(5), std::size_t(9)}) {
+        for (const std::size_t character :
+             {std::size_t(0), std::size_t(2), std::size_t(4), std::size_t(5), std::size_t(9)}) {
             const QRect column = shown->characterrect(character);
             QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, column.center());
             QCOMPARE(clicked.size(), 1);
             QCOMPARE(clicked.takeFirst().at(0).value<std::size_t>(), character);
         }
         // Left of the first system's bars (on the clef), and below the last system.
-        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(5, shown->characterrect(0).center().y()));
-        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, QPoint(shown->characterrect(0).center().x(), shown->viewport()->height() - 2));
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {},
+                          QPoint(5, shown->characterrect(0).center().y()));
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, {},
+                          QPoint(shown->characterrect(0).center().x(), shown->viewport()->height() - 2));
         QCOMPARE(clicked.size(), 0);
     }
 
@@ -200,14 +215,18 @@ private slots:
         QVERIFY(shown);
         const EngravedScore& score = shown->score();
         QCOMPARE(scorewords::bar(score, 0, NoteNaming::English),
-                 QStringLiteral("Bar 1: A 2 sixteenth, A sharp 2 sixteenth, eighth rest, quarter rest, sixteenth rest, "
-                                "A sharp 2 sixteenth, eighth rest, quarter rest; no key, 4/4"));
-        QCOMPARE(scorewords::event(score.score.bars[0][1], NoteNaming::German), QStringLiteral("Ais 2 sixteenth"));
+                 QStringLiteral(
+                     "Bar 1: A 2 sixteenth, A sharp 2 sixteenth, eighth rest, quarter rest, sixteenth rest, "
+                     "A sharp 2 sixteenth, eighth rest, quarter rest; no key, 4/4"));
+        QCOMPARE(scorewords::event(score.score.bars[0][1], NoteNaming::German),
+                 QStringLiteral("Ais 2 sixteenth"));
         Tuning minor = tuningof(Mode::HarmonicMinor);
         minor.transpose = -1;
         const EngravedScore gsharp = engraved(u"qu...u", minor, Mode::HarmonicMinor);
-        QVERIFY(scorewords::bar(gsharp, 0, NoteNaming::English).endsWith(QStringLiteral("; key G sharp minor, 4/4")));
-        QCOMPARE(scorewords::event(gsharp.score.bars[0][4], NoteNaming::English), QStringLiteral("F double sharp 3 thirty-second, tied"));
+        QVERIFY(scorewords::bar(gsharp, 0, NoteNaming::English)
+                    .endsWith(QStringLiteral("; key G sharp minor, 4/4")));
+        QCOMPARE(scorewords::event(gsharp.score.bars[0][4], NoteNaming::English),
+                 QStringLiteral("F double sharp 3 thirty-second, tied"));
         QCOMPARE(scorewords::event(engraved(u"", minor, Mode::Major).score.bars[0][0], NoteNaming::English),
                  QStringLiteral("whole-bar rest"));
 
@@ -243,7 +262,8 @@ private slots:
         QTest::keyClick(shown.get(), Qt::Key_Right);
         QTest::keyClick(shown.get(), Qt::Key_Return);
         QCOMPARE(clicked.size(), 1);
-        QCOMPARE(clicked.first().at(0).value<std::size_t>(), std::size_t(9));  // Q, the text's tenth character
+        QCOMPARE(clicked.first().at(0).value<std::size_t>(),
+                 std::size_t(9));  // Q, the text's tenth character
     }
 
     // A window placed or sized beyond its screen (a remembered place from a larger screen, a
@@ -260,8 +280,11 @@ private slots:
         shown->move(5000, 5000);
         keeponscreen(*shown);
         const QRect available = shown->screen()->availableGeometry();
-        QVERIFY2(available.contains(shown->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown->x()).arg(shown->y()).arg(shown->width()).arg(shown->height())));
+        QVERIFY2(available.contains(shown->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                            .arg(shown->x())
+                                                                            .arg(shown->y())
+                                                                            .arg(shown->width())
+                                                                            .arg(shown->height())));
     }
 
     // The score as PDF: one page for a short text, many for the longest, each page drawn (a
@@ -276,7 +299,8 @@ private slots:
         std::u16string longest;
         while (longest.size() < 32766) longest += u"qwertyuiop ";
         longest.resize(32766);
-        const std::vector<Case> cases{{"empty", u"", 1, 1}, {"short", u"qwe rty", 1, 1}, {"longest", longest, 20, 200}};
+        const std::vector<Case> cases{
+            {"empty", u"", 1, 1}, {"short", u"qwe rty", 1, 1}, {"longest", longest, 20, 200}};
         for (const Case& each : cases) {
             Tuning tuning;
             tuning.basefreq = basefreqHz;
@@ -287,18 +311,23 @@ private slots:
                      qPrintable(error));
             QProcess info;
             info.start(QStringLiteral("pdfinfo"), {path});
-            QVERIFY2(info.waitForFinished(60000) && info.exitCode() == 0, "pdfinfo (poppler-utils) is missing or failed");
+            QVERIFY2(info.waitForFinished(60000) && info.exitCode() == 0,
+                     "pdfinfo (poppler-utils) is missing or failed");
             const QString out = QString::fromUtf8(info.readAllStandardOutput());
-            const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+            const QRegularExpressionMatch pages =
+                QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
             QVERIFY2(pages.hasMatch(), qPrintable(out));
             const int count = pages.captured(1).toInt();
-            QVERIFY2(count >= each.fewest && count <= each.most, qPrintable(QStringLiteral("%1: %2 pages").arg(QLatin1String(each.name)).arg(count)));
+            QVERIFY2(count >= each.fewest && count <= each.most,
+                     qPrintable(QStringLiteral("%1: %2 pages").arg(QLatin1String(each.name)).arg(count)));
             QVERIFY(out.contains(QStringLiteral("Tune <&>")));
             // The first page as an image: the title's ink above five staff lines.
             QProcess render;
-            render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                                      QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), path,
-                                                      dir.filePath(QLatin1String(each.name))});
+            render.start(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                          QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"), path,
+                          dir.filePath(QLatin1String(each.name))});
             QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
             const QString page = dir.filePath(QLatin1String(each.name) + QStringLiteral(".png"));
             const QImage image(page);
@@ -316,7 +345,8 @@ private slots:
         }
         // A file that cannot be written is said, and nothing is left behind.
         QString error;
-        QVERIFY(!writescorepdf(engraved(u"q", Tuning{}, Mode::Chromatic), QStringLiteral("t"), dir.filePath(QStringLiteral("no/such.pdf")), error));
+        QVERIFY(!writescorepdf(engraved(u"q", Tuning{}, Mode::Chromatic), QStringLiteral("t"),
+                               dir.filePath(QStringLiteral("no/such.pdf")), error));
         QVERIFY(!error.isEmpty());
     }
 };

@@ -28,7 +28,8 @@ class TestSnapshot : public QObject {
     static Snapshot readback(const QString& path) {
         Snapshot s;
         const SnapshotProblem problem = decodesnapshot(bytesof(path), s);
-        if (problem != SnapshotProblem::None) qWarning("%s: %s", qPrintable(path), qPrintable(describe(problem)));
+        if (problem != SnapshotProblem::None)
+            qWarning("%s: %s", qPrintable(path), qPrintable(describe(problem)));
         return s;
     }
     QString folder(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -142,7 +143,8 @@ private slots:
             texts.prepend(QString::fromLatin1(text));
         }
         QStringList found;
-        for (const SnapshotStore::Orphan& orphan : SnapshotStore(shared).orphans()) found << orphan.snapshot.text;
+        for (const SnapshotStore::Orphan& orphan : SnapshotStore(shared).orphans())
+            found << orphan.snapshot.text;
         QCOMPARE(found, texts);
     }
 
@@ -182,7 +184,8 @@ private slots:
         ZIRPEL_REQUIRE(small.mounted(), QStringLiteral("mounting a tmpfs (needs root)"));
         SnapshotStore store(mountpoint + QStringLiteral("/zirpeleditor"));
         QString error;
-        QVERIFY2(store.write(encodesnapshot(sample(QStringLiteral("the first copy"))), error), qPrintable(error));
+        QVERIFY2(store.write(encodesnapshot(sample(QStringLiteral("the first copy"))), error),
+                 qPrintable(error));
         QVERIFY(!store.write(encodesnapshot(sample(QString(30000, u'q'))), error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(readback(store.path()).text, QStringLiteral("the first copy"));

@@ -1,6 +1,6 @@
 #include <QtTest>
-#include <set>
 #include <cmath>
+#include <set>
 
 #include "support/audioanalysis.h"
 #include "tone/tonesynth.h"
@@ -23,8 +23,8 @@ SynthTone at(int freq, int startMs, int ms = 100) {
     return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startMs) * rate / 1000, false};
 }
 
-Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512, Voice voice = Voice::Sine,
-               const NoteBank* bank = nullptr) {
+Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512,
+               Voice voice = Voice::Sine, const NoteBank* bank = nullptr) {
     ToneSynth synth(rate);
     synth.setvoice(voice, bank);
     Capture capture;
@@ -41,7 +41,8 @@ Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block
 std::vector<float> ringingnote(double freq, int ms) {
     std::vector<float> samples(std::size_t(ms) * rate / 1000);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(0.3 * std::sin(2 * M_PI * freq * double(i) / rate) * std::exp(-double(i) / (0.1 * rate)));
+        samples[i] =
+            float(0.3 * std::sin(2 * M_PI * freq * double(i) / rate) * std::exp(-double(i) / (0.1 * rate)));
     return samples;
 }
 
@@ -249,11 +250,16 @@ private slots:
                 const double harmonic = k * binHz / freq;
                 // A peak's true place is within a bin or two of where it shows.
                 if (std::fabs(harmonic - std::round(harmonic)) * freq > 3 * binHz || std::round(harmonic) < 1)
-                    wrong << QStringLiteral("%1 Hz: a peak of %2 dB at %3 Hz").arg(freq).arg(db[k], 0, 'f', 1).arg(k * binHz, 0, 'f', 1);
+                    wrong << QStringLiteral("%1 Hz: a peak of %2 dB at %3 Hz")
+                                 .arg(freq)
+                                 .arg(db[k], 0, 'f', 1)
+                                 .arg(k * binHz, 0, 'f', 1);
             }
             // And it is a square's: the third harmonic a third of the fundamental (-9.5 dB).
             const std::size_t third = std::size_t(std::lround(3.0 * freq / binHz));
-            if (3 * freq < 20000 && std::fabs(*std::max_element(db.begin() + long(third) - 3, db.begin() + long(third) + 4) + 9.54) > 1.0)
+            if (3 * freq < 20000 &&
+                std::fabs(*std::max_element(db.begin() + long(third) - 3, db.begin() + long(third) + 4) +
+                          9.54) > 1.0)
                 wrong << QStringLiteral("%1 Hz: no third harmonic at -9.5 dB").arg(freq);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(u'\n')));

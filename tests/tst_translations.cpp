@@ -2,20 +2,20 @@
 #include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
-#include <QLibraryInfo>
 #include <QtTest>
 #include <random>
 
 #include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "ui/translations.h"
 #include "support/files.h"
+#include "ui/translations.h"
 #include "ui/zirpel.h"
 
 // The window in the user's language: the program's translations and Qt's own, chosen by the
@@ -45,18 +45,23 @@ private slots:
         QTest::addColumn<QString>("piano");
         QTest::addColumn<QString>("cancel");  // Qt's own
         QTest::addColumn<QString>("sine");    // the voice, as About names it
-        QTest::newRow("German") << QStringLiteral("de_DE")
-                                << QStringList{"&Datei", "&Modus", "S&timme", "&Spielen", "&Ansicht", "&Hilfe"}
-                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen") << QStringLiteral("Sinus");
-        QTest::newRow("French") << QStringLiteral("fr_FR")
-                                << QStringList{"&Fichier", "&Mode", "&Voix", "&Lecture", "&Affichage", "A&ide"}
-                                << QStringLiteral("Jouer !") << QStringLiteral("Piano") << QStringLiteral("Annuler") << QStringLiteral("Sinus");
+        QTest::newRow("German") << QStringLiteral("de_DE") << QStringList{"&Datei",   "&Modus",   "S&timme",
+                                                                          "&Spielen", "&Ansicht", "&Hilfe"}
+                                << QStringLiteral("Los!") << QStringLiteral("Klavier")
+                                << QStringLiteral("Abbrechen") << QStringLiteral("Sinus");
+        QTest::newRow("French") << QStringLiteral("fr_FR") << QStringList{"&Fichier", "&Mode",      "&Voix",
+                                                                          "&Lecture", "&Affichage", "A&ide"}
+                                << QStringLiteral("Jouer !") << QStringLiteral("Piano")
+                                << QStringLiteral("Annuler") << QStringLiteral("Sinus");
         QTest::newRow("Spanish") << QStringLiteral("es_ES")
                                  << QStringList{"&Archivo", "&Modo", "&Voz", "&Tocar", "V&er", "Ay&uda"}
-                                 << QStringLiteral("¡Adelante!") << QStringLiteral("Piano") << QStringLiteral("Cancelar") << QStringLiteral("Seno");
-        QTest::newRow("Austrian German, by its language") << QStringLiteral("de_AT")
-                                << QStringList{"&Datei", "&Modus", "S&timme", "&Spielen", "&Ansicht", "&Hilfe"}
-                                << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen") << QStringLiteral("Sinus");
+                                 << QStringLiteral("¡Adelante!") << QStringLiteral("Piano")
+                                 << QStringLiteral("Cancelar") << QStringLiteral("Seno");
+        QTest::newRow("Austrian German, by its language")
+            << QStringLiteral("de_AT")
+            << QStringList{"&Datei", "&Modus", "S&timme", "&Spielen", "&Ansicht", "&Hilfe"}
+            << QStringLiteral("Los!") << QStringLiteral("Klavier") << QStringLiteral("Abbrechen")
+            << QStringLiteral("Sinus");
     }
     void menusreadinthelanguage() {
         QFETCH(QString, locale);
@@ -65,20 +70,24 @@ private slots:
         QFETCH(QString, piano);
         QFETCH(QString, cancel);
         QFETCH(QString, sine);
-        QVERIFY(installtranslations(*QCoreApplication::instance(), {QStringLiteral(ZIRPEL_TRANSLATIONS)}, QLocale(locale)));
+        QVERIFY(installtranslations(*QCoreApplication::instance(), {QStringLiteral(ZIRPEL_TRANSLATIONS)},
+                                    QLocale(locale)));
         QtKeyState keys;
         Zirpel window(tones_, keys, dialogs_);
         QCOMPARE(menucaptions(window), menus);
         QCOMPARE(caption(window, "mnugo"), go);
         QCOMPARE(caption(window, "mnuinstrument_piano").remove(u'&'), piano);
         // The shortcuts stay.
-        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnugo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
-        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuzoomin"))->shortcut(), QKeySequence(QKeySequence::ZoomIn));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnugo"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+G")));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuzoomin"))->shortcut(),
+                 QKeySequence(QKeySequence::ZoomIn));
         // The keyboard reaches every menu and item by its own letter.
         QList<const QMenu*> open;
         for (const QAction* top : window.menuBar()->actions()) open << top->menu();
         QStringList topletters;
-        for (const QString& menu : menucaptions(window)) topletters << menu.mid(menu.indexOf(u'&') + 1, 1).toLower();
+        for (const QString& menu : menucaptions(window))
+            topletters << menu.mid(menu.indexOf(u'&') + 1, 1).toLower();
         QCOMPARE(QSet<QString>(topletters.begin(), topletters.end()).size(), topletters.size());
         for (qsizetype i = 0; i < open.size(); ++i) {
             QStringList letters;
@@ -119,7 +128,8 @@ private slots:
             // Two hundred bytes changed, or three runs of twenty.
             if (round % 2 == 0) {
                 for (int i = 0; i < 200; ++i)
-                    bytes[std::uniform_int_distribution<int>(16, int(bytes.size()) - 1)(random)] = char(random());
+                    bytes[std::uniform_int_distribution<int>(16, int(bytes.size()) - 1)(random)] =
+                        char(random());
             } else {
                 for (int run = 0; run < 3; ++run) {
                     const int at = std::uniform_int_distribution<int>(16, int(bytes.size()) - 21)(random);
@@ -129,7 +139,8 @@ private slots:
             writefile(damaged.filePath(QStringLiteral("zirpeleditor_de.qm")), bytes);
             refused += !wellformedtranslation(bytes);
             uninstall();
-            installtranslations(*QCoreApplication::instance(), {damaged.path()}, QLocale(QStringLiteral("de_DE")));
+            installtranslations(*QCoreApplication::instance(), {damaged.path()},
+                                QLocale(QStringLiteral("de_DE")));
             QtKeyState keys;
             Zirpel window(tones_, keys, dialogs_);
             QCOMPARE(menucaptions(window).size(), 6);
@@ -141,7 +152,8 @@ private slots:
     // No translation for the language, or one that cannot be read: English.
     void otherwiseenglish() {
         const QStringList english{"&File", "&Mode", "&Voice", "&Play!", "Vie&w", "&Help"};
-        QVERIFY(!installtranslations(*QCoreApplication::instance(), {QStringLiteral(ZIRPEL_TRANSLATIONS)}, QLocale(QStringLiteral("ja_JP"))));
+        QVERIFY(!installtranslations(*QCoreApplication::instance(), {QStringLiteral(ZIRPEL_TRANSLATIONS)},
+                                     QLocale(QStringLiteral("ja_JP"))));
         QtKeyState keys;
         {
             Zirpel window(tones_, keys, dialogs_);
@@ -153,7 +165,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a translation at all");
         file.close();
-        QVERIFY(!installtranslations(*QCoreApplication::instance(), {broken.path()}, QLocale(QStringLiteral("de_DE"))));
+        QVERIFY(!installtranslations(*QCoreApplication::instance(), {broken.path()},
+                                     QLocale(QStringLiteral("de_DE"))));
         Zirpel window(tones_, keys, dialogs_);
         QCOMPARE(menucaptions(window), english);
     }
@@ -171,9 +184,11 @@ private slots:
             for (int i = 0; i < messages.size(); ++i) {
                 const QDomElement message = messages.at(i).toElement();
                 const QDomElement translation = message.firstChildElement(QStringLiteral("translation"));
-                QVERIFY2(!translation.text().isEmpty() && translation.attribute(QStringLiteral("type")).isEmpty(),
-                         qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(language),
-                                                                 message.firstChildElement(QStringLiteral("source")).text())));
+                QVERIFY2(
+                    !translation.text().isEmpty() && translation.attribute(QStringLiteral("type")).isEmpty(),
+                    qPrintable(QStringLiteral("%1: %2").arg(
+                        QLatin1String(language),
+                        message.firstChildElement(QStringLiteral("source")).text())));
             }
         }
     }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "support/audioanalysis.h"
 #include "perform/tune.h"
+#include "support/audioanalysis.h"
 #include "tone/tuneplayer.h"
 
 // The tune player rendered offline, as an output that writes over its queue would drive it:
@@ -36,7 +36,8 @@ Capture capture(const std::vector<float>& samples) { return {rate, samples}; }
 
 float peak(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
     float p = 0;
-    for (std::int64_t i = std::max<std::int64_t>(0, from); i < to; ++i) p = std::max(p, std::fabs(s[std::size_t(i)]));
+    for (std::int64_t i = std::max<std::int64_t>(0, from); i < to; ++i)
+        p = std::max(p, std::fabs(s[std::size_t(i)]));
     return p;
 }
 float largeststep(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
@@ -64,7 +65,8 @@ private slots:
         player.start(tune, 1000);
         std::vector<float> written;
         while (player.position() < 70000) {
-            renderinto(player, written, std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
+            renderinto(player, written,
+                       std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
             if (random() % 3 == 0) {
                 const std::int64_t back = random() % (player.position() - player.earliest() + 1);
                 QVERIFY(player.rewind(player.position() - back));
@@ -104,7 +106,8 @@ private slots:
         }
         QVERIFY2(sounding.size() == 3, qPrintable(describe(notes)));
         const double onsets[] = {10, 160, 360};
-        for (int i = 0; i < 3; ++i) QVERIFY2(std::fabs(sounding[i].startMs - onsets[i]) < 1.0, qPrintable(describe(notes)));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(std::fabs(sounding[i].startMs - onsets[i]) < 1.0, qPrintable(describe(notes)));
 
         // Again, mid-note: the old tune fades out over the fade, the new one begins at 1000 ms.
         TunePlayer again(rate, 600);
@@ -153,8 +156,10 @@ private slots:
         }
         const double fadeMs = double(last + 1 - stopAt) / msFrames;
         QVERIFY2(fadeMs >= 5 && fadeMs <= 10, qPrintable(QString::number(fadeMs)));
-        QVERIFY(peak(out, last + 1 - msFrames, last + 1) < 0.4f * peak(out, last + 1 - 21 * msFrames, last + 1 - msFrames));
-        QVERIFY(largeststep(out, stopAt, last + 2) <= largeststep(expected, stopAt - 2400, stopAt + 2400) + 1e-6f);
+        QVERIFY(peak(out, last + 1 - msFrames, last + 1) <
+                0.4f * peak(out, last + 1 - 21 * msFrames, last + 1 - msFrames));
+        QVERIFY(largeststep(out, stopAt, last + 2) <=
+                largeststep(expected, stopAt - 2400, stopAt + 2400) + 1e-6f);
         QVERIFY(player.silent());
     }
 
@@ -167,7 +172,8 @@ private slots:
             const int freq = 110 + 37 * i;
             std::vector<float> note(std::size_t(rate) * 3 / 10);
             for (std::size_t k = 0; k < note.size(); ++k)
-                note[k] = float(0.3 * std::sin(2 * M_PI * freq * double(k) / rate) * std::exp(-double(k) / (0.1 * rate)));
+                note[k] = float(0.3 * std::sin(2 * M_PI * freq * double(k) / rate) *
+                                std::exp(-double(k) / (0.1 * rate)));
             bank.add(freq, std::move(note));
             steps.push_back({freq, 100ms});
         }
@@ -185,8 +191,11 @@ private slots:
         player.start(tune, 1000);
         std::vector<float> written;
         while (player.position() < 70000) {
-            renderinto(player, written, std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
-            if (random() % 3 == 0) QVERIFY(player.rewind(player.position() - random() % (player.position() - player.earliest() + 1)));
+            renderinto(player, written,
+                       std::min<std::int64_t>(70000, player.position() + 1 + random() % 3000));
+            if (random() % 3 == 0)
+                QVERIFY(player.rewind(player.position() -
+                                      random() % (player.position() - player.earliest() + 1)));
         }
         for (std::size_t i = 0; i < expected.size(); ++i)
             QVERIFY2(written[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
@@ -221,7 +230,8 @@ private slots:
         const auto notes = notesof(capture(out));
         QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
         const double heard[] = {110, 220, 349, 466};
-        for (int i = 0; i < 4; ++i) QVERIFY2(std::fabs(notes[std::size_t(i)].freqHz - heard[i]) < 2, qPrintable(describe(notes)));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(std::fabs(notes[std::size_t(i)].freqHz - heard[i]) < 2, qPrintable(describe(notes)));
     }
 
     // A tempo change given while the tune plays, taken back into audio already rendered,

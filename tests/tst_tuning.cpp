@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tone/midinote.h"
 #include "tone/keyboardmap.h"
+#include "tone/midinote.h"
 #include "tone/tuning.h"
 
 // Expected values come from the published offset tables and frequency lists, computed here
@@ -162,7 +162,8 @@ private slots:
     // MIDI notes away (the note nearest its whole hertz); at 0 nothing changes.
     void transpose_data() {
         QTest::addColumn<int>("semitones");
-        for (int semitones : {-12, -7, -1, 0, 1, 5, 12}) QTest::newRow(qPrintable(QString::number(semitones))) << semitones;
+        for (int semitones : {-12, -7, -1, 0, 1, 5, 12})
+            QTest::newRow(qPrintable(QString::number(semitones))) << semitones;
     }
     void transpose() {
         QFETCH(int, semitones);
@@ -201,13 +202,17 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("transpose");
         QTest::addColumn<QString>("names");  // q w e r t y u i
-        QTest::newRow("Chromatic") << int(Mode::Chromatic) << 0 << QStringLiteral("A2 A♯2 B2 C3 C♯3 D3 D♯3 E3");
-        QTest::newRow("Whole Tone") << int(Mode::WholeTone) << 0 << QStringLiteral("A2 B2 C♯3 D♯3 F3 G3 A3 B3");
+        QTest::newRow("Chromatic") << int(Mode::Chromatic) << 0
+                                   << QStringLiteral("A2 A♯2 B2 C3 C♯3 D3 D♯3 E3");
+        QTest::newRow("Whole Tone") << int(Mode::WholeTone) << 0
+                                    << QStringLiteral("A2 B2 C♯3 D♯3 F3 G3 A3 B3");
         QTest::newRow("Major") << int(Mode::Major) << 0 << QStringLiteral("A2 B2 C♯3 D3 E3 F♯3 G♯3 A3");
         QTest::newRow("Minor") << int(Mode::Minor) << 0 << QStringLiteral("A2 B2 C3 D3 E3 F3 G3 A3");
-        QTest::newRow("Harmonic minor") << int(Mode::HarmonicMinor) << 0 << QStringLiteral("A2 B2 C3 D3 E3 F3 G♯3 A3");
+        QTest::newRow("Harmonic minor")
+            << int(Mode::HarmonicMinor) << 0 << QStringLiteral("A2 B2 C3 D3 E3 F3 G♯3 A3");
         QTest::newRow("Major, 3 up") << int(Mode::Major) << 3 << QStringLiteral("C3 D3 E3 F3 G3 A3 B3 C4");
-        QTest::newRow("Chromatic, an octave down") << int(Mode::Chromatic) << -12 << QStringLiteral("A1 A♯1 B1 C2 C♯2 D2 D♯2 E2");
+        QTest::newRow("Chromatic, an octave down")
+            << int(Mode::Chromatic) << -12 << QStringLiteral("A1 A♯1 B1 C2 C♯2 D2 D♯2 E2");
     }
     void keyboardmapnotes() {
         QFETCH(int, mode);

@@ -30,7 +30,8 @@ class TestVoiceChoice : public QObject {
     VoiceChoice& start() {
         voices_.reset();
         settings_.reset();  // written out before the next run reads them
-        settings_ = std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
+        settings_ =
+            std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
         voices_ = std::make_unique<VoiceChoice>(tones_, tuning_, dialogs_);
         voices_->remember(*settings_);
         voices_->useinstruments(instruments_);
@@ -79,7 +80,8 @@ private slots:
             voices.chooseinstrument({0, 0, "Grand Piano"});
         }
         QTRY_COMPARE(dialogs_.messages.size(), 1);
-        QVERIFY2(dialogs_.messages[0].contains(QStringLiteral("is not a SoundFont")), qPrintable(dialogs_.messages[0]));
+        QVERIFY2(dialogs_.messages[0].contains(QStringLiteral("is not a SoundFont")),
+                 qPrintable(dialogs_.messages[0]));
         QVERIFY(!told.isEmpty());
         QCOMPARE(tones_.voice, voice);
         QCOMPARE(voices.voice(), voice);

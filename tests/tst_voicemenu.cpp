@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "export/midifile.h"
 #include "desktop/qtkeystate.h"
+#include "export/midifile.h"
 #include "support/fakedialogs.h"
 #include "support/fakeinstruments.h"
 #include "support/fakes.h"
@@ -33,7 +33,8 @@ class TestVoiceMenu : public QObject {
     QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
     void open() {
         window_.reset();
-        settings_ = std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
+        settings_ =
+            std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
         keys_ = std::make_unique<QtKeyState>();
         window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
         w().remember(*settings_);
@@ -105,7 +106,8 @@ private slots:
         act("mnuinstrument_piano")->trigger();
         QTRY_COMPARE(tones_.voice, Voice::Square);
         QCOMPARE(dialogs_.messages.size(), 1);
-        QVERIFY2(dialogs_.messages[0].contains(QStringLiteral("is not a SoundFont")), qPrintable(dialogs_.messages[0]));
+        QVERIFY2(dialogs_.messages[0].contains(QStringLiteral("is not a SoundFont")),
+                 qPrintable(dialogs_.messages[0]));
         QCOMPARE(checked(), QStringList{QStringLiteral("mnusquare")});
         QCOMPARE(settings_->value(QStringLiteral("voice")).toString(), QStringLiteral("square"));
 
@@ -153,7 +155,8 @@ private slots:
             QVERIFY(dialog);
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("instrumentlist"));
             QTRY_COMPARE(list->count(), 3);
-            dialog->findChild<QLineEdit*>(QStringLiteral("instrumentfilter"))->setText(QStringLiteral("detuned"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("instrumentfilter"))
+                ->setText(QStringLiteral("detuned"));
             int shown = 0;
             for (int row = 0; row < list->count(); ++row) {
                 if (!list->item(row)->isHidden()) {
@@ -176,7 +179,8 @@ private slots:
         act("mnuinstrument_piano")->trigger();
         w().textbox().setText(u"q");
         QTemporaryDir out;
-        dialogs_.exportnames << out.filePath(QStringLiteral("q.wav")) << out.filePath(QStringLiteral("q.mid"));
+        dialogs_.exportnames << out.filePath(QStringLiteral("q.wav"))
+                             << out.filePath(QStringLiteral("q.mid"));
         act("mnuexport")->trigger();
         const Capture sound = readsoundfile(out.filePath(QStringLiteral("q.wav")));
         QVERIFY(sound.samples.size() >= 4800);

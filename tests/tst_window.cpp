@@ -1,22 +1,27 @@
 #include <sys/stat.h>
-#include <QDir>
+
+#include <QAccessible>
 #include <QActionGroup>
-#include <QPushButton>
-#include <QLineEdit>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QProcess>
 #include <QtTest>
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include "desktop/qtkeystate.h"
 #include "export/midifile.h"
@@ -26,15 +31,11 @@
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/soundfile.h"
-#include "ui/scoreview.h"
 #include "ui/qtdialogs.h"
 #include "ui/readablestyle.h"
-#include "ui/zirpel.h"
+#include "ui/scoreview.h"
 #include "ui/theme.h"
-#include <QAccessible>
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
+#include "ui/zirpel.h"
 
 using namespace std::chrono_literals;
 
@@ -172,7 +173,8 @@ private slots:
             // Separators only in the Voice menu (its own voices, the instruments, the fonts), in
             // the Play! menu (before the practice items), in the View menu (after the score,
             // before the theme) and before About.
-            const auto separators = std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
+            const auto separators =
+                std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
             const bool onebreak = top[i] == act("mnuplay") || top[i] == act("mnuhelp");
             const bool twobreaks = top[i] == act("mnuvoice") || top[i] == act("mnuview");
             QCOMPARE(separators, twobreaks ? 2 : onebreak ? 1 : 0);
@@ -184,7 +186,8 @@ private slots:
                 QCOMPARE(caption(items[j]), QString::fromUtf8(row.caption));
                 QCOMPARE(items[j]->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
                 // At start: Chromatic and Sine.
-                QCOMPARE(items[j]->isChecked(), items[j] == act("mnuchromatic") || items[j] == act("mnusine"));
+                QCOMPARE(items[j]->isChecked(),
+                         items[j] == act("mnuchromatic") || items[j] == act("mnusine"));
             }
         }
     }
@@ -302,7 +305,8 @@ private slots:
         QList<int> order;
         QStringList early;
         const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int shown) {
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
             if (shown < 0) return;
             order << shown;
             if (ms < begins.value(shown) - std::chrono::milliseconds(Zirpel::showlead).count() - 1)
@@ -359,7 +363,8 @@ private slots:
         // p: 7 letters, a comma, i and o before it, 19 thirty-seconds: bar 1, beat 3.
         QCOMPARE(said(10), QStringLiteral("Bar 1, beat 3: F sharp 3, sixteenth. Character 11 of 15."));
         QCOMPARE(said(7), QStringLiteral("Bar 1, beat 2: ,, thirty-second rest. Character 8 of 15."));
-        QCOMPARE(said(11), QStringLiteral("Bar 1, beat 3: line break, thirty-second rest. Character 12 of 15."));
+        QCOMPARE(said(11),
+                 QStringLiteral("Bar 1, beat 3: line break, thirty-second rest. Character 12 of 15."));
         QCOMPARE(said(12), QStringLiteral("Bar 1, beat 3: A sharp 2, sixteenth. Character 13 of 15."));
         QCOMPARE(said(13), QStringLiteral("Bar 1, beat 4: sixteenth rest. Character 14 of 15."));
         QCOMPARE(said(15), QStringLiteral("Bar 1, beat 4: the end of the text, after 15 characters."));
@@ -391,7 +396,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w().performer().pos() > 120 + 3 * 18, 60000);
         QVERIFY(edit()->verticalScrollBar()->value() > 0);
         QCOMPARE(edit()->horizontalScrollBar()->value(), 0);  // back to the start of the lines
-        QCOMPARE(edit()->textCursor().position(), 0);  // the caret stays where the user left it
+        QCOMPARE(edit()->textCursor().position(), 0);         // the caret stays where the user left it
         act("mnustop")->trigger();
     }
 
@@ -488,7 +493,8 @@ private slots:
         dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard, Dialogs::UnsavedAnswer::Discard};
         dialogs_.filenames << file("missing.txt");
         act("mnuopen")->trigger();
-        QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("Cannot open missing.txt: there is no such file.")});
+        QCOMPARE(dialogs_.messages,
+                 QStringList{QStringLiteral("Cannot open missing.txt: there is no such file.")});
         QCOMPARE(text(), QStringLiteral("unsaved work"));
         QVERIFY(w().modified());
         QVERIFY(mkfifo(QFile::encodeName(file("pipe.txt")).constData(), 0600) == 0);
@@ -532,7 +538,8 @@ private slots:
             QVERIFY(dialogs_.messages.isEmpty());
         } else {
             QCOMPARE(dialogs_.messages.size(), 1);
-            QVERIFY2(dialogs_.messages.first().startsWith(QStringLiteral("file.bin does not look like a text file")),
+            QVERIFY2(dialogs_.messages.first().startsWith(
+                         QStringLiteral("file.bin does not look like a text file")),
                      qPrintable(dialogs_.messages.first()));
         }
         act("mnusave")->trigger();
@@ -593,7 +600,8 @@ private slots:
         dialogs_.confirmanswers = {false};
         act("mnusave")->trigger();
         QCOMPARE(dialogs_.warnings.size(), 1);
-        QVERIFY2(dialogs_.warnings.last().contains(QStringLiteral("changed by another program")), qPrintable(dialogs_.warnings.last()));
+        QVERIFY2(dialogs_.warnings.last().contains(QStringLiteral("changed by another program")),
+                 qPrintable(dialogs_.warnings.last()));
         QCOMPARE(bytesof(file("shared.txt")), QByteArray("qwe AAA"));
         QCOMPARE(dialogs_.messages, QStringList{QStringLiteral("File not saved")});
         dialogs_.confirmanswers = {true};
@@ -854,7 +862,8 @@ private slots:
         dialogs_.exportnames << file("tune.mid");
         act("mnuexport")->trigger();
         QCOMPARE(dialogs_.messages.size(), 1);
-        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qa", tuningof(Mode::Major), QStringLiteral("my song")));
+        QCOMPARE(bytesof(file("tune.mid")),
+                 encodemidifile(u"qa", tuningof(Mode::Major), QStringLiteral("my song")));
         // Its score, spelled in the key of the mode (A major), Word Based keeping it.
         act("mnuwordbased")->trigger();
         dialogs_.exportnames << file("tune.musicxml");
@@ -885,11 +894,14 @@ private slots:
         auto pages = [this](const QString& pdf) {
             QList<QImage> drawn;
             QProcess draw;
-            draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
-                                                    pdf + QStringLiteral("-page")});
+            draw.start(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdf,
+                        pdf + QStringLiteral("-page")});
             if (!draw.waitForFinished(60000) || draw.exitCode() != 0) return drawn;
-            for (const QFileInfo& page : QDir(QFileInfo(pdf).path()).entryInfoList({QFileInfo(pdf).fileName() + QStringLiteral("-page*.png")},
-                                                                                   QDir::Files, QDir::Name))
+            for (const QFileInfo& page :
+                 QDir(QFileInfo(pdf).path())
+                     .entryInfoList({QFileInfo(pdf).fileName() + QStringLiteral("-page*.png")}, QDir::Files,
+                                    QDir::Name))
                 drawn << QImage(page.filePath());
             return drawn;
         };
@@ -901,8 +913,9 @@ private slots:
             act("mnuexport")->trigger();
             QVERIFY2(dialogs_.messages.isEmpty(), qPrintable(dialogs_.messages.join(u' ')));
             QProcess zirpelrender;
-            zirpelrender.start(QStringLiteral(ZIRPELRENDER), {file("tune.txt"), QStringLiteral("-o"), render, QStringLiteral("--mode"),
-                                                              QStringLiteral("harmonic")});
+            zirpelrender.start(QStringLiteral(ZIRPELRENDER),
+                               {file("tune.txt"), QStringLiteral("-o"), render, QStringLiteral("--mode"),
+                                QStringLiteral("harmonic")});
             QVERIFY(zirpelrender.waitForFinished(120000));
             QVERIFY2(zirpelrender.exitCode() == 0, zirpelrender.readAllStandardError().constData());
             QVERIFY2(QFileInfo(window).size() > 0, extension);
@@ -932,7 +945,8 @@ private slots:
             if (note.freqHz > 0) exported.push_back(int(std::lround(note.freqHz)));
         QCOMPARE(exported, played);
         act("mnuexport")->trigger();
-        QCOMPARE(bytesof(file("tune.mid")), encodemidifile(u"qwertyui", tuningof(Mode::Major), QStringLiteral("Untitled")));
+        QCOMPARE(bytesof(file("tune.mid")),
+                 encodemidifile(u"qwertyui", tuningof(Mode::Major), QStringLiteral("Untitled")));
         QVERIFY(dialogs_.messages.isEmpty());
     }
 
@@ -1063,16 +1077,21 @@ private slots:
         QTest::addColumn<QString>("zoom");
         QTest::addColumn<int>("tempois");
         QTest::addColumn<int>("zoomis");
-        QTest::newRow("words") << "abc" << "big" << 100 << 100;
-        QTest::newRow("nan") << "nan" << "inf" << 100 << 100;
-        QTest::newRow("fractions") << "150.7" << "199.6" << 151 << 200;
+        QTest::newRow("words") << "abc"
+                               << "big" << 100 << 100;
+        QTest::newRow("nan") << "nan"
+                             << "inf" << 100 << 100;
+        QTest::newRow("fractions") << "150.7"
+                                   << "199.6" << 151 << 200;
     }
     void unreadablesettingsleavethedefaults() {
         QFETCH(QString, tempo);
         QFETCH(QString, zoom);
         QFETCH(int, tempois);
         QFETCH(int, zoomis);
-        writefile(file("odd.ini"), QStringLiteral("[play]\ntempo=%1\ntranspose=x\n[view]\nzoom=%2\n").arg(tempo, zoom).toUtf8());
+        writefile(
+            file("odd.ini"),
+            QStringLiteral("[play]\ntempo=%1\ntranspose=x\n[view]\nzoom=%2\n").arg(tempo, zoom).toUtf8());
         QSettings settings(file("odd.ini"), QSettings::IniFormat);
         w().remember(settings);
         QCOMPARE(w().performer().tempo(), tempois);
@@ -1089,12 +1108,15 @@ private slots:
             QTimer::singleShot(200, this, [keys] {
                 QWidget* box = QApplication::activeModalWidget();
                 QVERIFY(box);
-                for (const auto& [key, modifiers] : keys) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key), modifiers);
+                for (const auto& [key, modifiers] : keys)
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key), modifiers);
             });
             return dialogs.askrecover(file("kept.txt"), QDateTime::currentDateTime());
         };
-        QCOMPARE(answer({{Qt::Key_D, Qt::NoModifier}, {Qt::Key_R, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}}),
-                 Dialogs::RecoverAnswer::Later);
+        QCOMPARE(
+            answer(
+                {{Qt::Key_D, Qt::NoModifier}, {Qt::Key_R, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}}),
+            Dialogs::RecoverAnswer::Later);
         QCOMPARE(answer({{Qt::Key_D, Qt::AltModifier}}), Dialogs::RecoverAnswer::Discard);
     }
 
@@ -1127,8 +1149,13 @@ private slots:
                 double best = 1;
                 for (int y = row.top(); y <= row.bottom(); ++y)
                     for (int x = row.left(); x < row.left() + row.height(); ++x)
-                        best = std::max(best, contrastratio(image.pixelColor(QPoint(x, y) * image.devicePixelRatio()), back));
-                QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1").arg(each->text()).arg(int(theme)).arg(best)));
+                        best = std::max(
+                            best,
+                            contrastratio(image.pixelColor(QPoint(x, y) * image.devicePixelRatio()), back));
+                QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1")
+                                                   .arg(each->text())
+                                                   .arg(int(theme))
+                                                   .arg(best)));
             }
             menu.close();
             // The other controls the window and its dialogs show: each stands out from the
@@ -1157,8 +1184,14 @@ private slots:
                 const QRect area = control->geometry();
                 for (int y = area.top(); y <= area.bottom(); ++y)
                     for (int x = area.left(); x <= area.right(); ++x)
-                        best = std::max(best, contrastratio(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), around));
-                QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 in theme %2: %3 : 1").arg(QString::fromLatin1(control->metaObject()->className())).arg(int(theme)).arg(best)));
+                        best = std::max(
+                            best,
+                            contrastratio(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), around));
+                QVERIFY2(best >= 3,
+                         qPrintable(QStringLiteral("%1 in theme %2: %3 : 1")
+                                        .arg(QString::fromLatin1(control->metaObject()->className()))
+                                        .arg(int(theme))
+                                        .arg(best)));
             }
         }
     }
@@ -1199,10 +1232,12 @@ private slots:
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             for (int x = cell.left(); x < cell.left() + edit()->fontMetrics().horizontalAdvance(u'w'); ++x)
                 ++counts[shot.pixel(x, y)];
-        const QRgb back = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(),
-                                           [](auto a, auto b) { return a.second < b.second; })->first;
+        const QRgb back = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                              return a.second < b.second;
+                          })->first;
         double letter = 1.0;
-        for (auto [pixel, count] : counts.asKeyValueRange()) letter = std::max(letter, contrastratio(pixel, back));
+        for (auto [pixel, count] : counts.asKeyValueRange())
+            letter = std::max(letter, contrastratio(pixel, back));
         QCOMPARE(QColor(back).rgb(), text.color(QPalette::Highlight).rgb());
         QVERIFY2(letter >= readablecontrast, qPrintable(QString::number(letter)));
         QVERIFY(contrastratio(text.color(QPalette::Text), text.color(QPalette::Base)) >= readablecontrast);
@@ -1224,7 +1259,8 @@ private slots:
         struct Counter : QObject {
             int changes = 0;
             bool eventFilter(QObject*, QEvent* event) override {
-                changes += event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange;
+                changes += event->type() == QEvent::ApplicationPaletteChange ||
+                           event->type() == QEvent::PaletteChange;
                 return false;
             }
         };
@@ -1251,14 +1287,16 @@ private slots:
         poor.setColor(QPalette::HighlightedText, Qt::white);
         const QPalette fixed = paletteof(Theme::System, poor);
         QVERIFY(contrastratio(fixed.color(QPalette::Text), fixed.color(QPalette::Base)) >= readablecontrast);
-        QVERIFY(contrastratio(fixed.color(QPalette::HighlightedText), fixed.color(QPalette::Highlight)) >= readablecontrast);
+        QVERIFY(contrastratio(fixed.color(QPalette::HighlightedText), fixed.color(QPalette::Highlight)) >=
+                readablecontrast);
         // The backgrounds keep their colours where moving the letters is enough.
         QCOMPARE(fixed.color(QPalette::Base), poor.color(QPalette::Base));
         QCOMPARE(fixed.color(QPalette::Highlight), poor.color(QPalette::Highlight));
         QVERIFY(fixed.color(QPalette::Text).lightness() < poor.color(QPalette::Text).lightness());
         QCOMPARE(contrastratio(Qt::black, Qt::white), 21.0);
         const QPalette light = paletteof(Theme::Light, poor);
-        QCOMPARE(paletteof(Theme::System, light).color(QPalette::Highlight), light.color(QPalette::Highlight));
+        QCOMPARE(paletteof(Theme::System, light).color(QPalette::Highlight),
+                 light.color(QPalette::Highlight));
 
         // A desktop this poor in its menus too: the menus that drop down are made readable.
         poor.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -1269,8 +1307,10 @@ private slots:
         QMenu* file = act("mnufile")->menu();
         file->popup(w().mapToGlobal(QPoint(10, 10)));
         QVERIFY(QTest::qWaitForWindowExposed(file));
-        for (const auto& [text, back] : {std::pair{QPalette::WindowText, QPalette::Window}, std::pair{QPalette::HighlightedText, QPalette::Highlight}})
-            QVERIFY(contrastratio(file->palette().color(text), file->palette().color(back)) >= readablecontrast);
+        for (const auto& [text, back] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                         std::pair{QPalette::HighlightedText, QPalette::Highlight}})
+            QVERIFY(contrastratio(file->palette().color(text), file->palette().color(back)) >=
+                    readablecontrast);
         QCOMPARE(file->palette().color(QPalette::Highlight), poor.color(QPalette::Highlight));
         file->hide();
     }
@@ -1317,7 +1357,8 @@ private slots:
             int lit = 0;
             for (int y = column.top(); y < column.bottom(); ++y)
                 for (int x = column.left(); x < column.right(); ++x)
-                    lit += image.pixelColor(QPoint(x, y) * image.devicePixelRatio()) == score->palette().color(QPalette::Highlight);
+                    lit += image.pixelColor(QPoint(x, y) * image.devicePixelRatio()) ==
+                           score->palette().color(QPalette::Highlight);
             drawn += lit > column.width() * column.height() / 2;
         });
         const auto unwatch = qScopeGuard([&] { disconnect(watching); });
@@ -1351,11 +1392,14 @@ private slots:
         KeyboardMapWindow* map = w().help().keyboardmap();
         QVERIFY(map && map->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(map));
-        auto key = [map](char letter) { return map->findChild<QLabel*>(QStringLiteral("key_") + QChar(letter)); };
+        auto key = [map](char letter) {
+            return map->findChild<QLabel*>(QStringLiteral("key_") + QChar(letter));
+        };
         QCOMPARE(key('q')->text(), QStringLiteral("Q\nA2\n110 Hz"));
         QCOMPARE(QAccessible::queryAccessibleInterface(map)->role(), QAccessible::Window);
         QCOMPARE(key('p')->text(), QStringLiteral("P\nF♯3\n185 Hz"));
-        QCOMPARE(key('p')->accessibleName(), QStringLiteral("p: F sharp 3, 185 Hz"));  // accidentals said as words
+        QCOMPARE(key('p')->accessibleName(),
+                 QStringLiteral("p: F sharp 3, 185 Hz"));  // accidentals said as words
         // View ▸ Note Names: German letters (B is H), then solfège, then the language's again.
         act("mnunamesgerman")->trigger();
         QCOMPARE(key('e')->text(), QStringLiteral("E\nH2\n123 Hz"));
@@ -1382,7 +1426,8 @@ private slots:
         settext(QStringLiteral("qw"));
         // What the map lights as each character is highlighted (the window lights it first).
         std::vector<char> played;
-        const auto watching = connect(&w(), &Zirpel::highlighted, this, [&](int) { played.push_back(map->lit()); });
+        const auto watching =
+            connect(&w(), &Zirpel::highlighted, this, [&](int) { played.push_back(map->lit()); });
         const auto unwatch = qScopeGuard([&] { disconnect(watching); });
         act("mnugo")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!w().timer1().isEnabled(), 3000);
@@ -1396,8 +1441,9 @@ private slots:
     // Help ▸ Shortcuts lists every command that has keys; About says the version and what plays.
     void shortcutsandabout() {
         const QStringList lines = HelpMenu::shortcuts(*w().menuBar());
-        for (const char* expected : {"Play! ▸ Go!\tCtrl+G", "File ▸ Open\tCtrl+O", "Help ▸ Keyboard Map\tF1",
-                                     "View ▸ Zoom In\tCtrl++, Ctrl+=", "Play! ▸ Octave Down\tCtrl+Shift+Down"})
+        for (const char* expected :
+             {"Play! ▸ Go!\tCtrl+G", "File ▸ Open\tCtrl+O", "Help ▸ Keyboard Map\tF1",
+              "View ▸ Zoom In\tCtrl++, Ctrl+=", "Play! ▸ Octave Down\tCtrl+Shift+Down"})
             QVERIFY2(lines.contains(QString::fromUtf8(expected)), qPrintable(lines.join(u'|')));
         int withkeys = 0;
         for (const QAction* each : w().findChildren<QAction*>())
@@ -1405,7 +1451,8 @@ private slots:
         QCOMPARE(lines.size(), withkeys);
         w().describesound([] { return QStringLiteral("PipeWire"); });
         const QString about = w().help().abouttext();
-        QVERIFY2(about.contains(QStringLiteral(ZIRPEL_VERSION)) && about.contains(QStringLiteral("PipeWire, voice Sine")) &&
+        QVERIFY2(about.contains(QStringLiteral(ZIRPEL_VERSION)) &&
+                     about.contains(QStringLiteral("PipeWire, voice Sine")) &&
                      about.contains(QStringLiteral("MIT License")),
                  qPrintable(about));
         act("mnushortcuts")->trigger();
@@ -1432,10 +1479,12 @@ private slots:
                 QVERIFY(action);
                 const QString name = item->text(QAccessible::Name);
                 QVERIFY2(!name.isEmpty() && !name.contains(u'&'), qPrintable(action->objectName()));
-                QVERIFY2(!item->text(QAccessible::Description).isEmpty(), qPrintable(action->objectName() + u' ' + name));
+                QVERIFY2(!item->text(QAccessible::Description).isEmpty(),
+                         qPrintable(action->objectName() + u' ' + name));
                 QCOMPARE(item->state().checked, action->isChecked());
                 if (!action->shortcut().isEmpty())
-                    QCOMPARE(item->text(QAccessible::Accelerator), action->shortcut().toString(QKeySequence::NativeText));
+                    QCOMPARE(item->text(QAccessible::Accelerator),
+                             action->shortcut().toString(QKeySequence::NativeText));
                 ++items;
                 if (item->childCount() == 1) walk(item->child(0));
             }
@@ -1444,7 +1493,8 @@ private slots:
         QVERIFY2(items > 50, qPrintable(QString::number(items)));
         QAccessibleInterface* go = QAccessible::queryAccessibleInterface(act("mnugo"));
         QCOMPARE(go->text(QAccessible::Description), QStringLiteral("Plays the whole text"));
-        QCOMPARE(go->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(go->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
         // Go! pressed through its accessible action plays the text.
         settext(QStringLiteral("qw"));
         go->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

@@ -3,9 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "desktop/qtkeystate.h"
 #include "document/snapshotstore.h"
 #include "perform/tune.h"
-#include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -203,7 +203,8 @@ private slots:
     void severalareofferedinonelist() {
         QFETCH(Dialogs::RecoverAnswer, answer);
         QFETCH(int, left);
-        for (int i = 0; i < 200; ++i) leftbehind(work(QStringLiteral("text %1").arg(i), file("t%1.txt").arg(i)));
+        for (int i = 0; i < 200; ++i)
+            leftbehind(work(QStringLiteral("text %1").arg(i), file("t%1.txt").arg(i)));
         startwindow();
         dialogs_.recoverchoices = {{answer, 7}};
         w().offerrecovery();
@@ -333,7 +334,7 @@ private slots:
         act("mnusaveas")->trigger();
         QVERIFY(w().openfile(files.at(3)));
         QStringList expected = {files.at(3), file("saved.txt"), files.at(0), files.at(1),
-                                files.at(2), files.at(4), files.at(5), files.at(6)};
+                                files.at(2), files.at(4),       files.at(5), files.at(6)};
         QCOMPARE(w().recent().files(), expected);
         // Across a restart, with a file gone meanwhile: it is listed greyed.
         QFile::remove(files.at(0));

@@ -26,8 +26,8 @@ bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
     if (delivering_ || !watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
     const bool foldable = typestext(key);
-    const bool joins = foldable && count_ > 0 && target_ == window &&
-                       (flood_ || (key.isAutoRepeat() && key_ == key.key()));
+    const bool joins =
+        foldable && count_ > 0 && target_ == window && (flood_ || (key.isAutoRepeat() && key_ == key.key()));
     if (!joins) {
         // What waited is typed before this press, which then goes its own way.
         const milliseconds waited = lag - minlag_;

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <cstdio>
+
 #include "system/runtimelibrary.h"
 
 namespace {

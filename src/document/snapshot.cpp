@@ -1,7 +1,6 @@
 #include "snapshot.h"
 
 #include <QCoreApplication>
-
 #include <QCryptographicHash>
 #include <QList>
 #include <QUrl>
@@ -90,8 +89,10 @@ QString describe(SnapshotProblem problem) {
     switch (problem) {
         case SnapshotProblem::None: break;
         case SnapshotProblem::Empty: return QCoreApplication::translate("Snapshot", "it is empty");
-        case SnapshotProblem::NotOurs: return QCoreApplication::translate("Snapshot", "it is not a copy of work made by this program");
-        case SnapshotProblem::Newer: return QCoreApplication::translate("Snapshot", "it was kept by a newer version of this program");
+        case SnapshotProblem::NotOurs:
+            return QCoreApplication::translate("Snapshot", "it is not a copy of work made by this program");
+        case SnapshotProblem::Newer:
+            return QCoreApplication::translate("Snapshot", "it was kept by a newer version of this program");
         case SnapshotProblem::Truncated: return QCoreApplication::translate("Snapshot", "it is cut short");
         case SnapshotProblem::Damaged: return QCoreApplication::translate("Snapshot", "it is damaged");
     }

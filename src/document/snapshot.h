@@ -13,9 +13,9 @@ struct Snapshot {
     QString filename;  // empty for a text never saved
     QString text;      // as the text box holds it (CR LF line breaks)
     LineBreaks linebreaks = LineBreaks::CrLf;
-    int mode = 0;      // the Mode menu's item, counted from Chromatic
-    int scale = -1;    // Word Based's: the item whose scale it keeps (-1: Chromatic's)
-    QDateTime taken;   // UTC, to the second
+    int mode = 0;     // the Mode menu's item, counted from Chromatic
+    int scale = -1;   // Word Based's: the item whose scale it keeps (-1: Chromatic's)
+    QDateTime taken;  // UTC, to the second
 };
 
 // What was wrong with bytes that should have held a snapshot.

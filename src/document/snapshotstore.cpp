@@ -21,7 +21,8 @@ const QString snapshotsuffix = QStringLiteral(".snapshot");
 const QString locksuffix = QStringLiteral(".lock");
 
 std::unique_ptr<QLockFile> lockfor(const QString& snapshot) {
-    auto lock = std::make_unique<QLockFile>(snapshot.left(snapshot.size() - snapshotsuffix.size()) + locksuffix);
+    auto lock =
+        std::make_unique<QLockFile>(snapshot.left(snapshot.size() - snapshotsuffix.size()) + locksuffix);
     // Held for as long as its instance runs, however long that is; a lock whose process is
     // gone is taken over at once.
     lock->setStaleLockTime(0);

@@ -16,7 +16,9 @@ constexpr double titlespaces = 8;  // above the first system
 
 QString scorepdffilter() { return QCoreApplication::translate("ScorePrint", "PDF score (*.pdf)"); }
 
-bool isscorepdf(const QString& path) { return QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0; }
+bool isscorepdf(const QString& path) {
+    return QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
+}
 
 int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QString& title) {
     QPainter painter;
@@ -42,7 +44,8 @@ int printscore(QPagedPaintDevice& device, const EngravedScore& score, const QStr
         // As many whole systems as fit, at least one on every page, however small the paper.
         std::size_t last = system;
         while (last < flow.systems() &&
-               (last == system || flow.systemtop(last) + flow.systemheight(last) - flow.systemtop(system) <= height - top))
+               (last == system ||
+                flow.systemtop(last) + flow.systemheight(last) - flow.systemtop(system) <= height - top))
             ++last;
         if (system < last) {
             // The systems drawn where they stand in the flow, moved up to the page's top.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "document/audiofile.h"
-#include "tone/tuning.h"
 #include "tone/sound.h"
+#include "tone/tuning.h"
 
 // What File ▸ Export… and zirpelrender write a tune into: a sound file, a Standard MIDI File
 // of the same timeline, or its score as MusicXML.
@@ -27,5 +27,6 @@ QStringList exportformatfilters();
 // track is named `title` and names the instrument, if one is chosen; a score is titled
 // `title` and spelled in the key of `scale`, the mode whose scale `tuning` holds. The file is
 // in place only when whole; "-" is standard output. On failure returns false with the reason.
-bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, ExportFormat format,
-                 const QString& title, QString& error, int tempoPercent = 100, Mode scale = Mode::Chromatic);
+bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path,
+                 ExportFormat format, const QString& title, QString& error, int tempoPercent = 100,
+                 Mode scale = Mode::Chromatic);

@@ -1,7 +1,6 @@
 #include "midifile.h"
 
 #include <QCoreApplication>
-
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -14,7 +13,9 @@
 
 namespace {
 // 480 ticks in 400 ms: 6 ticks every 5 ms.
-std::int64_t ticksof(std::chrono::microseconds at) { return at.count() * midiDivision / midiTempoMicroseconds; }
+std::int64_t ticksof(std::chrono::microseconds at) {
+    return at.count() * midiDivision / midiTempoMicroseconds;
+}
 
 void putbig(QByteArray& out, std::uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -127,14 +128,16 @@ bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& err
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile() && !existing.isDir()) {
         QFile out(path);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size()) return true;
+        if (out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size())
+            return true;
         error = out.errorString();
         return false;
     }
     return writetextfile(path, bytes, &error);
 }
 
-bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
-                   QString& error, const std::optional<Preset>& instrument, int tempoPercent) {
+bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path,
+                   const QString& trackname, QString& error, const std::optional<Preset>& instrument,
+                   int tempoPercent) {
     return writeexportbytes(encodemidifile(text, tuning, trackname, instrument, tempoPercent), path, error);
 }

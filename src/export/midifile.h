@@ -2,9 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "tone/instruments.h"
 #include "tone/midinote.h"
@@ -15,8 +14,8 @@
 // another tempo the ticks stay and the tempo event says how long a quarter lasts. Each
 // letter is a note at the MIDI number nearest its frequency (q, 110 Hz, is A2, note 45),
 // velocity 100, on channel 1; rests and silent steps are time.
-inline constexpr int midiDivision = 480;                // ticks a quarter note
-inline constexpr int midiTempoMicroseconds = 400000;    // a quarter note: 150 beats a minute
+inline constexpr int midiDivision = 480;              // ticks a quarter note
+inline constexpr int midiTempoMicroseconds = 400000;  // a quarter note: 150 beats a minute
 inline constexpr int midiVelocity = 100;
 
 // The file's bytes; the track is named `trackname`. An instrument is chosen at its start
@@ -30,5 +29,6 @@ int miditempo(int tempoPercent);
 // "-" is standard output. On failure returns false with the reason.
 bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& error);
 // Writes the MIDI file so, the reason in `error` on failure.
-bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path, const QString& trackname,
-                   QString& error, const std::optional<Preset>& instrument = std::nullopt, int tempoPercent = 100);
+bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path,
+                   const QString& trackname, QString& error,
+                   const std::optional<Preset>& instrument = std::nullopt, int tempoPercent = 100);

@@ -2,8 +2,8 @@
 
 #include "perform/offlineplayback.h"
 
-bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path, AudioFormat format,
-                   QString& error, int tempoPercent) {
+bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path,
+                   AudioFormat format, QString& error, int tempoPercent) {
     // An instrument's notes are rendered first, at the file's rate; the file is not begun
     // when they cannot be.
     std::shared_ptr<const NoteBank> bank;
@@ -16,12 +16,13 @@ bool writetunefile(const std::u16string& text, const Tuning& tuning, const Sound
         }
     }
     AudioWriter writer(path, format, tunefileRate);
-    const bool written = writer.isopen() &&
-                         renderoffline(
-                             text, tuning, sound.voice, tunefileRate,
-                             [&](const float* samples, std::size_t count) { return writer.write(samples, count); },
-                             bank.get(), tempoPercent) &&
-                         writer.commit();
+    const bool written =
+        writer.isopen() &&
+        renderoffline(
+            text, tuning, sound.voice, tunefileRate,
+            [&](const float* samples, std::size_t count) { return writer.write(samples, count); }, bank.get(),
+            tempoPercent) &&
+        writer.commit();
     if (!written) error = writer.error();
     return written;
 }

@@ -62,7 +62,8 @@ void InstrumentBanks::load(const std::string& path) {
 
 void InstrumentBanks::waitidle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !busy_ && notes_.empty() && !presetwanted_ && wantedfont_ == loadedfont_; });
+    idle_.wait(lock,
+               [&] { return !busy_ && notes_.empty() && !presetwanted_ && wantedfont_ == loadedfont_; });
 }
 
 void InstrumentBanks::run() {
@@ -113,8 +114,9 @@ void InstrumentBanks::run() {
             lock.unlock();
             const bool selected = synth_->select(preset.bank, preset.program);
             if (!selected && failed)
-                failed(font, "The SoundFont " + font + " has no instrument at bank " + std::to_string(preset.bank) +
-                                 ", program " + std::to_string(preset.program) + ".");
+                failed(font, "The SoundFont " + font + " has no instrument at bank " +
+                                 std::to_string(preset.bank) + ", program " + std::to_string(preset.program) +
+                                 ".");
             lock.lock();
             selectedFor = selected ? bank : nullptr;
             if (!selected && bank_ == bank) notes_.clear();

@@ -50,10 +50,10 @@ private:
     std::string wantedfont_;
     Preset wantedpreset_;
     bool presetwanted_ = false;
-    std::shared_ptr<NoteBank> bank_;        // the bank being filled
-    std::deque<std::int32_t> notes_;        // its notes to render, first first
-    std::string loadedfont_;                // the font last loaded, or tried
-    std::string loaderror_;                 // why it could not be
+    std::shared_ptr<NoteBank> bank_;         // the bank being filled
+    std::deque<std::int32_t> notes_;         // its notes to render, first first
+    std::string loadedfont_;                 // the font last loaded, or tried
+    std::string loaderror_;                  // why it could not be
     std::unique_ptr<SoundFontSynth> synth_;  // filling thread
     std::thread thread_;
 };

@@ -7,36 +7,36 @@
 #include <filesystem>
 #include <mutex>
 
+#include "system/runtimelibrary.h"
 #include "tone/midinote.h"
 #include "tone/periodicity.h"
 #include "tone/tonesynth.h"
-#include "system/runtimelibrary.h"
 
 // The functions of libfluidsynth in use, looked up when first wanted.
 class SoundFontSynth::Library {
 public:
-#define ZIRPEL_FLUID_FUNCTIONS(X)       \
-    X(new_fluid_settings)               \
-    X(delete_fluid_settings)            \
-    X(fluid_settings_setnum)            \
-    X(fluid_settings_setint)            \
-    X(new_fluid_synth)                  \
-    X(delete_fluid_synth)               \
-    X(fluid_synth_sfload)               \
-    X(fluid_synth_get_sfont_by_id)      \
-    X(fluid_sfont_iteration_start)      \
-    X(fluid_sfont_iteration_next)       \
-    X(fluid_preset_get_name)            \
-    X(fluid_preset_get_banknum)         \
-    X(fluid_preset_get_num)             \
-    X(fluid_synth_program_select)       \
-    X(fluid_synth_activate_key_tuning)  \
-    X(fluid_synth_activate_tuning)      \
-    X(fluid_synth_noteon)               \
-    X(fluid_synth_noteoff)              \
-    X(fluid_synth_all_sounds_off)       \
-    X(fluid_synth_write_float)          \
-    X(fluid_set_log_function)           \
+#define ZIRPEL_FLUID_FUNCTIONS(X)      \
+    X(new_fluid_settings)              \
+    X(delete_fluid_settings)           \
+    X(fluid_settings_setnum)           \
+    X(fluid_settings_setint)           \
+    X(new_fluid_synth)                 \
+    X(delete_fluid_synth)              \
+    X(fluid_synth_sfload)              \
+    X(fluid_synth_get_sfont_by_id)     \
+    X(fluid_sfont_iteration_start)     \
+    X(fluid_sfont_iteration_next)      \
+    X(fluid_preset_get_name)           \
+    X(fluid_preset_get_banknum)        \
+    X(fluid_preset_get_num)            \
+    X(fluid_synth_program_select)      \
+    X(fluid_synth_activate_key_tuning) \
+    X(fluid_synth_activate_tuning)     \
+    X(fluid_synth_noteon)              \
+    X(fluid_synth_noteoff)             \
+    X(fluid_synth_all_sounds_off)      \
+    X(fluid_synth_write_float)         \
+    X(fluid_set_log_function)          \
     X(fluid_is_soundfont)
 #define ZIRPEL_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
     ZIRPEL_FLUID_FUNCTIONS(ZIRPEL_FLUID_MEMBER)
@@ -85,7 +85,8 @@ SoundFontSynth::~SoundFontSynth() {
     if (settings_) fluid_.delete_fluid_settings(static_cast<fluid_settings_t*>(settings_));
 }
 
-std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, int samplerate, std::string& error) {
+std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, int samplerate,
+                                                     std::string& error) {
     Library* library = Library::get();
     if (!library) {
         error = "FluidSynth (libfluidsynth3) is not installed: instruments cannot be played.";
@@ -123,21 +124,26 @@ std::unique_ptr<SoundFontSynth> SoundFontSynth::open(const std::string& path, in
     }
     Library::lasterror().clear();
     synth->font_ = fluid.fluid_synth_sfload(synthof(synth->synth_), path.c_str(), 0);
-    fluid_sfont_t* font = synth->font_ == FLUID_FAILED ? nullptr : fluid.fluid_synth_get_sfont_by_id(synthof(synth->synth_), synth->font_);
+    fluid_sfont_t* font = synth->font_ == FLUID_FAILED
+                              ? nullptr
+                              : fluid.fluid_synth_get_sfont_by_id(synthof(synth->synth_), synth->font_);
     if (font) {
         fluid.fluid_sfont_iteration_start(font);
         while (fluid_preset_t* preset = fluid.fluid_sfont_iteration_next(font)) {
             const char* name = fluid.fluid_preset_get_name(preset);
-            synth->presets_.push_back({fluid.fluid_preset_get_banknum(preset), fluid.fluid_preset_get_num(preset), name ? name : ""});
+            synth->presets_.push_back({fluid.fluid_preset_get_banknum(preset),
+                                       fluid.fluid_preset_get_num(preset), name ? name : ""});
         }
     }
     if (!font || synth->presets_.empty()) {
         const std::string why = Library::lasterror();
-        error = "The file " + path + " is not a SoundFont that can be played" + (why.empty() ? "." : ": " + why);
+        error =
+            "The file " + path + " is not a SoundFont that can be played" + (why.empty() ? "." : ": " + why);
         return nullptr;
     }
-    std::sort(synth->presets_.begin(), synth->presets_.end(),
-              [](const Preset& a, const Preset& b) { return a.bank != b.bank ? a.bank < b.bank : a.program < b.program; });
+    std::sort(synth->presets_.begin(), synth->presets_.end(), [](const Preset& a, const Preset& b) {
+        return a.bank != b.bank ? a.bank < b.bank : a.program < b.program;
+    });
     // A font whose headers point past its samples loads, then sounds nothing (or noise): its
     // first instruments are played once, and a font that can sound none of them is refused.
     const std::size_t probed = std::min<std::size_t>(synth->presets_.size(), 4);
@@ -208,7 +214,8 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
     while (length + block <= hold + most) {
         fluid_.fluid_synth_write_float(synth, block, left.data() + length, 0, 1, right.data() + length, 0, 1);
         float peak = 0.0f;
-        for (int i = length; i < length + block; ++i) peak = std::max(peak, std::abs(left[std::size_t(i)] + right[std::size_t(i)]));
+        for (int i = length; i < length + block; ++i)
+            peak = std::max(peak, std::abs(left[std::size_t(i)] + right[std::size_t(i)]));
         length += block;
         if (peak * 0.5f * level_ < silentBelow) break;
     }
@@ -217,9 +224,11 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
     // Some samples begin with a few milliseconds of silence: the note starts where its sound
     // does (above -60 dB of its loudest), so that it is heard on its place in the timeline.
     float loudest = 0.0f;
-    for (int i = 0; i < length; ++i) loudest = std::max(loudest, std::abs(left[std::size_t(i)] + right[std::size_t(i)]));
+    for (int i = 0; i < length; ++i)
+        loudest = std::max(loudest, std::abs(left[std::size_t(i)] + right[std::size_t(i)]));
     int begin = 0;
-    while (begin < hold && std::abs(left[std::size_t(begin)] + right[std::size_t(begin)]) <= 1e-3f * loudest) ++begin;
+    while (begin < hold && std::abs(left[std::size_t(begin)] + right[std::size_t(begin)]) <= 1e-3f * loudest)
+        ++begin;
     std::vector<float> out(static_cast<std::size_t>(length - begin));
     for (int i = begin; i < length; ++i)
         out[std::size_t(i - begin)] = 0.5f * (left[std::size_t(i)] + right[std::size_t(i)]) * level_;
@@ -236,8 +245,8 @@ std::string findsoundfont() {
     // FluidR3 (fluid-soundfont-gm) is the fuller General MIDI font; the others are what
     // Debian's FluidSynth package brings or points to.
     static const char* const places[] = {
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-        "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf3/default-GM.sf3",        "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf3/MuseScore_General.sf3",
     };
     std::error_code status;
@@ -246,7 +255,8 @@ std::string findsoundfont() {
     for (const char* folder : {"/usr/share/sounds/sf2", "/usr/share/sounds/sf3"}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder, status)) {
             const std::string extension = entry.path().extension().string();
-            if ((extension == ".sf2" || extension == ".sf3") && entry.is_regular_file(status)) return entry.path().string();
+            if ((extension == ".sf2" || extension == ".sf3") && entry.is_regular_file(status))
+                return entry.path().string();
         }
     }
     return {};

@@ -16,7 +16,7 @@
 // instrument about as loud as the program's sine.
 class SoundFontSynth {
 public:
-    static constexpr int holdMs = 100;       // a letter's key is down this long
+    static constexpr int holdMs = 100;             // a letter's key is down this long
     static constexpr double maxTailSeconds = 2.0;  // the release is cut (with a fade) after this
 
     // Loads FluidSynth and the SoundFont at `path`; nothing, with `error` said in the

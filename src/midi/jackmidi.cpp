@@ -57,7 +57,8 @@ void JackMidi::received(const unsigned char* bytes, std::size_t length) {
     });
     // One delivery at a time waits on the UI thread, however many notes come meanwhile.
     if (changed && !posted_.exchange(true, std::memory_order_acq_rel))
-        QMetaObject::invokeMethod(this, [this] { deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { deliver(); }, Qt::QueuedConnection);
 }
 
 void JackMidi::deliver() {
@@ -74,7 +75,8 @@ void JackMidi::deliver() {
         // Each note played holds the UI thread for its tone: a note struck and let go that has
         // waited too long behind the others is dropped, so that a flood never piles up. One
         // still held is played, late or not.
-        const auto waited = std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(at);
+        const auto waited =
+            std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(at);
         if (!held_[note].load(std::memory_order_relaxed) && waited > staleAfter) continue;
         if (delivered_[note] && handler_) handler_(int(note), false);  // struck again while held
         delivered_[note] = true;

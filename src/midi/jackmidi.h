@@ -21,7 +21,9 @@ public:
     explicit JackMidi(MidiToneService& tones, QObject* parent = nullptr);
     ~JackMidi() override;
 
-    std::vector<std::string> destinations(std::string& error) override { return midiports::destinations(error); }
+    std::vector<std::string> destinations(std::string& error) override {
+        return midiports::destinations(error);
+    }
     std::vector<std::string> sources(std::string& error) override { return midiports::sources(error); }
     bool openoutput(const std::string& destination, int channel, bool midiOnly, std::string& error) override;
     void closeoutput() override;
@@ -39,10 +41,10 @@ private:
     MidiToneService& tones_;
     midiports::Input input_;
     NoteHandler handler_;
-    MidiNoteReader reader_;                           // RtMidi's thread
-    std::array<std::atomic<bool>, 128> struck_{};     // begun since the UI thread last looked
-    std::array<std::atomic<bool>, 128> held_{};       // on now
+    MidiNoteReader reader_;                                  // RtMidi's thread
+    std::array<std::atomic<bool>, 128> struck_{};            // begun since the UI thread last looked
+    std::array<std::atomic<bool>, 128> held_{};              // on now
     std::array<std::atomic<std::int64_t>, 128> struckat_{};  // steady clock, when last begun
-    std::array<bool, 128> delivered_{};               // UI thread: on, as the handler was told
-    std::atomic<bool> posted_{false};                 // a delivery waits on the UI thread
+    std::array<bool, 128> delivered_{};                      // UI thread: on, as the handler was told
+    std::atomic<bool> posted_{false};                        // a delivery waits on the UI thread
 };

@@ -45,8 +45,9 @@ public:
         std::lock_guard lock(library.mutex_);
         if (!library.load(error)) return nullptr;
         if (!library.serverup()) {
-            error = "No JACK server is running: MIDI ports are made on a JACK server (start one with "
-                    "jackd or QjackCtl).";
+            error =
+                "No JACK server is running: MIDI ports are made on a JACK server (start one with "
+                "jackd or QjackCtl).";
             return nullptr;
         }
         return &library;
@@ -62,7 +63,8 @@ private:
             // libjack says on standard error why it cannot reach a server; the user is told
             // in the program's own words instead.
             for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
-                if (auto set = jack.optional<std::remove_pointer_t<JackSetMessageFunction>>(name)) set(&quiet);
+                if (auto set = jack.optional<std::remove_pointer_t<JackSetMessageFunction>>(name))
+                    set(&quiet);
             }
             RuntimeLibrary rtmidi("librtmidi.so.6");
 #define ZIRPEL_RTMIDI_RESOLVE(name) rtmidi.resolve(name, "rtmidi_", #name);

@@ -60,12 +60,15 @@ void MidiToneService::sendprogram() {
     if (!program_) return;
     const std::uint8_t channel = std::uint8_t(channel_);
     if (program_->bank != 0) {
-        const std::uint8_t msb[3] = {std::uint8_t(controlChange | channel), 0x00, std::uint8_t((program_->bank >> 7) & 0x7f)};
-        const std::uint8_t lsb[3] = {std::uint8_t(controlChange | channel), 0x20, std::uint8_t(program_->bank & 0x7f)};
+        const std::uint8_t msb[3] = {std::uint8_t(controlChange | channel), 0x00,
+                                     std::uint8_t((program_->bank >> 7) & 0x7f)};
+        const std::uint8_t lsb[3] = {std::uint8_t(controlChange | channel), 0x20,
+                                     std::uint8_t(program_->bank & 0x7f)};
         port_.send(msb, 3);
         port_.send(lsb, 3);
     }
-    const std::uint8_t change[2] = {std::uint8_t(programChange | channel), std::uint8_t(program_->program & 0x7f)};
+    const std::uint8_t change[2] = {std::uint8_t(programChange | channel),
+                                    std::uint8_t(program_->program & 0x7f)};
     port_.send(change, 2);
 }
 
@@ -147,8 +150,9 @@ ToneService::Clock::time_point MidiToneService::playtune(std::shared_ptr<const T
     const Clock::time_point first = tones_.playtune(played);
     {
         std::lock_guard lock(mutex_);
-        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
-                                         std::uint8_t(tune_.sounding), 0);
+        if (tune_.sounding >= 0)
+            sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
+                    std::uint8_t(tune_.sounding), 0);
         tune_ = TuneState{std::move(tune), 0, first, -1, {}};
         tunepromised_ = first;
     }
@@ -229,7 +233,8 @@ void MidiToneService::endall() {
     used[std::size_t(channel_)] = true;
     for (std::size_t note = 0; note < sounding_.size(); ++note) {
         used[soundingchannel_[note]] = true;
-        while (sounding_[note] > 0) sendnow(std::uint8_t(noteOff | soundingchannel_[note]), std::uint8_t(note), 0);
+        while (sounding_[note] > 0)
+            sendnow(std::uint8_t(noteOff | soundingchannel_[note]), std::uint8_t(note), 0);
     }
     for (std::size_t channel = 0; channel < used.size(); ++channel) {
         if (!used[channel]) continue;
@@ -307,7 +312,9 @@ void MidiToneService::run() {
             keyevents_.erase(keyevents_.begin());
             if (port_.isopen()) sendnow(message.bytes[0], message.bytes[1], message.bytes[2]);
         }
-        if (port_.isopen()) advancetune(now);
-        else tune_ = TuneState{};
+        if (port_.isopen())
+            advancetune(now);
+        else
+            tune_ = TuneState{};
     }
 }

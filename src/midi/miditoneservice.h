@@ -70,9 +70,9 @@ private:
     // The tune being sent: its steps are sent one at a time as they come due.
     struct TuneState {
         std::shared_ptr<const Tune> steps;
-        std::size_t next = 0;                 // the step sent next
-        Clock::time_point nextAt{};           // when that step is heard
-        int sounding = -1;                    // the note of the step sounding, or -1
+        std::size_t next = 0;        // the step sent next
+        Clock::time_point nextAt{};  // when that step is heard
+        int sounding = -1;           // the note of the step sounding, or -1
         Clock::time_point soundingEnds{};
         // What a looping tune plays from its next round on, when not `steps`.
         std::shared_ptr<const Tune> rounds{};
@@ -97,16 +97,16 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     midiports::Output port_;
-    int channel_ = 0;                                 // 0..15
+    int channel_ = 0;                                      // 0..15
     std::deque<KeyNote> keynotes_;                         // placed by the sound system yet?
     Clock::duration keylag_{};                             // how late the last key note was heard
     Clock::time_point lastkeyend_{};                       // where the last key's tone ends
     Clock::time_point lastpoll_{};                         // when the sender last asked
     std::multimap<Clock::time_point, Message> keyevents_;  // key notes' ons and offs, due in order
-    bool loop_ = false;  // a tune starts again when it ends
+    bool loop_ = false;                                    // a tune starts again when it ends
     mutable TuneState tune_;  // follows where the sound system placed the tune, when asked
     Clock::time_point tunepromised_{};
-    std::optional<Preset> program_;  // the instrument voice's, to announce on the output
+    std::optional<Preset> program_;    // the instrument voice's, to announce on the output
     std::array<int, 128> sounding_{};  // notes on (per channel sent) not yet ended
     std::array<std::uint8_t, 128> soundingchannel_{};
     bool stopping_ = false;

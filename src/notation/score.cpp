@@ -1,11 +1,11 @@
 #include "score.h"
 
-#include "perform/tune.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
+
+#include "perform/tune.h"
 
 namespace {
 constexpr std::array<char, 7> steps{'C', 'D', 'E', 'F', 'G', 'A', 'B'};
@@ -55,13 +55,15 @@ Spelling spell(int midinote, const ScoreKey& key) {
     // The key's own notes: each step as the signature alters it.
     for (char step : steps) {
         const int alter = signaturealter(step, key.fifths);
-        if (mod(stepclass[std::size_t(stepindex(step))] + alter, 12) == pitchclass) return spelled(step, alter);
+        if (mod(stepclass[std::size_t(stepindex(step))] + alter, 12) == pitchclass)
+            return spelled(step, alter);
     }
     // The raised seventh of a minor key: its seventh step, raised.
     if (key.minor && pitchclass == mod(key.tonic - 1, 12)) {
         const int tonicstep = [&] {
             for (char step : steps)
-                if (mod(stepclass[std::size_t(stepindex(step))] + signaturealter(step, key.fifths), 12) == key.tonic)
+                if (mod(stepclass[std::size_t(stepindex(step))] + signaturealter(step, key.fifths), 12) ==
+                    key.tonic)
                     return stepindex(step);
             return 5;
         }();
@@ -71,9 +73,11 @@ Spelling spell(int midinote, const ScoreKey& key) {
     // White keys as naturals; black keys as sharps, or flats in a flat key (a black key lies
     // between two white ones).
     auto white = [](int pc) {
-        return *std::find_if(steps.begin(), steps.end(), [pc](char s) { return stepclass[std::size_t(stepindex(s))] == pc; });
+        return *std::find_if(steps.begin(), steps.end(),
+                             [pc](char s) { return stepclass[std::size_t(stepindex(s))] == pc; });
     };
-    if (std::find(stepclass.begin(), stepclass.end(), pitchclass) != stepclass.end()) return spelled(white(pitchclass), 0);
+    if (std::find(stepclass.begin(), stepclass.end(), pitchclass) != stepclass.end())
+        return spelled(white(pitchclass), 0);
     if (key.fifths < 0) return spelled(white(mod(pitchclass + 1, 12)), -1);
     return spelled(white(mod(pitchclass - 1, 12)), 1);
 }
@@ -123,7 +127,7 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
         score.bars[bar].push_back(event);
     };
     std::vector<int> startof(text.size());  // each character's start, for its event
-    int at = 0;  // thirty-seconds from the start
+    int at = 0;                             // thirty-seconds from the start
     // A silence from `from` to `to` (thirty-seconds from the start), made by the characters
     // [first, last), as rests: within each bar the longest value that begins on a multiple of
     // its length and fits, a whole bar as one. Each rest stands for the character sounding at
@@ -197,7 +201,7 @@ Score scoreof(const std::u16string& text, const Tuning& tuning, Mode scale) {
                 ++end;
             if (end - first >= 2) {
                 for (std::size_t k = first; k < end; ++k)
-                    bar[k].beam = k == first ? ScoreEvent::Beam::Begin
+                    bar[k].beam = k == first     ? ScoreEvent::Beam::Begin
                                   : k + 1 == end ? ScoreEvent::Beam::End
                                                  : ScoreEvent::Beam::Continue;
             }

@@ -45,8 +45,8 @@ struct ScoreEvent {
     std::size_t character = 0;  // where in the text it begins (the text's length: after it)
     int midinote = -1;          // -1: a rest
     Spelling spelling;
-    int start = 0;   // within its bar, 0..31
-    int length = 2;  // a note 1 or 2; a rest 1, 2, 4, 8, 16 or 32 (the whole bar)
+    int start = 0;                          // within its bar, 0..31
+    int length = 2;                         // a note 1 or 2; a rest 1, 2, 4, 8, 16 or 32 (the whole bar)
     bool tiedfrom = false, tiedto = false;  // a note split by a beat
     // Its place in a beamed group of notes within one beat: none, first, middle, last.
     enum class Beam { None, Begin, Continue, End } beam = Beam::None;
@@ -78,18 +78,22 @@ struct ScoreRule {
 };
 inline constexpr ScoreRule scorerules[] = {
     {"A note that crosses a beat is split there and tied, so that every beat, the half bar "
-     "(beat 3) and the bar line begin with a note or rest of their own.", true},
+     "(beat 3) and the bar line begin with a note or rest of their own.",
+     true},
     {"Notes are beamed within a beat only; a rest breaks the beam.", true},
     {"A bar without a note is one whole-bar rest, centred in the bar.", false},
     {"Rests in a row are merged: each is the longest value that begins on a multiple of its "
      "own length and ends before the next note, so a half rest stands on beat 1 or 3 only, a "
-     "quarter rest on a beat, an eighth rest on a beat or its half.", false},
+     "quarter rest on a beat, an eighth rest on a beat or its half.",
+     false},
     {"A silence off the grid of its own value is split on it (a sixteenth's silence after a "
-     "thirty-second is two thirty-second rests), so that the sixteenths of the beat show.", true},
+     "thirty-second is two thirty-second rests), so that the sixteenths of the beat show.",
+     true},
     {"No dotted rests: the silence shows where each beat falls.", true},
     {"An accidental holds to the bar line; a tied note keeps the one written before the tie.", false},
     {"A double sharp or flat is written where the key's spelling needs it (the raised seventh "
-     "of a minor key whose seventh is already sharp).", false},
+     "of a minor key whose seventh is already sharp).",
+     false},
 };
 
 // The MIDI note a letter sounds (Shift a semitone up) in `tuning`, or -1 for a character that

@@ -38,13 +38,16 @@ void engravebar(const std::vector<ScoreEvent>& bar, int fifths, Clef clef, std::
         if (event.midinote < 0) continue;
         mark.rest = false;
         mark.position = staffposition(event.spelling, clef);
-        const std::size_t key = std::size_t(std::clamp(diatonicnumber(event.spelling), 0, int(altered.size()) - 1));
-        const int now = altered[key] != unaltered ? altered[key] : signaturealter(event.spelling.step, fifths);
+        const std::size_t key =
+            std::size_t(std::clamp(diatonicnumber(event.spelling), 0, int(altered.size()) - 1));
+        const int now =
+            altered[key] != unaltered ? altered[key] : signaturealter(event.spelling.step, fifths);
         // A note tied over the bar line keeps the accidental it had before the line.
         if (event.spelling.alter != now && !event.tiedfrom) {
             using Accidental = NoteMark::Accidental;
-            static constexpr Accidental byalter[] = {Accidental::DoubleFlat, Accidental::Flat, Accidental::Natural,
-                                                     Accidental::Sharp, Accidental::DoubleSharp};
+            static constexpr Accidental byalter[] = {Accidental::DoubleFlat, Accidental::Flat,
+                                                     Accidental::Natural, Accidental::Sharp,
+                                                     Accidental::DoubleSharp};
             mark.accidental = byalter[std::clamp(event.spelling.alter, -2, 2) + 2];
         }
         altered[key] = event.spelling.alter;
@@ -173,8 +176,10 @@ Reach reachof(const ScoreEvent& event, const NoteMark& mark) {
     Reach reach{0, headwidth};
     if (hasledger(mark.position)) reach = {ledgerreach, headwidth + ledgerreach};
     if (mark.accidental != NoteMark::Accidental::None)
-        reach.left = std::max(reach.left, -(accidentalx(mark) + glyphbox(accidentalglyph(mark.accidental)).left));
-    if (mark.flagged) reach.right = std::max(reach.right, stemx(mark) - stemwidth / 2 + glyphbox(flagglyph(mark)).right());
+        reach.left =
+            std::max(reach.left, -(accidentalx(mark) + glyphbox(accidentalglyph(mark.accidental)).left));
+    if (mark.flagged)
+        reach.right = std::max(reach.right, stemx(mark) - stemwidth / 2 + glyphbox(flagglyph(mark)).right());
     return reach;
 }
 }  // namespace engraving
@@ -199,7 +204,8 @@ constexpr double leastscale = 1.0;  // bars are never squeezed
 constexpr double mostscale = 1.6;   // the last system is stretched no more than this
 
 // How far above the top line and below the bottom line a bar's signs reach, in spaces.
-std::pair<double, double> barreach(const std::vector<ScoreEvent>& events, const std::vector<NoteMark>& marks) {
+std::pair<double, double> barreach(const std::vector<ScoreEvent>& events,
+                                   const std::vector<NoteMark>& marks) {
     double high = 8, low = 0;  // staff positions
     for (std::size_t i = 0; i < events.size(); ++i) {
         const NoteMark& mark = marks[i];
@@ -218,7 +224,8 @@ std::pair<double, double> barreach(const std::vector<ScoreEvent>& events, const 
 }
 }  // namespace
 
-ScoreFlow::ScoreFlow(const EngravedScore& engraved, double width) : fifths_(std::abs(engraved.score.key.fifths)) {
+ScoreFlow::ScoreFlow(const EngravedScore& engraved, double width)
+    : fifths_(std::abs(engraved.score.key.fifths)) {
     const Score& score = engraved.score;
     const std::size_t bars = std::max<std::size_t>(score.bars.size(), 1);
     // Each bar as narrow as its signs allow: a head after another by the room its time asks
@@ -243,8 +250,9 @@ ScoreFlow::ScoreFlow(const EngravedScore& engraved, double width) : fifths_(std:
             offsets[i] = x;
             before = reach;
         }
-        natural[bar] = events.empty() ? wholebar
-                                      : x + std::max(idealroom(events.back().length), before.right + 2 * signgap);
+        natural[bar] = events.empty()
+                           ? wholebar
+                           : x + std::max(idealroom(events.back().length), before.right + 2 * signgap);
     }
     // The last bar holds the final bar line too.
     natural[bars - 1] += finalgap + finalthick;
@@ -304,7 +312,8 @@ double ScoreFlow::header(std::size_t system) const {
 }
 
 std::pair<std::size_t, std::size_t> ScoreFlow::barsof(std::size_t system) const {
-    return {systems_[system].firstbar, system + 1 < systems_.size() ? systems_[system + 1].firstbar : barx_.size()};
+    return {systems_[system].firstbar,
+            system + 1 < systems_.size() ? systems_[system + 1].firstbar : barx_.size()};
 }
 
 double ScoreFlow::systemend(std::size_t system) const {
@@ -326,7 +335,8 @@ std::pair<std::size_t, std::size_t> ScoreFlow::barsbetween(double top, double bo
 bool ScoreFlow::hit(const Score& score, double x, double y, EventAt& found) const {
     if (y < 0 || y >= height()) return false;
     auto below = [](const System& system, double at) { return system.top + system.height <= at; };
-    const std::size_t system = std::size_t(std::lower_bound(systems_.begin(), systems_.end(), y, below) - systems_.begin());
+    const std::size_t system =
+        std::size_t(std::lower_bound(systems_.begin(), systems_.end(), y, below) - systems_.begin());
     if (system >= systems_.size()) return false;
     const auto [first, last] = barsof(system);
     if (x < barx_[first] - 1 || x > systemend(system)) return false;

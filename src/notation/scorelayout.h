@@ -19,7 +19,14 @@ struct NoteMark {
     int position = 4;
     // The accidental written before it: none, or the one its spelling needs against the
     // signature and the notes before it in the bar.
-    enum class Accidental { None, DoubleFlat, Flat, Natural, Sharp, DoubleSharp } accidental = Accidental::None;
+    enum class Accidental {
+        None,
+        DoubleFlat,
+        Flat,
+        Natural,
+        Sharp,
+        DoubleSharp
+    } accidental = Accidental::None;
     bool stemup = true;
     // The staff position at which the stem ends; the notes of a beamed group share it.
     double stemtip = 0;
@@ -65,8 +72,8 @@ inline constexpr double ledgerreach = 0.4;    // a ledger line's length beyond t
 inline constexpr double accidentalgap = 0.2;  // between an accidental and its head (or ledger line)
 inline constexpr double signgap = 0.35;       // at least between the signs of two events
 inline constexpr double beamthickness = 0.48;
-inline constexpr double beamgap = 0.75;       // from one beam to the next
-inline constexpr double finalgap = 0.3;       // between the thin and the thick line that end the score
+inline constexpr double beamgap = 0.75;  // from one beam to the next
+inline constexpr double finalgap = 0.3;  // between the thin and the thick line that end the score
 inline constexpr double finalthick = 0.5;
 Glyph accidentalglyph(NoteMark::Accidental accidental);
 Glyph restglyph(int length);
@@ -92,7 +99,7 @@ Reach reachof(const ScoreEvent& event, const NoteMark& mark);
 class ScoreFlow {
 public:
     // The spacing, in staff spaces.
-    static constexpr double margin = 1.5;          // left and right of every system
+    static constexpr double margin = 1.5;  // left and right of every system
     static constexpr double clefwidth = 3.5;
     static constexpr double signaturestep = 1.25;  // per sharp or flat
     static constexpr double timewidth = 2.6;       // the time signature and the room after it

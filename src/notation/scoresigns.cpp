@@ -8,15 +8,15 @@ namespace {
 using namespace engraving;
 using Role = ScoreSign::Role;
 
-constexpr double cleflead = 0.6;     // from the system's start to the clef
+constexpr double cleflead = 0.6;      // from the system's start to the clef
 constexpr double stemfromhead = 0.4;  // staff positions from the head's middle to the stem's foot
 
 // The metronome mark's size: a quarter note and a text beside it, in spaces.
-constexpr double tempohead = 0.75;   // the head's scale
+constexpr double tempohead = 0.75;  // the head's scale
 constexpr double tempostem = 2.6;
-constexpr double temponote = 1.5;    // from the note to the text
-constexpr double tempotext = 1.8;    // the text's height
-constexpr double tempochar = 0.95;   // the room a character of the text is given
+constexpr double temponote = 1.5;   // from the note to the text
+constexpr double tempotext = 1.8;   // the text's height
+constexpr double tempochar = 0.95;  // the room a character of the text is given
 
 class Builder {
 public:
@@ -45,16 +45,19 @@ private:
         sign.event = event;
         return sign;
     }
-    void glyph(Role role, Glyph glyph, double x, double y, std::size_t bar = 0, int event = -1, double scale = 1) {
+    void glyph(Role role, Glyph glyph, double x, double y, std::size_t bar = 0, int event = -1,
+               double scale = 1) {
         ScoreSign& sign = add(ScoreSign::Kind::Glyph, role, bar, event);
         sign.glyph = glyph;
         sign.x = x, sign.y = y, sign.scale = scale;
     }
-    void line(Role role, double x, double y, double x2, double y2, double thickness, std::size_t bar = 0, int event = -1) {
+    void line(Role role, double x, double y, double x2, double y2, double thickness, std::size_t bar = 0,
+              int event = -1) {
         ScoreSign& sign = add(ScoreSign::Kind::Line, role, bar, event);
         sign.x = x, sign.y = y, sign.x2 = x2, sign.y2 = y2, sign.thickness = thickness;
     }
-    void fill(Role role, double left, double top, double right, double bottom, std::size_t bar = 0, int event = -1) {
+    void fill(Role role, double left, double top, double right, double bottom, std::size_t bar = 0,
+              int event = -1) {
         ScoreSign& sign = add(ScoreSign::Kind::Fill, role, bar, event);
         sign.x = left, sign.y = top, sign.x2 = right, sign.y2 = bottom;
     }
@@ -62,7 +65,8 @@ private:
     void staff() {
         const Score& score = score_.score;
         const double left = ScoreFlow::margin, right = flow_.systemend(system_);
-        for (int position = 0; position <= 8; position += 2) line(Role::Staff, left, y(position), right, y(position), staffline);
+        for (int position = 0; position <= 8; position += 2)
+            line(Role::Staff, left, y(position), right, y(position), staffline);
         line(Role::BarLine, left, y(0), left, y(8), staffline);
         const bool bass = score.clef == Clef::Bass || score.clef == Clef::BassOctaveDown;
         const double clefx = left + cleflead;
@@ -75,7 +79,8 @@ private:
                   left + ScoreFlow::clefwidth + ScoreFlow::signaturestep * double(i), y(signature[i]));
         if (system_ == 0) {
             // 4/4: one four between the top line and the middle, one below it.
-            const double timex = left + ScoreFlow::clefwidth + ScoreFlow::signaturestep * double(signature.size()) + 0.3;
+            const double timex =
+                left + ScoreFlow::clefwidth + ScoreFlow::signaturestep * double(signature.size()) + 0.3;
             glyph(Role::Time, Glyph::Four, timex, y(4));
             glyph(Role::Time, Glyph::Four, timex, y(0));
         }
@@ -85,7 +90,8 @@ private:
         const double x = flow_.barx(bar) + flow_.barwidth(bar);
         // The score ends with a thin and a thick line, the thick one where the staff ends.
         if (bar + 1 == score_.score.bars.size()) {
-            line(Role::BarLine, x - finalthick - finalgap, y(0), x - finalthick - finalgap, y(8), staffline, bar);
+            line(Role::BarLine, x - finalthick - finalgap, y(0), x - finalthick - finalgap, y(8), staffline,
+                 bar);
             fill(Role::BarLine, x - finalthick, y(8), x, y(0), bar);
             return;
         }
@@ -102,13 +108,15 @@ private:
             return;
         }
         for (const int ledger : ledgerlines(mark.position))
-            line(Role::Ledger, x - ledgerreach, y(ledger), x + headwidth + ledgerreach, y(ledger), staffline, at.bar, event);
+            line(Role::Ledger, x - ledgerreach, y(ledger), x + headwidth + ledgerreach, y(ledger), staffline,
+                 at.bar, event);
         glyph(Role::Head, Glyph::Head, x, y(mark.position), at.bar, event);
         if (mark.accidental != NoteMark::Accidental::None)
-            glyph(Role::Accidental, accidentalglyph(mark.accidental), x + accidentalx(mark), y(mark.position), at.bar, event);
+            glyph(Role::Accidental, accidentalglyph(mark.accidental), x + accidentalx(mark), y(mark.position),
+                  at.bar, event);
         const double stem = x + stemx(mark);
-        line(Role::Stem, stem, y(mark.position + (mark.stemup ? stemfromhead : -stemfromhead)), stem, y(mark.stemtip), stemwidth,
-             at.bar, event);
+        line(Role::Stem, stem, y(mark.position + (mark.stemup ? stemfromhead : -stemfromhead)), stem,
+             y(mark.stemtip), stemwidth, at.bar, event);
         if (mark.flagged) {
             glyph(Role::Flag, flagglyph(mark), stem - stemwidth / 2, y(mark.stemtip), at.bar, event);
         } else {
@@ -117,12 +125,14 @@ private:
             auto beam = [&](int level, double from, double to) {
                 const double outer = mark.stemtip + towardhead * 2 * beamgap * level;
                 const double inner = outer + towardhead * 2 * beamthickness;
-                fill(Role::Beam, from, y(std::max(outer, inner)), to, y(std::min(outer, inner)), at.bar, event);
+                fill(Role::Beam, from, y(std::max(outer, inner)), to, y(std::min(outer, inner)), at.bar,
+                     event);
             };
             if (mark.joinnext > 0) {
                 const EventAt next{at.bar, at.index + 1};
                 const double nextstem = flow_.headx(next) + stemx(score_.marks[next.bar][next.index]);
-                for (int level = 0; level < mark.joinnext; ++level) beam(level, stem - stemwidth / 2, nextstem + stemwidth / 2);
+                for (int level = 0; level < mark.joinnext; ++level)
+                    beam(level, stem - stemwidth / 2, nextstem + stemwidth / 2);
             }
             if (mark.stub) {
                 const double length = 1.0;
@@ -169,7 +179,8 @@ private:
         double base = y(8) - 1.0;
         for (const ScoreSign& sign : signs_) {
             const SignBox box = sign.box();
-            if (sign.role != Role::Staff && box.right > left && box.left < right) base = std::min(base, box.top - 0.6);
+            if (sign.role != Role::Staff && box.right > left && box.left < right)
+                base = std::min(base, box.top - 0.6);
         }
         base = std::max(base, flow_.systemtop(0) + tempostem + 0.6);
         glyph(Role::Tempo, Glyph::Head, left, base - 0.5, 0, -1, tempohead);
@@ -191,11 +202,13 @@ SignBox ScoreSign::box() const {
     switch (kind) {
         case Kind::Glyph: {
             const GlyphBox outline = glyphbox(glyph);
-            return {x + outline.left * scale, y + outline.top * scale, x + outline.right() * scale, y + outline.bottom() * scale};
+            return {x + outline.left * scale, y + outline.top * scale, x + outline.right() * scale,
+                    y + outline.bottom() * scale};
         }
         case Kind::Line: {
             const double half = thickness / 2;
-            return {std::min(x, x2) - half, std::min(y, y2) - half, std::max(x, x2) + half, std::max(y, y2) + half};
+            return {std::min(x, x2) - half, std::min(y, y2) - half, std::max(x, x2) + half,
+                    std::max(y, y2) + half};
         }
         case Kind::Tie: return {x, std::min(y, y + thickness), x2, std::max(y, y + thickness)};
         case Kind::Fill:

@@ -13,15 +13,30 @@
 struct SignBox {
     double left = 0, top = 0, right = 0, bottom = 0;
     bool overlaps(const SignBox& other, double by = 1e-6) const {
-        return left + by < other.right && other.left + by < right && top + by < other.bottom && other.top + by < bottom;
+        return left + by < other.right && other.left + by < right && top + by < other.bottom &&
+               other.top + by < bottom;
     }
 };
 
 struct ScoreSign {
     enum class Kind { Glyph, Line, Fill, Tie, Text } kind = Kind::Glyph;
     // What it is, for the tests of its place and for what a highlighted column redraws.
-    enum class Role { Staff, BarLine, Clef, Signature, Time, Tempo, Head, Accidental, Ledger, Stem, Flag, Beam, Rest, Tie } role =
-        Role::Staff;
+    enum class Role {
+        Staff,
+        BarLine,
+        Clef,
+        Signature,
+        Time,
+        Tempo,
+        Head,
+        Accidental,
+        Ledger,
+        Stem,
+        Flag,
+        Beam,
+        Rest,
+        Tie
+    } role = Role::Staff;
     Glyph glyph = Glyph::Head;
     double scale = 1;
     double x = 0, y = 0;    // a glyph's origin; a line's or a tie's start; a fill's or a text's top left
@@ -29,7 +44,7 @@ struct ScoreSign {
     double thickness = 0;   // a line's; a tie's bend at its middle (negative: up)
     std::string text;       // a text's, UTF-8
     std::size_t bar = 0;
-    int event = -1;         // the event of its bar it belongs to; -1 for the staff's own
+    int event = -1;  // the event of its bar it belongs to; -1 for the staff's own
 
     SignBox box() const;
 };

@@ -9,8 +9,8 @@
 bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int samplerate,
                    const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank,
                    int tempoPercent) {
-    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempoPercent)), voice, samplerate, sink,
-                      bank);
+    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempoPercent)), voice, samplerate,
+                      sink, bank);
 }
 
 bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
@@ -45,7 +45,8 @@ bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
 std::vector<std::int32_t> tunefrequencies(const std::u16string& text, const Tuning& tuning) {
     std::vector<std::int32_t> freqs;
     for (const ToneStep& step : tunesteps(text, tuning)) {
-        if (step.freqHz >= lowestaudibleHz && std::find(freqs.begin(), freqs.end(), step.freqHz) == freqs.end())
+        if (step.freqHz >= lowestaudibleHz &&
+            std::find(freqs.begin(), freqs.end(), step.freqHz) == freqs.end())
             freqs.push_back(step.freqHz);
     }
     return freqs;

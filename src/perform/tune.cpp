@@ -7,7 +7,8 @@
 int clamptempo(int percent) { return std::clamp(percent, slowesttempo, fastesttempo); }
 
 std::chrono::microseconds stepduration(char16_t ch, int tempoPercent) {
-    const std::chrono::microseconds plain = iswholestep(ch) ? std::chrono::milliseconds(notedurationMs) : tickinterval;
+    const std::chrono::microseconds plain =
+        iswholestep(ch) ? std::chrono::milliseconds(notedurationMs) : tickinterval;
     // Rounded to the nearest microsecond; at the plain tempo exact.
     const std::int64_t percent = clamptempo(tempoPercent);
     return std::chrono::microseconds((plain.count() * plaintempo + percent / 2) / percent);
@@ -43,11 +44,12 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
         else
             tune.push_back({0, length});
         const std::chrono::microseconds plainlength = stepduration(ch);
-        const std::chrono::microseconds nextbeat = (plainat + plainbeat - std::chrono::microseconds(1)) / plainbeat * plainbeat;
+        const std::chrono::microseconds nextbeat =
+            (plainat + plainbeat - std::chrono::microseconds(1)) / plainbeat * plainbeat;
         if (beats && nextbeat < plainat + plainlength) {
             const auto into = nextbeat - plainat;
-            tune.back().beat = std::chrono::microseconds((into.count() * plaintempo + clamptempo(tempoPercent) / 2) /
-                                                         clamptempo(tempoPercent));
+            tune.back().beat = std::chrono::microseconds(
+                (into.count() * plaintempo + clamptempo(tempoPercent) / 2) / clamptempo(tempoPercent));
         }
         plainat += plainlength;
     }

@@ -17,7 +17,8 @@ int clamptempo(int percent);
 // a space a 100 ms rest, anything else a silent 50 ms step; at another tempo every step is
 // that much shorter or longer, to the microsecond. With `beats`, the steps carry the metronome's
 // clicks: one every four letter steps of time from the first step on.
-Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent = plaintempo, bool beats = false);
+Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent = plaintempo,
+               bool beats = false);
 
 // The metronome alone, to loop: one beat of silent letter steps, its click at the start.
 Tune clicktrack(int tempoPercent);

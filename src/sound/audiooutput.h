@@ -20,7 +20,8 @@ public:
     // `written` the next one to write, all counted from the stream's first. It returns the
     // sample from which to render again (no earlier than `changeable`, no later than
     // `written`: the render calls that follow start there), or `written` to go on as before.
-    using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t changeable, std::int64_t written);
+    using Rewind = std::int64_t (*)(void* user, std::int64_t heard, std::int64_t changeable,
+                                    std::int64_t written);
 
     // The rate every output asks its sound system for (SDL may be given another).
     static constexpr int requestedRate = 48000;

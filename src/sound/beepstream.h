@@ -89,8 +89,9 @@ private:
         std::int64_t start;
         // After a long silence the output's clock is the only one: the tone is heard a fixed
         // delay after the call.
-        const std::int64_t afresh = std::max(heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples,
-                                             heardsample_ + settledahead_);
+        const std::int64_t afresh =
+            std::max(heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples,
+                     heardsample_ + settledahead_);
         if (havelast_ && tone.start - lastend_ < relativeReach) {
             start = lastendsample_ + samplesin(tone.start - lastend_, rate);
             // A tone heard late (its stream was still opening) does not pass its lateness on
@@ -156,8 +157,10 @@ private:
         // The next call can only come once the last one has returned: a busy machine may wake
         // it late, and a join that comes late by that much is still a join.
         const Clock::time_point returned{Clock::duration(lastreturn_.load(std::memory_order_acquire))};
-        const bool hold = havelast_ && (returned < lastend_ ? callbackstart_ < lastend_ + lateReturn
-                                                            : callbackstart_ < returned + (lastjoined_ ? holdOpenJoined : holdOpen));
+        const bool hold =
+            havelast_ &&
+            (returned < lastend_ ? callbackstart_ < lastend_ + lateReturn
+                                 : callbackstart_ < returned + (lastjoined_ ? holdOpenJoined : holdOpen));
         synth_->render(out, count, *this, hold);
         return !synth_->silent() || queue_.front();
     }
@@ -179,7 +182,8 @@ private:
     // the estimate is made again until shortly after the tone is heard (a report of a moment
     // later still tells when it began, the stream having played on since).
     void estimatelag() {
-        if (holdingback_ || lagsample_ < 0 || lagsample_ < heardsample_ - samplesin(lagRefinedAfter, synth_->samplerate()))
+        if (holdingback_ || lagsample_ < 0 ||
+            lagsample_ < heardsample_ - samplesin(lagRefinedAfter, synth_->samplerate()))
             return;
         const auto heard =
             callbackstart_ + Nanoseconds((lagsample_ - heardsample_) * 1'000'000'000 / synth_->samplerate());
@@ -192,7 +196,7 @@ private:
     std::int64_t queueahead() override { return synth_->tonesleft(); }
 
     SpscQueue<QueuedTone, 64> queue_;
-    std::atomic<Clock::rep> lastreturn_{0};  // when the last call returned to its caller
+    std::atomic<Clock::rep> lastreturn_{0};    // when the last call returned to its caller
     std::atomic<std::uint64_t> published_{0};  // the last tone placed
     std::int64_t lagsample_ = -1;              // where the last tone placed afresh begins
     Clock::time_point lagstart_{};             // and where its caller has it begin

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <future>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,9 +23,9 @@ class TuneStream;
 struct TuneCommand;
 
 // Tones through the sound system: a PipeWire daemon or a PulseAudio server (or PipeWire's
-// PulseAudio service) directly, any other through SDL's audio subsystem. Beep hands the tone to the audio thread
-// and waits on the steady clock; it never waits on the device. Without a device, or after
-// losing one, Beep is a silent wait of the same length.
+// PulseAudio service) directly, any other through SDL's audio subsystem. Beep hands the tone to the audio
+// thread and waits on the steady clock; it never waits on the device. Without a device, or after losing one,
+// Beep is a silent wait of the same length.
 //
 // Two streams: one with the smallest buffer for live keys, and one for tunes (Go!) with a
 // deeper buffer that a stall of the machine cannot starve. A tune is rendered ahead as a
@@ -95,7 +95,7 @@ public:
 
 private:
     OutputStream& stream(StreamKind kind) const;
-    bool joins(Clock::time_point now) const;              // a call now joins the last tone
+    bool joins(Clock::time_point now) const;                 // a call now joins the last tone
     Clock::time_point startof(Clock::time_point now) const;  // where a call now begins
     void tunecommand(TuneCommand command);
     bool open(OutputStream& stream);  // supervisor thread

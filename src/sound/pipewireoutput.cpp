@@ -1,20 +1,21 @@
 #include "pipewireoutput.h"
 
 #ifdef ZIRPEL_PIPEWIRE
-#include <sys/stat.h>
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
+
 #include "system/runtimelibrary.h"
 
 namespace {
@@ -138,7 +139,8 @@ public:
                 coreevents_.error = &Library::coreerror;
                 pw_core_add_listener(core_, &corelistener_, &coreevents_, this);
                 syncseq_ = pw_core_sync(core_, PW_ID_CORE, 0);
-                if (!(waitfor([&] { return synced_ || corebroken_.load(); }) && synced_ && !corebroken_.load()))
+                if (!(waitfor([&] { return synced_ || corebroken_.load(); }) && synced_ &&
+                      !corebroken_.load()))
                     dropcore();
             }
         }
@@ -261,9 +263,9 @@ private:
     pw_core* core_ = nullptr;
     pw_core_events coreevents_{};
     spa_hook corelistener_{};
-    int syncseq_ = 0;      // event loop locked
-    bool synced_ = false;  // event loop locked
-    int streams_ = 0;      // event loop locked: streams made on the connection
+    int syncseq_ = 0;                                  // event loop locked
+    bool synced_ = false;                              // event loop locked
+    int streams_ = 0;                                  // event loop locked: streams made on the connection
     std::vector<std::unique_ptr<StreamSlot>> parked_;  // event loop locked
     std::atomic<bool> corebroken_{false};
 };
@@ -276,7 +278,8 @@ namespace {
 // when what it writes will be heard.
 class PipeWireOutput final : public AudioOutput, private StreamUser {
 public:
-    PipeWireOutput(PipeWire::Library& pw, int quantum, int extra) : pw_(pw), quantum_(quantum), extra_(extra) {}
+    PipeWireOutput(PipeWire::Library& pw, int quantum, int extra)
+        : pw_(pw), quantum_(quantum), extra_(extra) {}
     ~PipeWireOutput() override { close(); }
 
     std::optional<Format> open(const Callbacks& callbacks) override {
@@ -301,13 +304,15 @@ public:
             streaming_.store(pw_.stream_get_state(slot_->stream, nullptr) == PW_STREAM_STATE_STREAMING);
             slot_->user.store(this);
             ready = pw_.stream_set_active(slot_->stream, true) == 0 &&
-                    pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() && !broken();
+                    pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() &&
+                    !broken();
         } else {
             const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
-            slot_ = pw_.newstream(quantum_, extra_,
-                                  pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
-                                                     PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
-                                                     PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
+            slot_ = pw_.newstream(
+                quantum_, extra_,
+                pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
+                                   PW_KEY_MEDIA_ROLE, "Music", PW_KEY_APP_NAME, "zirpeleditor",
+                                   PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
             if (slot_) {
                 slot_->user.store(this);
                 std::uint8_t podBuffer[512];
@@ -321,7 +326,8 @@ public:
                 const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                                    PW_STREAM_FLAG_RT_PROCESS);
                 // Ready once the graph runs it: a stream that no sink takes is no output.
-                ready = pw_.stream_connect(slot_->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) == 0 &&
+                ready = pw_.stream_connect(slot_->stream, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) ==
+                            0 &&
                         pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() &&
                         !broken();
             }

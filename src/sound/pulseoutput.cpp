@@ -27,39 +27,39 @@ constexpr std::chrono::milliseconds graphHold{32};
 // The functions of libpulse in use, looked up when first wanted.
 class PulseAudio::Library {
 public:
-#define ZIRPEL_PULSE_FUNCTIONS(X) \
-    X(threaded_mainloop_new)      \
-    X(threaded_mainloop_free)     \
-    X(threaded_mainloop_start)    \
-    X(threaded_mainloop_stop)     \
-    X(threaded_mainloop_lock)     \
-    X(threaded_mainloop_unlock)   \
-    X(threaded_mainloop_wait)     \
-    X(threaded_mainloop_signal)   \
-    X(threaded_mainloop_get_api)  \
-    X(context_new)                \
-    X(context_unref)              \
-    X(context_connect)            \
-    X(context_disconnect)         \
-    X(context_get_state)          \
-    X(context_set_state_callback) \
-    X(context_rttime_new)         \
-    X(rtclock_now)                \
-    X(stream_new)                 \
-    X(stream_unref)               \
-    X(stream_connect_playback)    \
-    X(stream_disconnect)          \
-    X(stream_get_state)           \
-    X(stream_set_state_callback)  \
-    X(stream_set_write_callback)  \
+#define ZIRPEL_PULSE_FUNCTIONS(X)         \
+    X(threaded_mainloop_new)              \
+    X(threaded_mainloop_free)             \
+    X(threaded_mainloop_start)            \
+    X(threaded_mainloop_stop)             \
+    X(threaded_mainloop_lock)             \
+    X(threaded_mainloop_unlock)           \
+    X(threaded_mainloop_wait)             \
+    X(threaded_mainloop_signal)           \
+    X(threaded_mainloop_get_api)          \
+    X(context_new)                        \
+    X(context_unref)                      \
+    X(context_connect)                    \
+    X(context_disconnect)                 \
+    X(context_get_state)                  \
+    X(context_set_state_callback)         \
+    X(context_rttime_new)                 \
+    X(rtclock_now)                        \
+    X(stream_new)                         \
+    X(stream_unref)                       \
+    X(stream_connect_playback)            \
+    X(stream_disconnect)                  \
+    X(stream_get_state)                   \
+    X(stream_set_state_callback)          \
+    X(stream_set_write_callback)          \
     X(stream_set_latency_update_callback) \
-    X(stream_begin_write)         \
-    X(stream_write)               \
-    X(stream_get_latency)         \
-    X(stream_get_buffer_attr)     \
-    X(stream_update_timing_info)  \
-    X(context_get_server_info)    \
-    X(operation_unref)            \
+    X(stream_begin_write)                 \
+    X(stream_write)                       \
+    X(stream_get_latency)                 \
+    X(stream_get_buffer_attr)             \
+    X(stream_update_timing_info)          \
+    X(context_get_server_info)            \
+    X(operation_unref)                    \
     X(stream_get_timing_info)
 #define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
     ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
@@ -126,8 +126,7 @@ public:
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedRate, true, 0,
-                      std::int64_t(queued_.count()) * requestedRate / 1'000'000};
+        return Format{requestedRate, true, 0, std::int64_t(queued_.count()) * requestedRate / 1'000'000};
     }
 
     bool start() override {
@@ -284,7 +283,8 @@ private:
             const int n = int(length / sizeof(float));
             render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownAhead);
             if (at < written_) {
-                pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)), PA_SEEK_ABSOLUTE);
+                pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
+                                 PA_SEEK_ABSOLUTE);
             } else {
                 pa_.stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE);
                 written_ += n;
@@ -334,7 +334,7 @@ private:
     Rewind rewind_ = nullptr;
     Ahead more_ = nullptr;
     Heard heard_ = nullptr;
-    bool takesback_ = true;  // the server takes back what its sink has mixed, when written over
+    bool takesback_ = true;        // the server takes back what its sink has mixed, when written over
     bool serveranswered_ = false;  // event loop locked
     void* user_ = nullptr;
     std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index

@@ -19,7 +19,8 @@ void silentalsaerror(const char*, int, const char*, int, const char*, ...) {}
 void silencealsa() {
     const RuntimeLibrary alsa("libasound.so.2");
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    if (auto sethandler = alsa.optional<int(Handler)>("snd_lib_error_set_handler")) sethandler(&silentalsaerror);
+    if (auto sethandler = alsa.optional<int(Handler)>("snd_lib_error_set_handler"))
+        sethandler(&silentalsaerror);
 }
 #endif
 }  // namespace

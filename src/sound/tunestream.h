@@ -14,9 +14,9 @@ struct TuneCommand {
     enum Kind { Start, Stop, Retune, Loop } kind = Stop;
     std::shared_ptr<const Tune> tune;
     std::chrono::steady_clock::time_point at{};
-    std::uint64_t id = 0;                // a Start's, counted by the caller
+    std::uint64_t id = 0;                  // a Start's, counted by the caller
     std::shared_ptr<const Tune> rounds{};  // a Retune's later rounds, when it loops
-    bool loop = false;                   // a Loop's
+    bool loop = false;                     // a Loop's
 };
 
 // The stream of tunes: the whole of a tune is rendered ahead into the server's queue, and

@@ -15,7 +15,8 @@ std::optional<int> number(std::string_view text, int most) {
 
 bool samewords(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 }  // namespace
@@ -36,7 +37,8 @@ std::optional<Preset> findpreset(const std::vector<Preset>& presets, std::string
             if (samewords(entry.key, name)) place = Preset{0, entry.program, {}};
     }
     for (const Preset& preset : presets) {
-        if (place ? preset.bank == place->bank && preset.program == place->program : samewords(preset.name, name))
+        if (place ? preset.bank == place->bank && preset.program == place->program
+                  : samewords(preset.name, name))
             return preset;
     }
     return std::nullopt;

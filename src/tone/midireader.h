@@ -27,8 +27,10 @@ public:
             const int needed = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
             if (have_ < needed) continue;
             have_ = 0;
-            if (kind == 0x90) report(int(data_[0]), data_[1] > 0);
-            else if (kind == 0x80) report(int(data_[0]), false);
+            if (kind == 0x90)
+                report(int(data_[0]), data_[1] > 0);
+            else if (kind == 0x80)
+                report(int(data_[0]), false);
         }
     }
 

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
-double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs, double toMs) {
+double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs,
+                     double toMs) {
     const double span = std::pow(2.0, 5.0 / 12.0);
     const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * samplerate / 1000);
     const std::size_t to = std::min(count, static_cast<std::size_t>(toMs * samplerate / 1000));
-    const std::size_t shortest = std::max<std::size_t>(2, static_cast<std::size_t>(samplerate / (nearHz * span)));
+    const std::size_t shortest =
+        std::max<std::size_t>(2, static_cast<std::size_t>(samplerate / (nearHz * span)));
     const std::size_t longest = static_cast<std::size_t>(samplerate / (nearHz / span)) + 1;
     if (nearHz <= 0 || to <= from + 2 * longest) return 0.0;
     const std::size_t length = to - from - longest - 1;
@@ -23,7 +25,8 @@ double periodicpitch(const float* samples, std::size_t count, int samplerate, do
             product += double(x[i]) * x[i + lag];
             energyThere += double(x[i + lag]) * x[i + lag];
         }
-        if (energyHere > 0 && energyThere > 0) resemblance[lag] = product / std::sqrt(energyHere * energyThere);
+        if (energyHere > 0 && energyThere > 0)
+            resemblance[lag] = product / std::sqrt(energyHere * energyThere);
     }
     std::size_t best = shortest;
     for (std::size_t lag = shortest; lag <= longest; ++lag)

@@ -6,4 +6,5 @@
 // (the peak of its normalised autocorrelation, between samples by a parabola), searched
 // within five semitones of `nearHz` so that neither an octave nor an overtone is taken for
 // it. 0 when there is too little sound to tell.
-double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs, double toMs);
+double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs,
+                     double toMs);

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "instruments.h"
@@ -90,7 +90,8 @@ public:
     virtual std::vector<std::string> sources(std::string& error) = 0;
     // Opens the output (connected to `destination` unless empty) with notes on `channel`
     // 1..16; `midiOnly` silences the program's own sound. False with the reason in `error`.
-    virtual bool openoutput(const std::string& destination, int channel, bool midiOnly, std::string& error) = 0;
+    virtual bool openoutput(const std::string& destination, int channel, bool midiOnly,
+                            std::string& error) = 0;
     // Ends the notes sounding on it and closes it.
     virtual void closeoutput() = 0;
     virtual bool openinput(const std::string& source, NoteHandler handler, std::string& error) = 0;

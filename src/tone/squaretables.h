@@ -9,8 +9,8 @@
 // what interpolation adds are harmonics of the note too, 100 dB down.
 class SquareTables {
 public:
-    static constexpr int size = 4096;          // samples a period
-    static constexpr int maxHarmonics = 91;    // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
+    static constexpr int size = 4096;        // samples a period
+    static constexpr int maxHarmonics = 91;  // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
 
     // Built once on first use, in a few milliseconds (most of it the first touch of its
     // memory): before the audio thread needs it.

@@ -147,13 +147,15 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
         if (position_ < timelineend_ && gain_ == 1.0 && targetgain_ == 1.0 && crossfade_ == 0.0) {
             // Up to the next sample after which the phasors are pulled back, as below: the
             // output does not depend on how the calls divide the timeline.
-            const std::int64_t untilNormalise = (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
+            const std::int64_t untilNormalise =
+                (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
             const int steady = static_cast<int>(
                 std::min({std::int64_t(count - i), timelineend_ - position_, untilNormalise}));
             if (!osc_.square) {
                 for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
             } else {
-                for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.nextsquare()) * amplitude;
+                for (int k = 0; k < steady; ++k)
+                    out[i + k] = static_cast<float>(osc_.nextsquare()) * amplitude;
             }
             i += steady - 1;
             position_ += steady - 1;

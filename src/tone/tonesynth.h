@@ -84,10 +84,10 @@ private:
     // Each sine is a phasor turned by a fixed step every sample: no sine is computed per sample.
     // A square reads a table of its band-limited period at the phasor's phase.
     struct Oscillator {
-        double re = 1.0, im = 0.0;          // cos and sin of the phase
-        double stepRe = 1.0, stepIm = 0.0;  // one sample's turn
-        int oddHarmonics = 1;               // 1: a sine
-        const float* square = nullptr;      // the square's period, when it is one
+        double re = 1.0, im = 0.0;            // cos and sin of the phase
+        double stepRe = 1.0, stepIm = 0.0;    // one sample's turn
+        int oddHarmonics = 1;                 // 1: a sine
+        const float* square = nullptr;        // the square's period, when it is one
         double phase = 0.0, increment = 0.0;  // in periods
         void tune(double freqHz, int samplerate, Voice voice);
         double next();        // the sine's current value, then one sample on

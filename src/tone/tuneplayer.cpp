@@ -8,7 +8,8 @@ TunePlayer::TunePlayer(int samplerate, double reachMs)
     : state_(samplerate),
       fade_(static_cast<int>(std::lround(fadeMs * samplerate / 1000.0))),
       // One state per block of the reach, and room for the states of a few commands.
-      snapshots_(static_cast<std::size_t>(reachMs * samplerate / 1000.0 / snapshotEvery) + 32, State(samplerate)),
+      snapshots_(static_cast<std::size_t>(reachMs * samplerate / 1000.0 / snapshotEvery) + 32,
+                 State(samplerate)),
       scratch_(snapshotEvery) {}
 
 std::int64_t TunePlayer::earliest() const {
@@ -84,7 +85,8 @@ void TunePlayer::stop(std::int64_t at) {
     snapshot();
 }
 
-void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at, std::shared_ptr<const Tune> rounds) {
+void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at,
+                        std::shared_ptr<const Tune> rounds) {
     if (state_.fading && state_.next) {
         // The tune that is about to start has not begun a step yet: its first round is the
         // one given, its later rounds the others.
@@ -114,7 +116,8 @@ void TunePlayer::takeretuned(std::int64_t at) {
 }
 
 bool TunePlayer::silent() const {
-    const bool stepsleft = state_.tune && (state_.step < state_.tune->size() || (state_.loop && !state_.tune->empty()));
+    const bool stepsleft =
+        state_.tune && (state_.step < state_.tune->size() || (state_.loop && !state_.tune->empty()));
     const bool clicking = state_.clickAt >= 0 || state_.nextClickAt >= 0;
     return !state_.next && !stepsleft && !clicking && state_.synth.silent();
 }
@@ -157,9 +160,10 @@ std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickMs * sa
 float TunePlayer::clicksample(std::int64_t k, int samplerate) {
     const double t = double(k) / samplerate;
     constexpr double attack = 0.0005, decay = 0.004;
-    const double envelope = t < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack)
-                                       : std::exp(-(t - attack) / decay);
-    const double partials = std::sin(2 * std::numbers::pi * 1900.0 * t) + 0.6 * std::sin(2 * std::numbers::pi * 3170.0 * t);
+    const double envelope =
+        t < attack ? 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack) : std::exp(-(t - attack) / decay);
+    const double partials =
+        std::sin(2 * std::numbers::pi * 1900.0 * t) + 0.6 * std::sin(2 * std::numbers::pi * 3170.0 * t);
     return static_cast<float>(0.3 * envelope * partials);
 }
 

@@ -17,7 +17,7 @@
 // Pure maths and no allocation while rendering: safe to call from an audio callback.
 class TunePlayer final : SynthToneSource {
 public:
-    static constexpr double fadeMs = 8.0;  // the fade that ends a tune or hands over to the next
+    static constexpr double fadeMs = 8.0;      // the fade that ends a tune or hands over to the next
     static constexpr int snapshotEvery = 256;  // samples between the states kept for rewind()
     static constexpr double clickMs = 25.0;    // a metronome click's length
 

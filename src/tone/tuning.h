@@ -16,7 +16,7 @@ inline constexpr std::array<char, 26> degreeorder = {'q', 'w', 'e', 'r', 't', 'y
                                                      'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
 
 inline constexpr std::int32_t basefreqHz = 110;  // restored by every resetbase()
-inline constexpr int basemidinote = 45;           // basefreqHz is A2
+inline constexpr int basemidinote = 45;          // basefreqHz is A2
 inline constexpr std::int32_t restfreqHz = 20;   // a rest: silence for the note's duration
 inline constexpr std::int32_t notedurationMs = 100;
 

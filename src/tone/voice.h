@@ -14,7 +14,8 @@ enum class Voice { Sine, Square, Instrument };
 inline constexpr std::array<std::string_view, 2> voicenames = {"sine", "square"};
 
 inline constexpr std::string_view nameofvoice(Voice voice) {
-    return voice == Voice::Instrument ? std::string_view("instrument") : voicenames[static_cast<std::size_t>(voice)];
+    return voice == Voice::Instrument ? std::string_view("instrument")
+                                      : voicenames[static_cast<std::size_t>(voice)];
 }
 
 inline std::optional<Voice> voicenamed(std::string_view name) {

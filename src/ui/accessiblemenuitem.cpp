@@ -28,7 +28,8 @@ QString mnemonickey(const QString& caption) {
             ++i;
             continue;
         }
-        return QKeySequence(QStringLiteral("Alt+") + caption[i + 1].toUpper()).toString(QKeySequence::NativeText);
+        return QKeySequence(QStringLiteral("Alt+") + caption[i + 1].toUpper())
+            .toString(QKeySequence::NativeText);
     }
     return {};
 }
@@ -63,10 +64,13 @@ QObject* AccessibleMenuItem::object() const { return action_; }
 
 QWindow* AccessibleMenuItem::window() const { return owner_ ? owner_->window()->windowHandle() : nullptr; }
 
-QAccessibleInterface* AccessibleMenuItem::parent() const { return QAccessible::queryAccessibleInterface(owner_); }
+QAccessibleInterface* AccessibleMenuItem::parent() const {
+    return QAccessible::queryAccessibleInterface(owner_);
+}
 
 QAccessibleInterface* AccessibleMenuItem::child(int index) const {
-    return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu()) : nullptr;
+    return index == 0 && action_ && action_->menu() ? QAccessible::queryAccessibleInterface(action_->menu())
+                                                    : nullptr;
 }
 
 int AccessibleMenuItem::childCount() const { return action_ && action_->menu() ? 1 : 0; }

@@ -28,14 +28,17 @@ public:
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->windowHandle() : nullptr; }
-    AccessibleScore* score() const { return static_cast<AccessibleScore*>(QAccessible::queryAccessibleInterface(view_)); }
+    AccessibleScore* score() const {
+        return static_cast<AccessibleScore*>(QAccessible::queryAccessibleInterface(view_));
+    }
     QAccessibleInterface* parent() const override {
         if (index_ == listindex) return score();
         return index_ == barindex ? score()->listitem() : score()->baritem(bar_);
     }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
-        return index_ == listindex ? score()->baritem(std::size_t(index)) : score()->eventitem(bar_, std::size_t(index));
+        return index_ == listindex ? score()->baritem(std::size_t(index))
+                                   : score()->eventitem(bar_, std::size_t(index));
     }
     int childCount() const override {
         if (!isValid()) return 0;
@@ -59,12 +62,14 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) return {};
-        const QRect shown = index_ == listindex ? view_->viewport()->rect()
+        const QRect shown = index_ == listindex  ? view_->viewport()->rect()
                             : index_ == barindex ? view_->barrect(bar_)
                                                  : view_->eventrect({bar_, std::size_t(index_)});
         return QRect(view_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
     }
-    QAccessible::Role role() const override { return index_ == listindex ? QAccessible::List : QAccessible::ListItem; }
+    QAccessible::Role role() const override {
+        return index_ == listindex ? QAccessible::List : QAccessible::ListItem;
+    }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (index_ == listindex) {
@@ -72,7 +77,8 @@ public:
             return state;
         }
         state.focusable = state.selectable = true;
-        if (view_ && view_->currentbar() == bar_ && (index_ == barindex || std::size_t(index_) == view_->currentevent())) {
+        if (view_ && view_->currentbar() == bar_ &&
+            (index_ == barindex || std::size_t(index_) == view_->currentevent())) {
             state.selected = true;
             state.focused = view_->hasFocus() && (index_ >= 0) == view_->onevent();
         }
@@ -96,7 +102,8 @@ QAccessibleInterface* item(ScoreView* view, std::size_t bar, int index) {
     const auto key = std::make_tuple(view, bar, index);
     auto found = items.find(key);
     if (found == items.end())
-        found = items.emplace(key, QAccessible::registerAccessibleInterface(new ScoreItem(view, bar, index))).first;
+        found = items.emplace(key, QAccessible::registerAccessibleInterface(new ScoreItem(view, bar, index)))
+                    .first;
     return QAccessible::accessibleInterface(found->second);
 }
 
@@ -134,11 +141,14 @@ int AccessibleScore::childCount() const { return 1; }
 
 QAccessibleInterface* AccessibleScore::child(int index) const { return index == 0 ? listitem() : nullptr; }
 
-int AccessibleScore::indexOfChild(const QAccessibleInterface* child) const { return child == listitem() ? 0 : -1; }
+int AccessibleScore::indexOfChild(const QAccessibleInterface* child) const {
+    return child == listitem() ? 0 : -1;
+}
 
 QAccessibleInterface* AccessibleScore::focusChild() const {
     if (!view()->hasFocus() || childCount() == 0) return nullptr;
-    return view()->onevent() ? eventitem(view()->currentbar(), view()->currentevent()) : baritem(view()->currentbar());
+    return view()->onevent() ? eventitem(view()->currentbar(), view()->currentevent())
+                             : baritem(view()->currentbar());
 }
 
 QAccessibleInterface* AccessibleScore::childAt(int, int) const { return nullptr; }

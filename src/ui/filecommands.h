@@ -16,17 +16,21 @@
 #include "tone/voice.h"
 
 // What the File commands say, in the user's language.
-inline QString toolongmessage() { return QCoreApplication::translate("FileCommands", "This file is longer than 32Kb"); }
+inline QString toolongmessage() {
+    return QCoreApplication::translate("FileCommands", "This file is longer than 32Kb");
+}
 inline QString notsavedmessage() { return QCoreApplication::translate("FileCommands", "File not saved"); }
 inline QString toolongtosavewarning() {
-    return QCoreApplication::translate("FileCommands",
-                                       "This text is longer than 32Kb: once saved, the file will not open again in "
-                                       "this program.\nSave it anyway?");
+    return QCoreApplication::translate(
+        "FileCommands",
+        "This text is longer than 32Kb: once saved, the file will not open again in "
+        "this program.\nSave it anyway?");
 }
 inline QString changedelsewherewarning(const QString& name) {
-    return QCoreApplication::translate("FileCommands",
-                                       "%1 was changed by another program since it was opened or saved here.\n"
-                                       "Saving replaces that change with this text. Save it anyway?")
+    return QCoreApplication::translate(
+               "FileCommands",
+               "%1 was changed by another program since it was opened or saved here.\n"
+               "Saving replaces that change with this text. Save it anyway?")
         .arg(name);
 }
 // A file that could not be read, and why.
@@ -35,10 +39,11 @@ inline QString cannotopenmessage(const QString& name, const QString& why) {
 }
 // A file opened although it does not look like text.
 inline QString nottextmessage(const QString& name) {
-    return QCoreApplication::translate("FileCommands",
-                                       "%1 does not look like a text file: it holds bytes that are not text.\n"
-                                       "It is shown as text. Saving it unchanged keeps the file as it is; saving "
-                                       "it after a change writes the text shown in place of those bytes.")
+    return QCoreApplication::translate(
+               "FileCommands",
+               "%1 does not look like a text file: it holds bytes that are not text.\n"
+               "It is shown as text. Saving it unchanged keeps the file as it is; saving "
+               "it after a change writes the text shown in place of those bytes.")
         .arg(name);
 }
 
@@ -61,7 +66,8 @@ public:
     // Writes the text as Go! would play it in this tuning, voice and tempo into a sound or MIDI
     // file of the user's choice.
     // A name ending in .pdf gets the score, as File ▸ Print… draws it.
-    bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100, Mode scale = Mode::Chromatic);
+    bool exporttune(const Tuning& tuning, const Sound& sound, int tempoPercent = 100,
+                    Mode scale = Mode::Chromatic);
     // Prints the score of the text, spelled in the key of `scale`, where the user chooses.
     bool printscore(const Tuning& tuning, Mode scale, int tempoPercent = 100);
 

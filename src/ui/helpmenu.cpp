@@ -1,5 +1,4 @@
 #include "helpmenu.h"
-#include "onscreen.h"
 
 #include <QAction>
 #include <QDialog>
@@ -9,6 +8,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include "onscreen.h"
 
 namespace {
 QString plaincaption(const QAction* item) { return item->text().remove(QLatin1Char('&')); }
@@ -22,7 +23,8 @@ void collect(const QMenu& menu, const QString& path, QStringList& lines) {
             continue;
         }
         QStringList keys;
-        for (const QKeySequence& keySequence : item->shortcuts()) keys << keySequence.toString(QKeySequence::NativeText);
+        for (const QKeySequence& keySequence : item->shortcuts())
+            keys << keySequence.toString(QKeySequence::NativeText);
         if (!keys.isEmpty()) lines << here + QLatin1Char('\t') + keys.join(QStringLiteral(", "));
     }
 }
@@ -46,7 +48,8 @@ HelpMenu::HelpMenu(QMenu& help, QWidget& window, const Tuning& tuning, std::func
         dialog->setObjectName(QStringLiteral("shortcuts"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowTitle(tr("Shortcuts"));
-        auto* list = new QPlainTextEdit(shortcuts(*window_.findChild<QMenuBar*>()).join(QLatin1Char('\n')), dialog);
+        auto* list =
+            new QPlainTextEdit(shortcuts(*window_.findChild<QMenuBar*>()).join(QLatin1Char('\n')), dialog);
         list->setReadOnly(true);
         list->setAccessibleName(tr("Shortcuts"));
         list->setTabStopDistance(list->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
@@ -59,8 +62,8 @@ HelpMenu::HelpMenu(QMenu& help, QWidget& window, const Tuning& tuning, std::func
         dialog->show();
     });
     connect(mnuabout, &QAction::triggered, this, [this] {
-        auto* box = new QMessageBox(QMessageBox::Information, tr("About Zirpel!"), abouttext(), QMessageBox::Ok,
-                                    &window_);
+        auto* box = new QMessageBox(QMessageBox::Information, tr("About Zirpel!"), abouttext(),
+                                    QMessageBox::Ok, &window_);
         box->setObjectName(QStringLiteral("about"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

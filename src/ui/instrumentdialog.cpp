@@ -27,9 +27,8 @@ InstrumentDialog::InstrumentDialog(QWidget* parent) : QDialog(parent) {
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     connect(filter_, &QLineEdit::textChanged, this, &InstrumentDialog::filter);
-    connect(list_, &QListWidget::currentRowChanged, this, [ok, this] {
-        ok->setEnabled(list_->currentItem() && !list_->currentItem()->isHidden());
-    });
+    connect(list_, &QListWidget::currentRowChanged, this,
+            [ok, this] { ok->setEnabled(list_->currentItem() && !list_->currentItem()->isHidden()); });
     connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -47,7 +46,8 @@ void InstrumentDialog::setpresets(const std::vector<Preset>& presets, const std:
                                              .arg(QString::fromStdString(preset.name)),
                                          list_);
         item->setData(Qt::UserRole, int(i));
-        if (current && current->bank == preset.bank && current->program == preset.program) list_->setCurrentItem(item);
+        if (current && current->bank == preset.bank && current->program == preset.program)
+            list_->setCurrentItem(item);
     }
     filter(filter_->text());
 }

@@ -15,7 +15,8 @@
 namespace {
 // A screen reader meets the map as a window (and is told when it becomes the active one).
 QAccessibleInterface* mapwindow(const QString& className, QObject* object) {
-    if (className == QLatin1String("KeyboardMapWindow")) return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("KeyboardMapWindow"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 }  // namespace
@@ -57,7 +58,8 @@ KeyboardMapWindow::KeyboardMapWindow(QWidget* parent) : QWidget(parent, Qt::Wind
 bool KeyboardMapWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     // A lit key stays readable in every theme.
-    if (event->type() == QEvent::ApplicationPaletteChange) setPalette(paletteof(Theme::System, QApplication::palette()));
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        setPalette(paletteof(Theme::System, QApplication::palette()));
     return handled;
 }
 

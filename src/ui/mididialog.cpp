@@ -1,10 +1,8 @@
 #include "mididialog.h"
-#include "storedvalues.h"
-
-#include <QCoreApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,14 +11,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "storedvalues.h"
 #include "tone/services.h"
 
 namespace {
 // The first entry of each list: the port is left for other programs to connect to.
-QString anyoutput() { return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor:out)"); }
-QString anyinput() { return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor-in:in)"); }
+QString anyoutput() {
+    return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor:out)");
+}
+QString anyinput() {
+    return QCoreApplication::translate("MidiDialog", "(none: other programs connect to zirpeleditor-in:in)");
+}
 
-void fill(QComboBox* box, const QString& first, const std::vector<std::string>& names, const QString& current) {
+void fill(QComboBox* box, const QString& first, const std::vector<std::string>& names,
+          const QString& current) {
     box->addItem(first, QString());
     for (const std::string& name : names) {
         const QString text = QString::fromStdString(name);

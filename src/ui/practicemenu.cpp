@@ -1,11 +1,11 @@
 #include "practicemenu.h"
-#include "storedvalues.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
 
 #include "perform/tune.h"
+#include "storedvalues.h"
 
 namespace {
 const QString tempokey = QStringLiteral("play/tempo");
@@ -40,8 +40,10 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     mnucaretfollows = additem(play, "mnucaretfollows", PracticeMenu::tr("Caret &Follows Go!"));
     mnucaretfollows->setCheckable(true);
     mnutempo = additem(play, "mnutempo", QString());
-    mnufaster = additem(play, "mnufaster", PracticeMenu::tr("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
-    mnuslower = additem(play, "mnuslower", PracticeMenu::tr("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
+    mnufaster =
+        additem(play, "mnufaster", PracticeMenu::tr("&Faster"), QKeySequence(QStringLiteral("Ctrl+]")));
+    mnuslower =
+        additem(play, "mnuslower", PracticeMenu::tr("&Slower"), QKeySequence(QStringLiteral("Ctrl+[")));
     mnutranspose = additem(play, "mnutranspose", QString());
     mnuoctaveup = additem(play, "mnuoctaveup", PracticeMenu::tr("Octave &Up"),
                           QKeySequence(QStringLiteral("Ctrl+Shift+Up")));
@@ -56,17 +58,17 @@ PracticeMenu::PracticeMenu(QMenu& play, Performer& performer, Tuning& tuning, Di
     connect(mnumetronome, &QAction::toggled, this, [this](bool on) { setmetronome(on); });
     connect(mnucaretfollows, &QAction::toggled, this, [this] { save(); });
     connect(mnutempo, &QAction::triggered, this, [this] {
-        if (const std::optional<int> chosen =
-                dialogs_.asknumber(PracticeMenu::tr("Tempo"), PracticeMenu::tr("Tempo in percent (100: a letter lasts 100 ms):"),
-                                   performer_.tempo(), slowesttempo, fastesttempo))
+        if (const std::optional<int> chosen = dialogs_.asknumber(
+                PracticeMenu::tr("Tempo"), PracticeMenu::tr("Tempo in percent (100: a letter lasts 100 ms):"),
+                performer_.tempo(), slowesttempo, fastesttempo))
             settempo(*chosen);
     });
     connect(mnufaster, &QAction::triggered, this, [this] { settempo(performer_.tempo() + tempostep); });
     connect(mnuslower, &QAction::triggered, this, [this] { settempo(performer_.tempo() - tempostep); });
     connect(mnutranspose, &QAction::triggered, this, [this] {
-        if (const std::optional<int> chosen =
-                dialogs_.asknumber(PracticeMenu::tr("Transpose"), PracticeMenu::tr("Semitones every note is moved by:"),
-                                   transpose(), lowesttranspose, highesttranspose))
+        if (const std::optional<int> chosen = dialogs_.asknumber(
+                PracticeMenu::tr("Transpose"), PracticeMenu::tr("Semitones every note is moved by:"),
+                transpose(), lowesttranspose, highesttranspose))
             settranspose(*chosen);
     });
     connect(mnuoctaveup, &QAction::triggered, this, [this] { settranspose(transpose() + 12); });
@@ -129,8 +131,9 @@ void PracticeMenu::setmetronome(bool on) {
 void PracticeMenu::caption() {
     mnutempo->setText(PracticeMenu::tr("&Tempo (%1 %)…").arg(performer_.tempo()));
     const int semitones = transpose();
-    mnutranspose->setText(PracticeMenu::tr("T&ranspose (%1)…")
-                              .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
+    mnutranspose->setText(
+        PracticeMenu::tr("T&ranspose (%1)…")
+            .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
     mnufaster->setEnabled(performer_.tempo() < fastesttempo);
     mnuslower->setEnabled(performer_.tempo() > slowesttempo);
     mnuoctaveup->setEnabled(semitones + 12 <= highesttranspose);

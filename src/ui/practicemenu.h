@@ -53,6 +53,6 @@ private:
     Range range_;
     std::function<void()> retuned_;
     QSettings* settings_ = nullptr;
-    QAction *mnucaretfollows, *mnugofromcaret, *mnumetronome, *mnutempo, *mnufaster, *mnuslower, *mnuloop, *mnutranspose, *mnuoctaveup,
-        *mnuoctavedown;
+    QAction *mnucaretfollows, *mnugofromcaret, *mnumetronome, *mnutempo, *mnufaster, *mnuslower, *mnuloop,
+        *mnutranspose, *mnuoctaveup, *mnuoctavedown;
 };

@@ -59,7 +59,8 @@ void ReadableStyle::drawControl(ControlElement element, const QStyleOption* opti
                                     QRect(option->rect.left() + 7, option->rect.center().y() - 6, 14, 14));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(lit ? option->palette.color(QPalette::HighlightedText) : outline(option->palette), 1));
+    painter->setPen(
+        QPen(lit ? option->palette.color(QPalette::HighlightedText) : outline(option->palette), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(QRectF(square).adjusted(1.5, 1.5, -1.5, -1.5));
     painter->restore();

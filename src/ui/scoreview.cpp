@@ -18,7 +18,11 @@ constexpr double plainstaffspace = 7;  // pixels at 100 %
 
 ScoreView::ScoreView(const Tuning& tuning, std::function<std::u16string()> text, std::function<Mode()> scale,
                      std::function<int()> tempo, QWidget* parent)
-    : QAbstractScrollArea(parent), tuning_(tuning), text_(std::move(text)), scale_(std::move(scale)), tempo_(std::move(tempo)) {
+    : QAbstractScrollArea(parent),
+      tuning_(tuning),
+      text_(std::move(text)),
+      scale_(std::move(scale)),
+      tempo_(std::move(tempo)) {
     // Before anything asks how a screen reader meets this window.
     AccessibleScore::install();
     setWindowFlag(Qt::Window);
@@ -107,7 +111,8 @@ void ScoreView::sethighlight(int character) {
     if (scrolled() != was)
         viewport()->repaint();
     else
-        viewport()->repaint(QRegion(before) + QRegion(character >= 0 ? characterrect(std::size_t(character)) : QRect()));
+        viewport()->repaint(QRegion(before) +
+                            QRegion(character >= 0 ? characterrect(std::size_t(character)) : QRect()));
 }
 
 void ScoreView::setcaret(std::size_t character) {
@@ -123,7 +128,8 @@ void ScoreView::reachable(const QRectF& rect) {
     // high as its system); the view jumps a system at a time rather than creeping, and
     // across by a page where the score is wider than the window.
     QScrollBar* down = verticalScrollBar();
-    if (rect.top() < down->value() || rect.bottom() > down->value() + viewport()->height()) down->setValue(int(rect.top()));
+    if (rect.top() < down->value() || rect.bottom() > down->value() + viewport()->height())
+        down->setValue(int(rect.top()));
     QScrollBar* across = horizontalScrollBar();
     if (rect.left() < across->value() || rect.right() > across->value() + viewport()->width())
         across->setValue(int(rect.left() - viewport()->width() / 4));
@@ -146,7 +152,8 @@ void ScoreView::paintEvent(QPaintEvent* event) {
     const QRectF exposed = QRectF(event->rect()).translated(scroll);
     const auto bars = layout.barsbetween(exposed.top() / space_, exposed.bottom() / space_);
     std::optional<EventAt> playing;
-    if (highlighted_ >= 0 && std::size_t(highlighted_) < engraved.characters) playing = engraved.events()[std::size_t(highlighted_)];
+    if (highlighted_ >= 0 && std::size_t(highlighted_) < engraved.characters)
+        playing = engraved.events()[std::size_t(highlighted_)];
     const ScorePainter score(engraved, layout, space_);
     score.paint(painter, -scroll, bars, colours, playing, caret_);
     // Where the keys are, while the score has them.
@@ -196,7 +203,8 @@ void ScoreView::reach(std::size_t bar, std::size_t event, bool onevent) {
     viewport()->update();
     if (!QAccessible::isActive()) return;
     auto* self = static_cast<AccessibleScore*>(QAccessible::queryAccessibleInterface(this));
-    QAccessibleInterface* now = onevent_ ? self->eventitem(currentbar_, currentevent_) : self->baritem(currentbar_);
+    QAccessibleInterface* now =
+        onevent_ ? self->eventitem(currentbar_, currentevent_) : self->baritem(currentbar_);
     QAccessibleEvent focus(now, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
 }
@@ -223,7 +231,8 @@ void ScoreView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_End: return reach(bars.size() - 1, 0, false);
         case Qt::Key_Right:
             if (!onevent_) return reach(currentbar_, 0, true);
-            if (currentevent_ + 1 < bars[currentbar_].size()) return reach(currentbar_, currentevent_ + 1, true);
+            if (currentevent_ + 1 < bars[currentbar_].size())
+                return reach(currentbar_, currentevent_ + 1, true);
             if (currentbar_ + 1 < bars.size()) return reach(currentbar_ + 1, 0, true);
             return;
         case Qt::Key_Left:
@@ -234,7 +243,8 @@ void ScoreView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Escape: emit leave(); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            emit clicked(std::min(bars[currentbar_][onevent_ ? currentevent_ : 0].character, score().characters));
+            emit clicked(
+                std::min(bars[currentbar_][onevent_ ? currentevent_ : 0].character, score().characters));
             return;
         default: QAbstractScrollArea::keyPressEvent(event);
     }
@@ -248,6 +258,7 @@ void ScoreView::closeEvent(QCloseEvent* event) {
 bool ScoreView::event(QEvent* event) {
     const bool handled = QAbstractScrollArea::event(event);
     // The staves follow the theme, readable in each.
-    if (event->type() == QEvent::ApplicationPaletteChange) setPalette(paletteof(Theme::System, QApplication::palette()));
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        setPalette(paletteof(Theme::System, QApplication::palette()));
     return handled;
 }

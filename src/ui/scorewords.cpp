@@ -24,7 +24,8 @@ QString event(const ScoreEvent& played, NoteNaming naming) {
         if (played.length == scorebarlength) return tr("whole-bar rest");
         return tr("%1 rest").arg(value(played.length));
     }
-    QString words = tr("%1 %2").arg(QString::fromStdString(spokenname(played.spelling, naming)), value(played.length));
+    QString words =
+        tr("%1 %2").arg(QString::fromStdString(spokenname(played.spelling, naming)), value(played.length));
     if (played.tiedto) words = tr("%1, tied").arg(words);
     return words;
 }
@@ -37,7 +38,8 @@ QString key(const Score& score, NoteNaming naming) {
     named.octave = 0;
     std::string name = spokenname(named, naming);
     name.resize(name.size() - 2);  // without " 0"
-    return (score.key.minor ? tr("key %1 minor, 4/4") : tr("key %1 major, 4/4")).arg(QString::fromStdString(name));
+    return (score.key.minor ? tr("key %1 minor, 4/4") : tr("key %1 major, 4/4"))
+        .arg(QString::fromStdString(name));
 }
 
 QString bar(const EngravedScore& engraved, std::size_t at, NoteNaming naming) {

@@ -16,7 +16,8 @@ double luminance(const QColor& colour) {
 
 QColor mixed(const QColor& from, const QColor& to, double share) {
     auto channel = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
 }
 
 // The text moved towards black or white, whichever it can stand out from its background
@@ -41,14 +42,16 @@ void readable(QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole b
 
 // A theme's colours; the bevels (light, mid, dark, shadow) follow from the button's.
 struct Colours {
-    QColor window, text, base, alternatebase, highlight, highlightedtext, tooltip, placeholder, link, disabled;
+    QColor window, text, base, alternatebase, highlight, highlightedtext, tooltip, placeholder, link,
+        disabled;
 };
 
 QPalette paletteof(const Colours& c) {
     QPalette p(c.window);
     p.setColor(QPalette::Window, c.window);
     p.setColor(QPalette::Button, c.window);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
         p.setColor(role, c.text);
     p.setColor(QPalette::Base, c.base);
     p.setColor(QPalette::AlternateBase, c.alternatebase);
@@ -62,12 +65,20 @@ QPalette paletteof(const Colours& c) {
     return p;
 }
 
-const Colours light{QColor(239, 239, 239), Qt::black,           Qt::white,           QColor(247, 247, 247),
-                    QColor(0, 84, 147),    Qt::white,           QColor(255, 255, 220), QColor(110, 110, 110),
-                    QColor(0, 70, 170),    QColor(120, 120, 120)};
-const Colours dark{QColor(53, 53, 53),     QColor(235, 235, 235), QColor(30, 30, 30), QColor(40, 40, 40),
-                   QColor(120, 180, 255),  Qt::black,             QColor(60, 60, 60), QColor(160, 160, 160),
-                   QColor(140, 190, 255),  QColor(140, 140, 140)};
+const Colours light{QColor(239, 239, 239),
+                    Qt::black,
+                    Qt::white,
+                    QColor(247, 247, 247),
+                    QColor(0, 84, 147),
+                    Qt::white,
+                    QColor(255, 255, 220),
+                    QColor(110, 110, 110),
+                    QColor(0, 70, 170),
+                    QColor(120, 120, 120)};
+const Colours dark{QColor(53, 53, 53),   QColor(235, 235, 235), QColor(30, 30, 30),
+                   QColor(40, 40, 40),   QColor(120, 180, 255), Qt::black,
+                   QColor(60, 60, 60),   QColor(160, 160, 160), QColor(140, 190, 255),
+                   QColor(140, 140, 140)};
 }  // namespace
 
 QString nameof(Theme theme) {
@@ -91,7 +102,9 @@ double contrastratio(const QColor& a, const QColor& b) {
 }
 
 QPalette paletteof(Theme theme, const QPalette& system) {
-    QPalette palette = theme == Theme::Light ? paletteof(light) : theme == Theme::Dark ? paletteof(dark) : system;
+    QPalette palette = theme == Theme::Light  ? paletteof(light)
+                       : theme == Theme::Dark ? paletteof(dark)
+                                              : system;
     readable(palette, QPalette::Text, QPalette::Base);
     readable(palette, QPalette::WindowText, QPalette::Window);  // the menus' captions
     readable(palette, QPalette::HighlightedText, QPalette::Highlight);

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cstring>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstring>
 
 namespace {
-quint32 read32(const uchar* at) { return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3]; }
+quint32 read32(const uchar* at) {
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3];
+}
 quint16 read16(const uchar* at) { return quint16(at[0] << 8 | at[1]); }
 
 // A message of the Messages block from `at`: each field's length within the block.
@@ -15,9 +17,14 @@ bool wellformedmessage(const uchar* block, quint32 length, quint32 at) {
     while (at < length) {
         const uchar tag = block[at++];
         switch (tag) {
-            case 1: return true;  // the end of the message
+            case 1: return true;     // the end of the message
             case 5: at += 4; break;  // obsolete, a fixed field
-            case 2: case 3: case 4: case 6: case 7: case 8: {
+            case 2:
+            case 3:
+            case 4:
+            case 6:
+            case 7:
+            case 8: {
                 if (length - at < 4) return false;
                 const quint32 size = read32(block + at);
                 at += 4;
@@ -77,7 +84,8 @@ bool wellformedtranslation(const QByteArray& bytes) {
     if (hasheslength % 8 != 0) return false;
     for (quint32 entry = 0; entry < hasheslength; entry += 8) {
         const quint32 offset = read32(hashes + entry + 4);
-        if (!messages || offset >= messageslength || !wellformedmessage(messages, messageslength, offset)) return false;
+        if (!messages || offset >= messageslength || !wellformedmessage(messages, messageslength, offset))
+            return false;
     }
     return true;
 }
@@ -115,5 +123,6 @@ bool installtranslations(QCoreApplication& app, const QStringList& folders, cons
 
 QStringList translationfolders() {
     const QString here = QCoreApplication::applicationDirPath();
-    return {here + QStringLiteral("/translations"), here + QStringLiteral("/../share/zirpeleditor/translations")};
+    return {here + QStringLiteral("/translations"),
+            here + QStringLiteral("/../share/zirpeleditor/translations")};
 }

@@ -11,7 +11,8 @@ class QCoreApplication;
 // translations in `folders`, first found first. A language without a translation, or one
 // whose file cannot be read, leaves the English texts. True when the program's texts are
 // translated.
-bool installtranslations(QCoreApplication& app, const QStringList& folders, const QLocale& locale = QLocale());
+bool installtranslations(QCoreApplication& app, const QStringList& folders,
+                         const QLocale& locale = QLocale());
 
 // Whether the bytes are a whole translation file (.qm): every block, context and message
 // within the file. A damaged one would be read past its end.

@@ -1,5 +1,4 @@
 #include "viewmenu.h"
-#include "storedvalues.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -9,13 +8,16 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "storedvalues.h"
+
 namespace {
 const QString zoomkey = QStringLiteral("view/zoom");
 const QString themekey = QStringLiteral("view/theme");
 const QString scorekey = QStringLiteral("view/score");
 const QString namingkey = QStringLiteral("view/notenames");
 
-QAction* additem(QMenu& menu, const char* name, const QString& caption, const QList<QKeySequence>& shortcuts = {}) {
+QAction* additem(QMenu& menu, const char* name, const QString& caption,
+                 const QList<QKeySequence>& shortcuts = {}) {
     QAction* item = menu.addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     item->setShortcuts(shortcuts);
@@ -23,7 +25,8 @@ QAction* additem(QMenu& menu, const char* name, const QString& caption, const QL
 }
 }  // namespace
 
-ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent), text_(text), actual_(text.font()) {
+ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent)
+    : QObject(parent), text_(text), actual_(text.font()) {
     mnuscore = additem(view, "mnuscore", tr("&Score"));
     mnuscore->setCheckable(true);
     mnugotoscore = additem(view, "mnugotoscore", tr("&Go to Score"), {QKeySequence(Qt::Key_F6)});
@@ -32,7 +35,8 @@ ViewMenu::ViewMenu(QMenu& view, QWidget& text, QObject* parent) : QObject(parent
     mnuzoomin = additem(view, "mnuzoomin", tr("Zoom &In"),
                         {QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
     mnuzoomout = additem(view, "mnuzoomout", tr("Zoom &Out"), {QKeySequence::ZoomOut});
-    mnuactualsize = additem(view, "mnuactualsize", tr("&Actual Size"), {QKeySequence(QStringLiteral("Ctrl+0"))});
+    mnuactualsize =
+        additem(view, "mnuactualsize", tr("&Actual Size"), {QKeySequence(QStringLiteral("Ctrl+0"))});
     view.addSeparator();
     QMenu* themes = view.addMenu(tr("&Theme"));
     themes->menuAction()->setObjectName(QStringLiteral("mnutheme"));
@@ -110,8 +114,9 @@ bool ViewMenu::scoreshown() const { return mnuscore->isChecked(); }
 
 void ViewMenu::setzoom(int percent) {
     // A value from elsewhere (an edited settings file) takes the nearest step.
-    const auto nearest = std::min_element(zoomsteps.begin(), zoomsteps.end(),
-                                          [percent](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
+    const auto nearest = std::min_element(zoomsteps.begin(), zoomsteps.end(), [percent](int a, int b) {
+        return std::abs(a - percent) < std::abs(b - percent);
+    });
     zoom_ = *nearest;
     QFont font = actual_;
     if (actual_.pointSizeF() > 0)

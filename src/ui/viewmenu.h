@@ -46,7 +46,6 @@ signals:
     void scorefocus();
 
 public:
-
     static constexpr std::array<int, 12> zoomsteps{50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
 private:
@@ -58,6 +57,7 @@ private:
     int zoom_ = 100;
     Theme theme_ = Theme::System;
     QSettings* settings_ = nullptr;
-    QAction *mnuscore, *mnugotoscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight, *mnudark;
+    QAction *mnuscore, *mnugotoscore, *mnuzoomin, *mnuzoomout, *mnuactualsize, *mnusystemtheme, *mnulight,
+        *mnudark;
     std::array<QAction*, 6> mnunames_{};
 };

@@ -34,14 +34,17 @@ void VoiceChoice::useinstruments(InstrumentService& instruments) {
     instruments_ = &instruments;
     instruments.setlisteners(
         [this](const std::string& font, const std::vector<Preset>& presets) {
-            QMetaObject::invokeMethod(this, [this, font = QString::fromStdString(font), presets] {
-                loaded(font, presets);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, font = QString::fromStdString(font), presets] { loaded(font, presets); },
+                Qt::QueuedConnection);
         },
         [this](const std::string& font, const std::string& error) {
-            QMetaObject::invokeMethod(this, [this, font = QString::fromStdString(font), error = QString::fromStdString(error)] {
-                failed(font, error);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, font = QString::fromStdString(font), error = QString::fromStdString(error)] {
+                    failed(font, error);
+                },
+                Qt::QueuedConnection);
         });
     if (settings_ && settings_->value(voicekey).toString() == nameof(Voice::Instrument))
         remembered_ = parsepresetplace(settings_->value(instrumentkey).toString().toStdString());
@@ -49,7 +52,8 @@ void VoiceChoice::useinstruments(InstrumentService& instruments) {
 }
 
 void VoiceChoice::restore() {
-    if (const std::optional<Preset> preset = std::exchange(remembered_, std::nullopt)) chooseinstrument(*preset);
+    if (const std::optional<Preset> preset = std::exchange(remembered_, std::nullopt))
+        chooseinstrument(*preset);
 }
 
 QString VoiceChoice::currentfont() const {
@@ -74,8 +78,9 @@ void VoiceChoice::chooseinstrument(const Preset& preset) {
     if (!instruments_) return;
     const QString font = currentfont();
     if (font.isEmpty()) {
-        dialogs_.showmessage(tr("No SoundFont is installed: install fluid-soundfont-gm, or choose one "
-                                            "with Voice ▸ SoundFont…"));
+        dialogs_.showmessage(
+            tr("No SoundFont is installed: install fluid-soundfont-gm, or choose one "
+               "with Voice ▸ SoundFont…"));
         emit changed();
         return;
     }
@@ -172,7 +177,8 @@ Sound VoiceChoice::sound() {
         instruments_->waitidle();
         for (const std::int32_t freq : freqs) {
             if (!bank->has(freq)) {
-                error = lasterror_.isEmpty() ? "The instrument's notes could not be rendered." : lasterror_.toStdString();
+                error = lasterror_.isEmpty() ? "The instrument's notes could not be rendered."
+                                             : lasterror_.toStdString();
                 return std::shared_ptr<const NoteBank>();
             }
         }

@@ -67,9 +67,12 @@ void WorkKeeper::writeloop() {
         lastwritten_ = written;
         done_.notify_all();
         if (!written)
-            QMetaObject::invokeMethod(this, [this, error] {
-                if (std::exchange(reported_, true)) return;
-                emit failed(error);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, error] {
+                    if (std::exchange(reported_, true)) return;
+                    emit failed(error);
+                },
+                Qt::QueuedConnection);
     }
 }

@@ -38,7 +38,8 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
       files_(CommonDialog1, textbox_, dialogs),
       dialogs_(dialogs),
       tones_(tones),
-      midikeys_(tuning_, [this](const LetterKey& key, bool down, bool repeat) { sendletterkey(key, down, repeat); }) {
+      midikeys_(tuning_,
+                [this](const LetterKey& key, bool down, bool repeat) { sendletterkey(key, down, repeat); }) {
     // Before any item is asked for: a screen reader's first look at a menu keeps what it found.
     AccessibleMenuItem::install();
     setObjectName(QStringLiteral("zirpel"));
@@ -132,8 +133,10 @@ void Zirpel::buildmenus() {
     connect(mnuopen, &QAction::triggered, this, [this] { openfile(QString()); });
     connect(mnusave, &QAction::triggered, this, [this] { files_.save(); });
     connect(mnusaveas, &QAction::triggered, this, [this] { files_.saveas(); });
-    connect(mnuexport, &QAction::triggered, this, [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo(), scale_); });
-    connect(mnuprint, &QAction::triggered, this, [this] { files_.printscore(tuning_, scale_, performer_.tempo()); });
+    connect(mnuexport, &QAction::triggered, this,
+            [this] { files_.exporttune(tuning_, voices_.sound(), performer_.tempo(), scale_); });
+    connect(mnuprint, &QAction::triggered, this,
+            [this] { files_.printscore(tuning_, scale_, performer_.tempo()); });
     connect(mnuclear, &QAction::triggered, this, [this] { files_.clear(); });
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
@@ -159,9 +162,10 @@ void Zirpel::buildmenus() {
         performer_.record();
         highlightplaying();
     });
-    practice_ = new PracticeMenu(*play, performer_, tuning_, dialogs_, [this] { return caretrange(); },
-                                 [this] { retuned(); }, this);
-    QAction* mnuwhereami = additem(play, "mnuwhereami", tr("&Where Am I"), QKeySequence(QStringLiteral("Ctrl+I")));
+    practice_ = new PracticeMenu(
+        *play, performer_, tuning_, dialogs_, [this] { return caretrange(); }, [this] { retuned(); }, this);
+    QAction* mnuwhereami =
+        additem(play, "mnuwhereami", tr("&Where Am I"), QKeySequence(QStringLiteral("Ctrl+I")));
     connect(mnuwhereami, &QAction::triggered, this, &Zirpel::saywhere);
 
     QMenu* view = menuBar()->addMenu(tr("Vie&w"));
@@ -172,7 +176,8 @@ void Zirpel::buildmenus() {
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->menuAction()->setObjectName(QStringLiteral("mnuhelp"));
-    help_ = new HelpMenu(*help, *this, tuning_, [this] { return soundnow(); }, this);
+    help_ = new HelpMenu(
+        *help, *this, tuning_, [this] { return soundnow(); }, this);
     connect(view_, &ViewMenu::namingchanged, help_, &HelpMenu::retuned);
     describemenus(*this);
 }
@@ -209,7 +214,9 @@ void Zirpel::pinpalettes() {
     highlightplaying();
 }
 
-QString Zirpel::textboxdescription() { return tr("Every letter is a note; type to play, Go! plays the text"); }
+QString Zirpel::textboxdescription() {
+    return tr("Every letter is a note; type to play, Go! plays the text");
+}
 
 void Zirpel::saysplaying(int position) {
     const QChar played = position >= 0 ? Text1->document()->characterAt(position) : QChar();
@@ -306,11 +313,13 @@ void Zirpel::showposition(int position) {
     if (shown.top() < viewport.top())
         vertical->setValue(vertical->value() - (viewport.top() - shown.top() + lineHeight - 1) / lineHeight);
     else if (shown.bottom() > viewport.bottom())
-        vertical->setValue(vertical->value() + (shown.bottom() - viewport.bottom() + lineHeight - 1) / lineHeight);
+        vertical->setValue(vertical->value() +
+                           (shown.bottom() - viewport.bottom() + lineHeight - 1) / lineHeight);
     shown = Text1->cursorRect(at);
     QTextCursor after = at;
     after.movePosition(QTextCursor::NextCharacter);
-    const int right = after.blockNumber() == at.blockNumber() ? Text1->cursorRect(after).left() : shown.right();
+    const int right =
+        after.blockNumber() == at.blockNumber() ? Text1->cursorRect(after).left() : shown.right();
     // Leaving the view on either side, the character moves a quarter of the width in from the
     // left edge: the view jumps now and then instead of creeping with every note.
     QScrollBar* horizontal = Text1->horizontalScrollBar();

@@ -22,10 +22,10 @@
 #include "recentfiles.h"
 #include "textboxadapter.h"
 #include "theme.h"
-#include "viewmenu.h"
-#include "voicechoice.h"
 #include "tone/sound.h"
 #include "tone/tuning.h"
+#include "viewmenu.h"
+#include "voicechoice.h"
 
 class QAction;
 class QMenu;

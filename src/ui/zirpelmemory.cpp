@@ -6,8 +6,8 @@
 
 #include "document/snapshotstore.h"
 #include "menudescriptions.h"
-#include "workkeeper.h"
 #include "onscreen.h"
+#include "workkeeper.h"
 #include "zirpel.h"
 
 // What the window keeps beyond the moment: the recent files and the window's place in the
@@ -19,8 +19,8 @@ void Zirpel::fillrecentmenu() {
     int number = 0;
     for (const QString& path : recent_.files()) {
         ++number;
-        QAction* item = recentmenu_->addAction(
-            QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
+        QAction* item = recentmenu_->addAction(QStringLiteral("&%1 %2").arg(number).arg(
+            QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&"))));
         item->setObjectName(QStringLiteral("mnurecent%1").arg(number));
         describe(*item);
         item->setEnabled(QFileInfo(path).isFile());
@@ -103,10 +103,12 @@ void Zirpel::offerrecovery() {
     // One question, whatever the number: a single text is asked about alone, several in one list.
     Dialogs::RecoverChoice choice;
     if (readable.size() == 1) {
-        choice.answer = dialogs_.askrecover(readable.front().snapshot.filename, readable.front().snapshot.taken);
+        choice.answer =
+            dialogs_.askrecover(readable.front().snapshot.filename, readable.front().snapshot.taken);
     } else if (readable.size() > 1) {
         std::vector<Dialogs::KeptWork> kept;
-        for (const SnapshotStore::Orphan& orphan : readable) kept.push_back({orphan.snapshot.filename, orphan.snapshot.taken});
+        for (const SnapshotStore::Orphan& orphan : readable)
+            kept.push_back({orphan.snapshot.filename, orphan.snapshot.taken});
         choice = dialogs_.askrecoverone(kept);
         if (choice.index >= readable.size()) choice.answer = Dialogs::RecoverAnswer::Later;
     }
@@ -138,7 +140,8 @@ void Zirpel::recover(SnapshotStore::Orphan& orphan) {
     // Word Based over the scale it kept, as it played.
     const std::size_t item = std::size_t(orphan.snapshot.mode);
     const std::size_t scale = std::size_t(orphan.snapshot.scale);
-    if (static_cast<Mode>(item) == Mode::WordBased && scale < item) choosemode(modeitems_[scale], static_cast<Mode>(scale));
+    if (static_cast<Mode>(item) == Mode::WordBased && scale < item)
+        choosemode(modeitems_[scale], static_cast<Mode>(scale));
     if (item < modeitems_.size()) choosemode(modeitems_[item], static_cast<Mode>(item));
     Text1->moveCursor(QTextCursor::Start);
     // Kept as this instance's own before the old copy goes, so that there is always one on

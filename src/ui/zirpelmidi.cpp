@@ -27,12 +27,14 @@ bool Zirpel::applymidi(const MidiChoice& choice) {
     QStringList problems;
     std::string error;
     midi_->closeoutput();
-    if (choice.output && !midi_->openoutput(choice.destination.toStdString(), choice.channel, choice.midiOnly, error))
+    if (choice.output &&
+        !midi_->openoutput(choice.destination.toStdString(), choice.channel, choice.midiOnly, error))
         problems << tr("MIDI output: %1").arg(QString::fromStdString(error));
     midi_->closeinput();
     error.clear();
     if (choice.input &&
-        !midi_->openinput(choice.source.toStdString(), [this](int note, bool on) { playmidinote(note, on); }, error))
+        !midi_->openinput(
+            choice.source.toStdString(), [this](int note, bool on) { playmidinote(note, on); }, error))
         problems << tr("MIDI input: %1").arg(QString::fromStdString(error));
     // The choice is remembered even when a port cannot be had now: it is tried again next time.
     midichoice_ = choice;
@@ -46,7 +48,8 @@ void Zirpel::playmidinote(int note, bool on) { midikeys_.play(note, on); }
 void Zirpel::sendletterkey(const LetterKey& key, bool down, bool repeat) {
     const QChar letter = QLatin1Char(key.letter);
     const int code = Qt::Key_A + (key.letter - 'a');
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, code, key.shift ? Qt::ShiftModifier : Qt::NoModifier,
-                    key.shift ? letter.toUpper() : letter, repeat);
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, code,
+                    key.shift ? Qt::ShiftModifier : Qt::NoModifier, key.shift ? letter.toUpper() : letter,
+                    repeat);
     QApplication::sendEvent(Text1, &event);
 }

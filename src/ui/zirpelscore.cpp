@@ -25,7 +25,8 @@ void Zirpel::showscore(bool shown) {
     }
     if (!score_) {
         score_ = new ScoreView(
-            tuning_, [this] { return textbox_.text(); }, [this] { return scale_; }, [this] { return performer_.tempo(); }, this);
+            tuning_, [this] { return textbox_.text(); }, [this] { return scale_; },
+            [this] { return performer_.tempo(); }, this);
         score_->setzoom(view_->zoom());
         connect(view_, &ViewMenu::zoomed, score_, &ScoreView::setzoom);
         connect(score_, &ScoreView::clicked, this, &Zirpel::putcaret);
@@ -41,7 +42,8 @@ void Zirpel::showscore(bool shown) {
         connect(Text1, &QPlainTextEdit::cursorPositionChanged, score_, [this] { showcaretinscore(); });
         // Beside the window, where a window system lets a program place its windows.
         const QByteArray place = settings_ ? settings_->value(scoregeometrykey).toByteArray() : QByteArray();
-        if (place.isEmpty() || !score_->restoreGeometry(place)) score_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+        if (place.isEmpty() || !score_->restoreGeometry(place))
+            score_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
         keeponscreen(*score_);
     }
     score_->changed();
@@ -62,7 +64,8 @@ void Zirpel::gotoscore() {
 }
 
 void Zirpel::savescoreplace() {
-    if (settings_ && score_ && score_->isVisible()) settings_->setValue(scoregeometrykey, score_->saveGeometry());
+    if (settings_ && score_ && score_->isVisible())
+        settings_->setValue(scoregeometrykey, score_->saveGeometry());
 }
 
 void Zirpel::showcaretinscore() {

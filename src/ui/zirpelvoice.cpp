@@ -1,8 +1,7 @@
 // The window's Voice menu: the program's own voices and the instruments of a SoundFont, shown
 // as the voice choice has them; the choice itself is VoiceChoice's.
-#include <QMenu>
-
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -24,7 +23,9 @@ void Zirpel::buildvoicemenu(QMenu* menu) {
         const QString label = QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size()));
         // The menu says the name in the user's language (translatednames.cpp lists them).
         const QString caption = QCoreApplication::translate("Instruments", entry.label.data());
-        QAction* item = additem(QStringLiteral("mnuinstrument_") + QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size())), caption);
+        QAction* item = additem(QStringLiteral("mnuinstrument_") +
+                                    QString::fromLatin1(entry.key.data(), qsizetype(entry.key.size())),
+                                caption);
         const Preset preset{0, entry.program, label.toStdString()};
         connect(item, &QAction::triggered, this, [this, preset] { voices_.chooseinstrument(preset); });
         instrumentitems_.emplace_back(item, entry.program);
@@ -81,9 +82,9 @@ void Zirpel::presetsloaded(const QString& font) {
     if (!presets || font != voices_.currentfont()) return;
     // The short list shows what this font calls its instruments.
     for (const auto& [item, program] : instrumentitems_) {
-        const auto named = std::find_if(presets->begin(), presets->end(), [program = program](const Preset& p) {
-            return p.bank == 0 && p.program == program;
-        });
+        const auto named = std::find_if(
+            presets->begin(), presets->end(),
+            [program = program](const Preset& p) { return p.bank == 0 && p.program == program; });
         item->setToolTip(named != presets->end() ? QString::fromStdString(named->name) : QString());
         item->setEnabled(named != presets->end());
     }
@@ -96,7 +97,8 @@ void Zirpel::choosemoreinstruments() {
     const QString font = voices_.currentfont();
     auto fill = [&] {
         if (const std::vector<Preset>* presets = voices_.presets())
-            dialog.setpresets(*presets, voices_.voice() == Voice::Instrument ? voices_.instrument() : std::nullopt);
+            dialog.setpresets(*presets,
+                              voices_.voice() == Voice::Instrument ? voices_.instrument() : std::nullopt);
         else
             dialog.setfailure(voices_.lasterror().isEmpty() ? tr("The SoundFont could not be loaded.")
                                                             : voices_.lasterror());

@@ -31,7 +31,8 @@ QString Zirpel::whereami() const {
         if (i < at) ++place;
         ++shown;
     }
-    if (at >= text.size()) return tr("Bar %1, beat %2: the end of the text, after %3 characters.").arg(bar).arg(beat).arg(shown);
+    if (at >= text.size())
+        return tr("Bar %1, beat %2: the end of the text, after %3 characters.").arg(bar).arg(beat).arg(shown);
     const char16_t ch = text[at];
     QString what;
     if (const int note = scorenoteof(ch, tuning_); note >= 0) {
@@ -45,7 +46,12 @@ QString Zirpel::whereami() const {
     } else {
         what = tr("%1, thirty-second rest").arg(QString(QChar(ch)));
     }
-    return tr("Bar %1, beat %2: %3. Character %4 of %5.").arg(bar).arg(beat).arg(what).arg(place + 1).arg(shown);
+    return tr("Bar %1, beat %2: %3. Character %4 of %5.")
+        .arg(bar)
+        .arg(beat)
+        .arg(what)
+        .arg(place + 1)
+        .arg(shown);
 }
 
 void Zirpel::saywhere() {

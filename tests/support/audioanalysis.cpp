@@ -200,7 +200,8 @@ double onsetnear(const Capture& capture, double aroundMs, double searchMs) {
     auto energy = [&](double atMs) {
         const long to = std::lround(atMs * perMs);
         double sum = 0;
-        for (long i = std::max(0L, to - std::lround(windowMs * perMs)); i < to && i < long(capture.samples.size()); ++i)
+        for (long i = std::max(0L, to - std::lround(windowMs * perMs));
+             i < to && i < long(capture.samples.size()); ++i)
             sum += double(capture.samples[std::size_t(i)]) * capture.samples[std::size_t(i)];
         return sum;
     };
@@ -229,7 +230,8 @@ double firstsoundms(const Capture& capture, double fraction) {
     float loudest = 0;
     for (float s : capture.samples) loudest = std::max(loudest, std::fabs(s));
     for (std::size_t i = 0; i < capture.samples.size(); ++i) {
-        if (std::fabs(capture.samples[i]) >= fraction * loudest) return 1000.0 * double(i) / capture.samplerate;
+        if (std::fabs(capture.samples[i]) >= fraction * loudest)
+            return 1000.0 * double(i) / capture.samplerate;
     }
     return -1;
 }
@@ -265,7 +267,8 @@ std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_
     std::vector<std::complex<double>> x(size);
     for (std::size_t i = 0; i < size; ++i) {
         const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);
-        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const double window =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         const std::size_t at = from + i;
         x[i] = at < capture.samples.size() ? capture.samples[at] * window : 0.0;
     }

@@ -47,7 +47,8 @@ public:
     }
     std::deque<std::optional<int>> numbers;  // what the number question answers, in turn; none cancels
     QStringList numbersasked;                // the label of each number question
-    std::optional<int> asknumber(const QString&, const QString& label, int, int lowest, int highest) override {
+    std::optional<int> asknumber(const QString&, const QString& label, int, int lowest,
+                                 int highest) override {
         numbersasked << label;
         std::optional<int> answer = take(numbers, std::optional<int>());
         if (answer) answer = std::clamp(*answer, lowest, highest);  // as the spin box would

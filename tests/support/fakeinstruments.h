@@ -12,7 +12,7 @@
 class FakeInstruments : public InstrumentService {
 public:
     std::string font = "/fonts/default.sf2";  // the system's font; empty: none
-    std::string failing;                       // a font that cannot be loaded
+    std::string failing;                      // a font that cannot be loaded
     std::vector<Preset> presets = {{0, 0, "Grand Piano"}, {0, 19, "Church Organ"}, {8, 4, "Detuned EP"}};
     std::vector<std::pair<std::string, Preset>> chosen;
     std::vector<std::int32_t> wanted;
@@ -33,7 +33,9 @@ public:
         tell(path);
         return bank;
     }
-    void want(const std::vector<std::int32_t>& freqs) override { wanted.insert(wanted.end(), freqs.begin(), freqs.end()); }
+    void want(const std::vector<std::int32_t>& freqs) override {
+        wanted.insert(wanted.end(), freqs.begin(), freqs.end());
+    }
     void load(const std::string& path) override { tell(path); }
     void waitidle() override {
         if (auto bank = bank_.lock())
@@ -43,8 +45,10 @@ public:
 
 private:
     void tell(const std::string& path) {
-        if (path == failing) failed(path, "The file " + path + " is not a SoundFont (.sf2 or .sf3).");
-        else loaded(path, presets);
+        if (path == failing)
+            failed(path, "The file " + path + " is not a SoundFont (.sf2 or .sf3).");
+        else
+            loaded(path, presets);
     }
     std::weak_ptr<NoteBank> bank_;
 };

@@ -16,10 +16,10 @@ public:
     std::function<void()> afterBeep;
     std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
     int starts = 0, retunes = 0, stops = 0;
-    Voice voice = Voice::Sine;  // the voice last set
+    Voice voice = Voice::Sine;             // the voice last set
     std::shared_ptr<const NoteBank> bank;  // and the notes of its instrument
-    bool placing = false;           // what tuneplacing() says
-    Clock::time_point heardat{};    // what tuneheardat() says
+    bool placing = false;                  // what tuneplacing() says
+    Clock::time_point heardat{};           // what tuneheardat() says
     bool tuneplacing() const override { return placing; }
     Clock::time_point tuneheardat() const override { return heardat; }
     Clock::time_point playtune(std::shared_ptr<const Tune> t) override {
@@ -92,7 +92,7 @@ public:
 class FakeTimer : public TickTimer {
 public:
     bool on = false;
-    std::vector<int> held;  // each tick's holdfor, in ms (rounded)
+    std::vector<int> held;                                      // each tick's holdfor, in ms (rounded)
     std::vector<std::chrono::steady_clock::time_point> starts;  // each startat
     void setEnabled(bool enabled) override { on = enabled; }
     bool isEnabled() const override { return on; }

@@ -84,7 +84,8 @@ int JackMidiClient::process(std::uint32_t frames, void* user) {
     // Each event is stamped with the moment its period is handled here: no earlier than it
     // was sent, and later by at most a period and the wake-up of this thread. (JACK's own
     // frame times drift by milliseconds on the dummy driver of a busy machine.)
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     const std::uint32_t count = jack_midi_get_event_count(in);
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
@@ -95,7 +96,8 @@ int JackMidiClient::process(std::uint32_t frames, void* user) {
         jack_ringbuffer_write(ring(self->incoming_), reinterpret_cast<const char*>(event.buffer), event.size);
     }
     Header header{};
-    while (jack_ringbuffer_peek(ring(self->outgoing_), reinterpret_cast<char*>(&header), sizeof header) == sizeof header &&
+    while (jack_ringbuffer_peek(ring(self->outgoing_), reinterpret_cast<char*>(&header), sizeof header) ==
+               sizeof header &&
            jack_ringbuffer_read_space(ring(self->outgoing_)) >= sizeof header + header.size) {
         jack_ringbuffer_read_advance(ring(self->outgoing_), sizeof header);
         if (jack_midi_data_t* data = jack_midi_event_reserve(out, 0, header.size))
@@ -114,7 +116,8 @@ int JackMidiClient::xrun(void* user) {
 void JackMidiClient::drain() const {
     if (!incoming_) return;  // never opened
     Header header{};
-    while (jack_ringbuffer_peek(ring(incoming_), reinterpret_cast<char*>(&header), sizeof header) == sizeof header &&
+    while (jack_ringbuffer_peek(ring(incoming_), reinterpret_cast<char*>(&header), sizeof header) ==
+               sizeof header &&
            jack_ringbuffer_read_space(ring(incoming_)) >= sizeof header + header.size) {
         jack_ringbuffer_read_advance(ring(incoming_), sizeof header);
         std::vector<std::uint8_t> bytes(header.size);

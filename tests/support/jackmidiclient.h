@@ -95,7 +95,8 @@ inline QString unended(const std::vector<Event>& events) {
         QString came;
         for (const Event& e : events) {
             came += QStringLiteral(" %1ms:").arg(msbetween(events.front().at, e.at), 0, 'f', 1);
-            for (const std::uint8_t byte : e.bytes) came += QStringLiteral(" %1").arg(byte, 2, 16, QLatin1Char('0'));
+            for (const std::uint8_t byte : e.bytes)
+                came += QStringLiteral(" %1").arg(byte, 2, 16, QLatin1Char('0'));
         }
         return QStringLiteral("note %1 left on; received%2").arg(n).arg(came);
     }

@@ -1,13 +1,13 @@
 #include "realapp.h"
 
+#include <signal.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <signal.h>
 
 #include "document/snapshot.h"
 
@@ -50,7 +50,9 @@ RealApp::~RealApp() {
 }
 
 // Benchmarks may compare another build of the program (ZIRPEL_BENCH_PROGRAM) with this one.
-QString RealApp::program() { return qEnvironmentVariable("ZIRPEL_BENCH_PROGRAM", QStringLiteral(ZIRPEL_PROGRAM)); }
+QString RealApp::program() {
+    return qEnvironmentVariable("ZIRPEL_BENCH_PROGRAM", QStringLiteral(ZIRPEL_PROGRAM));
+}
 
 bool RealApp::start(const QString& workdir, const QStringList& arguments, const QString& layout) {
     run(QStringLiteral("setxkbmap"), {layout});
@@ -135,7 +137,8 @@ QString keptworkin(const QString& home, const QString& expected, int timeoutMs) 
         for (const QString& name : folder.entryList({QStringLiteral("*.snapshot")}, QDir::Files)) {
             QFile file(folder.filePath(name));
             Snapshot snapshot;
-            if (file.open(QIODevice::ReadOnly) && decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
+            if (file.open(QIODevice::ReadOnly) &&
+                decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
                 text = snapshot.text;
         }
     } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < timeoutMs);

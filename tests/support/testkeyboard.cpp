@@ -51,7 +51,8 @@ public:
     // The key code (evdev's) and whether Shift is needed for a keysym, from the keymap's
     // first layout: its first level, else its second.
     bool find(xkb_keysym_t symbol, xkb_keycode_t& code, bool& shifted) const {
-        for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap_); key <= xkb_keymap_max_keycode(keymap_); ++key) {
+        for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap_); key <= xkb_keymap_max_keycode(keymap_);
+             ++key) {
             for (xkb_level_index_t level = 0; level < 2; ++level) {
                 const xkb_keysym_t* symbols = nullptr;
                 const int count = xkb_keymap_key_get_syms_by_level(keymap_, key, 0, level, &symbols);
@@ -73,7 +74,8 @@ public:
             std::chrono::steady_clock::now().time_since_epoch());
         zwp_virtual_keyboard_v1_key(keyboard_, std::uint32_t(now.count()), code - 8,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-        zwp_virtual_keyboard_v1_modifiers(keyboard_, xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
+        zwp_virtual_keyboard_v1_modifiers(keyboard_,
+                                          xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
                                           xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
                                           xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED),
                                           xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE));
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
 
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    xkb_keymap* keymap =
+        context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
     if (!keymap) return fail("cannot make a US keymap (xkb-data missing?)");
     char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
     const std::size_t size = std::strlen(text) + 1;
@@ -125,19 +128,23 @@ int main(int argc, char** argv) {
     if (fd < 0 || write(fd, text, size) != ssize_t(size)) return fail("cannot hand over the keymap");
     std::free(text);
 
-    zwp_virtual_keyboard_v1* virtualKeyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
-    zwp_virtual_keyboard_v1_keymap(virtualKeyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, std::uint32_t(size));
+    zwp_virtual_keyboard_v1* virtualKeyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
+    zwp_virtual_keyboard_v1_keymap(virtualKeyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   std::uint32_t(size));
     wl_display_roundtrip(display);
     close(fd);
     Keyboard keyboard(display, virtualKeyboard, keymap);
 
-    const auto sleepms = [](const char* value) { std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(value))); };
+    const auto sleepms = [](const char* value) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(value)));
+    };
     int status = 0;
     long characterDelayMs = 0;
     for (int i = 1; i < argc && status == 0; ++i) {
         const std::string argument = argv[i];
-        const bool takesValue = argument == "-d" || argument == "-s" || argument == "-k" || argument == "-P" ||
-                                argument == "-p" || argument == "-M" || argument == "-m";
+        const bool takesValue = argument == "-d" || argument == "-s" || argument == "-k" ||
+                                argument == "-P" || argument == "-p" || argument == "-M" || argument == "-m";
         if (takesValue && i + 1 >= argc) {
             status = fail(argument + " needs a value");
             break;
@@ -158,9 +165,11 @@ int main(int argc, char** argv) {
                 status = fail("no modifier " + name);
         } else {
             for (std::size_t c = 0; c < argument.size() && status == 0; ++c) {
-                if (c > 0 && characterDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(characterDelayMs));
+                if (c > 0 && characterDelayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(characterDelayMs));
                 const xkb_keysym_t symbol = xkb_utf32_to_keysym(static_cast<unsigned char>(argument[c]));
-                if (!keyboard.key(symbol, true, true)) status = fail(std::string("no key for '") + argument[c] + "'");
+                if (!keyboard.key(symbol, true, true))
+                    status = fail(std::string("no key for '") + argument[c] + "'");
             }
         }
     }
