@@ -7,6 +7,7 @@
 #include "desktop/qtkeystate.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
+#include "support/windowfixture.h"
 #include "ui/zirpel.h"
 
 // The window's MIDI on the offscreen platform: notes that come in played as letter keys, and
@@ -45,25 +46,23 @@ public:
 class TestMidiWindow : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
-    FakeTones tones_;
     FakeMidi midi_;
     std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<QtKeyState> keys_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<Zirpel> window_;
+    WindowFixture window_;
+    FakeTones& tones_ = window_.tones;
+    FakeDialogs& dialogs_ = window_.dialogs;
 
-    Zirpel& w() { return *window_; }
-    QString text() { return QString::fromStdU16String(w().textbox().text()); }
-    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
+    Zirpel& w() { return window_.w(); }
+    QString text() { return window_.text(); }
+    QAction* act(const char* name) { return window_.act(name); }
     void open() {
+        window_.close();
         settings_ =
             std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
-        keys_ = std::make_unique<QtKeyState>();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
-        w().remember(*settings_);
-        w().usemidi(midi_);
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        window_.open([this](Zirpel& window) {
+            window.remember(*settings_);
+            window.usemidi(midi_);
+        });
     }
 
 private slots:
@@ -75,8 +74,7 @@ private slots:
         open();
     }
     void cleanup() {
-        window_.reset();
-        keys_.reset();
+        window_.close();
         settings_.reset();
     }
 
@@ -167,7 +165,7 @@ private slots:
         QCOMPARE(text(), QStringLiteral("q"));
 
         // The next run has the same choice.
-        window_.reset();
+        window_.close();
         settings_->sync();
         open();
         QCOMPARE(w().midichoice(), choice);

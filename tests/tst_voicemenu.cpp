@@ -12,6 +12,7 @@
 #include "support/fakeinstruments.h"
 #include "support/fakes.h"
 #include "support/soundfile.h"
+#include "support/windowfixture.h"
 #include "ui/instrumentdialog.h"
 #include "ui/zirpel.h"
 
@@ -22,25 +23,22 @@
 class TestVoiceMenu : public QObject {
     Q_OBJECT
     QTemporaryDir home_;
-    FakeTones tones_;
     FakeInstruments instruments_;
     std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<QtKeyState> keys_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<Zirpel> window_;
+    WindowFixture window_;
+    FakeTones& tones_ = window_.tones;
+    FakeDialogs& dialogs_ = window_.dialogs;
 
-    Zirpel& w() { return *window_; }
-    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
+    Zirpel& w() { return window_.w(); }
+    QAction* act(const char* name) { return window_.act(name); }
     void open() {
-        window_.reset();
+        window_.close();
         settings_ =
             std::make_unique<QSettings>(home_.filePath(QStringLiteral("z.conf")), QSettings::IniFormat);
-        keys_ = std::make_unique<QtKeyState>();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
-        w().remember(*settings_);
-        w().useinstruments(instruments_);
-        w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        window_.open([this](Zirpel& window) {
+            window.remember(*settings_);
+            window.useinstruments(instruments_);
+        });
         // The remembered instrument is chosen once the window has been painted.
         const std::size_t before = instruments_.chosen.size();
         if (settings_->value(QStringLiteral("voice")).toString() == QStringLiteral("instrument"))
@@ -59,13 +57,11 @@ private slots:
         tones_ = FakeTones();
         instruments_ = FakeInstruments();
         dialogs_ = FakeDialogs();
-        window_.reset();
         QFile::remove(home_.filePath(QStringLiteral("z.conf")));
         open();
     }
     void cleanup() {
-        window_.reset();
-        keys_.reset();
+        window_.close();
         settings_.reset();
     }
 

@@ -31,6 +31,7 @@
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/soundfile.h"
+#include "support/windowfixture.h"
 #include "ui/qtdialogs.h"
 #include "ui/readablestyle.h"
 #include "ui/scoreview.h"
@@ -43,17 +44,16 @@ using namespace std::chrono_literals;
 // and the file dialog and message box replaced.
 class TestWindow : public QObject {
     Q_OBJECT
-    FakeTones tones_;
-    std::unique_ptr<QtKeyState> keys_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<Zirpel> window_;
+    WindowFixture window_;
+    FakeTones& tones_ = window_.tones;
+    FakeDialogs& dialogs_ = window_.dialogs;
     QTemporaryDir dir_;
 
-    Zirpel& w() { return *window_; }
-    QPlainTextEdit* edit() { return w().findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
-    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
-    QString text() { return QString::fromStdU16String(w().textbox().text()); }
-    void settext(const QString& t) { w().textbox().setText(t.toStdU16String()); }
+    Zirpel& w() { return window_.w(); }
+    QPlainTextEdit* edit() { return window_.edit(); }
+    QAction* act(const char* name) { return window_.act(name); }
+    QString text() { return window_.text(); }
+    void settext(const QString& t) { window_.settext(t); }
     QString file(const char* name) { return dir_.filePath(QString::fromLatin1(name)); }
     void activate() {
         w().activateWindow();
@@ -66,15 +66,10 @@ private slots:
         tones_.calls.clear();
         tones_.afterBeep = nullptr;
         dialogs_ = FakeDialogs();
-        keys_ = std::make_unique<QtKeyState>();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
-        w().show();
+        window_.open();
         activate();
     }
-    void cleanup() {
-        window_.reset();
-        keys_.reset();
-    }
+    void cleanup() { window_.close(); }
 
     void startstate() {
         QCOMPARE(w().windowTitle(), QStringLiteral("Zirpel!"));
@@ -986,8 +981,7 @@ private slots:
         act("mnutempo")->trigger();
         QCOMPARE(w().performer().tempo(), 120);
 
-        window_.reset();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        window_.make();
         w().remember(settings);
         w().show();
         activate();
@@ -1058,8 +1052,7 @@ private slots:
         QVERIFY(!act("mnuzoomin")->isEnabled());
         act("mnuzoomout")->trigger();
 
-        window_.reset();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        window_.make();
         w().remember(settings);
         QCOMPARE(w().view().zoom(), 250);
         QCOMPARE(edit()->font().pointSizeF(), actual * 2.5);
@@ -1243,8 +1236,7 @@ private slots:
         QVERIFY(contrastratio(text.color(QPalette::Text), text.color(QPalette::Base)) >= readablecontrast);
         act("mnustop")->trigger();
 
-        window_.reset();
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        window_.make();
         w().remember(settings);
         QCoreApplication::processEvents();
         QVERIFY(w().findChild<QAction*>(item)->isChecked());
@@ -1375,7 +1367,7 @@ private slots:
         dialogs_.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
         QVERIFY(w().close());
         w().score()->close();  // as the program ending closes its windows: still remembered as shown
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        window_.make();
         w().remember(settings);
         QVERIFY(!w().score());  // not before the window is up
         w().show();

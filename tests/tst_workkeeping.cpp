@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/required.h"
+#include "support/windowfixture.h"
 #include "ui/workkeeper.h"
 #include "ui/zirpel.h"
 
@@ -19,29 +20,28 @@
 // service and dialogs, in folders of the test's own.
 class TestWorkKeeping : public QObject {
     Q_OBJECT
-    FakeTones tones_;
-    std::unique_ptr<QtKeyState> keys_;
-    FakeDialogs dialogs_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<SnapshotStore> store_;
-    std::unique_ptr<Zirpel> window_;
+    WindowFixture window_;
+    FakeTones& tones_ = window_.tones;
+    FakeDialogs& dialogs_ = window_.dialogs;
 
-    Zirpel& w() { return *window_; }
-    QAction* act(const char* name) { return w().findChild<QAction*>(QString::fromLatin1(name)); }
-    QString text() { return QString::fromStdU16String(w().textbox().text()); }
-    void settext(const QString& t) { w().textbox().setText(t.toStdU16String()); }
+    Zirpel& w() { return window_.w(); }
+    QAction* act(const char* name) { return window_.act(name); }
+    QString text() { return window_.text(); }
+    void settext(const QString& t) { window_.settext(t); }
     QString file(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
     QString snapshots() { return dir_->filePath(QStringLiteral("state/zirpeleditor")); }
     QString settingsfile() { return dir_->filePath(QStringLiteral("settings.ini")); }
 
     // A window as the program makes it: remembering, and keeping work in the test's folder.
     void startwindow() {
-        window_.reset();
+        window_.close();
         store_.reset();
         settings_ = std::make_unique<QSettings>(settingsfile(), QSettings::IniFormat);
         store_ = std::make_unique<SnapshotStore>(snapshots());
-        window_ = std::make_unique<Zirpel>(tones_, *keys_, dialogs_);
+        window_.make();
         w().remember(*settings_);
         w().keepwork(*store_);
         w().show();
@@ -80,15 +80,13 @@ class TestWorkKeeping : public QObject {
 private slots:
     void init() {
         dialogs_ = FakeDialogs();
-        keys_ = std::make_unique<QtKeyState>();
         dir_ = std::make_unique<QTemporaryDir>();
         startwindow();
     }
     void cleanup() {
-        window_.reset();
+        window_.close();
         store_.reset();
         settings_.reset();
-        keys_.reset();
     }
 
     void changedtextiskeptuntilsaved() {
@@ -187,7 +185,7 @@ private slots:
         QVERIFY(w().modified());
         QCOMPARE(readback(orphan).text, QString(3000, u'q'));
         QTRY_COMPARE(dialogs_.messages.size(), 1);  // and the user is told, once
-        window_.reset();
+        window_.close();
         store_.reset();
     }
 
@@ -299,7 +297,7 @@ private slots:
         QVERIFY(QFileInfo::exists(store_->path()));
         QVERIFY(w().close());
         const QString path = store_->path();
-        window_.reset();  // the copy is removed by the time the window is gone
+        window_.close();  // the copy is removed by the time the window is gone
         QVERIFY(!QFileInfo::exists(path));
     }
 
@@ -311,7 +309,7 @@ private slots:
         QVERIFY(w().close());
         QCOMPARE(dialogs_.unsavedasked, 0);
         const QString path = store_->path();
-        window_.reset();
+        window_.close();
         store_.reset();
         Snapshot s;
         QCOMPARE(decodesnapshot(bytesof(path), s), SnapshotProblem::None);
