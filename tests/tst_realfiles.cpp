@@ -359,8 +359,8 @@ private slots:
         QTest::qWait(300);
         app.keys({QStringLiteral("ctrl+t")});
         QTest::qWait(300);
-        filecommand(app, 3, QStringLiteral("Save As"), file("recorded.txt"));
-        const QByteArray recorded = bytesof(file("recorded.txt"));
+        filecommand(app, 3, QStringLiteral("Save As"), file("againsttheclicks.txt"));
+        const QByteArray recorded = bytesof(file("againsttheclicks.txt"));
         const qsizetype held = recorded.count('q');
         qInfo("a key held for 1.6 s: %lld letters", static_cast<long long>(held));
         QVERIFY2(held >= 14 && held <= 18, recorded.constData());
