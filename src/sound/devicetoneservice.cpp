@@ -68,22 +68,20 @@ void DeviceToneService::supervise() {
         for (int i = 0; i < 2 && !lost; ++i) {
             OutputStream& stream = *streams[i];
             if (stream.isopen()) {
-                stream.wanted = false;
+                wanted_[i] = false;
                 lost = stream.lost(seenCallbacks[i], lastProgress[i]);
-                const bool preparedonly = stream.preparing.load();
+                const bool preparedonly = stream.preparing();
                 if (!lost &&
                     stream.silentfor() > (preparedonly ? Nanoseconds(prepareHold) : Nanoseconds(idleClose))) {
                     lock.unlock();
                     stream.close();
                     lock.lock();
-                    stream.preparing.store(false);
+                    stream.setpreparing(false);
                     // A tone queued while the device was closing opens it again.
-                    stream.wanted = stream.wanted || stream.hasqueued();
+                    wanted_[i] = wanted_[i] || stream.hasqueued();
                 }
-            } else if (stream.wanted && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
-                stream.wanted = false;
-                stream.startDelay = startdelay_;
-                stream.closeDelay = closedelay_;
+            } else if (wanted_[i] && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
+                wanted_[i] = false;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
                 bool opened = false;
@@ -94,7 +92,7 @@ void DeviceToneService::supervise() {
                 }
                 lock.lock();
                 // A cut-off tune keeps asking, at the pace of the retries, until it is over.
-                if (!opened) stream.wanted = stream.wanted || stream.awaitsdevice();
+                if (!opened) wanted_[i] = wanted_[i] || stream.awaitsdevice();
                 failed = !opened;
                 lastAttempt = Clock::now();
                 seenCallbacks[i] = 0;
@@ -110,7 +108,7 @@ void DeviceToneService::supervise() {
             }
             sdl_->restart();
             lock.lock();
-            for (OutputStream* stream : streams) stream->wanted = stream->wanted || stream->awaitsdevice();
+            for (int i = 0; i < 2; ++i) wanted_[i] = wanted_[i] || streams[i]->awaitsdevice();
             failed = true;
             lastAttempt = Clock::now();
             wake_.notify_all();
@@ -118,7 +116,7 @@ void DeviceToneService::supervise() {
         const bool anyOpen = live_->isopen() || tune_->isopen();
         // A stream wanted while it was being closed (a Go! just as the tune stream fell
         // silent for good) is opened at once, not at the next health check.
-        const bool wantedClosed = (live_->wanted && !live_->isopen()) || (tune_->wanted && !tune_->isopen());
+        const bool wantedClosed = (wanted_[0] && !live_->isopen()) || (wanted_[1] && !tune_->isopen());
         const auto until = wantedClosed && !failed ? Clock::now()
                            : anyOpen               ? Clock::now() + healthCheckPeriod
                            : wantedClosed          ? lastAttempt + retryPeriod
@@ -168,7 +166,7 @@ OutputStream& DeviceToneService::stream(StreamKind kind) const {
 
 void DeviceToneService::want(OutputStream& stream) {
     std::lock_guard lock(mutex_);
-    stream.wanted = true;
+    wanted_[&stream == live_.get() ? 0 : 1] = true;
     ++wants_;
     wake_.notify_all();
 }
@@ -190,30 +188,30 @@ void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> ba
         std::lock_guard lock(mutex_);
         banks_.push_back(std::move(bank));
     }
-    live_->bank.store(notes);
-    tune_->bank.store(notes);
-    live_->voice.store(voice);
-    tune_->voice.store(voice);
+    live_->setvoice(voice, notes);
+    tune_->setvoice(voice, notes);
 }
 
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
-    std::lock_guard lock(mutex_);
-    startdelay_ = delay;
+    for (OutputStream* stream :
+         {static_cast<OutputStream*>(live_.get()), static_cast<OutputStream*>(tune_.get())})
+        stream->faults().startdelay.store(std::chrono::nanoseconds(delay).count());
 }
 
 void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
-    std::lock_guard lock(mutex_);
-    closedelay_ = delay;
+    for (OutputStream* stream :
+         {static_cast<OutputStream*>(live_.get()), static_cast<OutputStream*>(tune_.get())})
+        stream->faults().closedelay.store(std::chrono::nanoseconds(delay).count());
 }
 
 void DeviceToneService::stallrender(std::chrono::milliseconds stall, StreamKind kind) {
-    stream(kind).stallonce.store(std::chrono::nanoseconds(stall).count());
+    stream(kind).faults().stallonce.store(std::chrono::nanoseconds(stall).count());
 }
 
 void DeviceToneService::prepare(StreamKind kind) {
     OutputStream& prepared = stream(kind);
     if (prepared.isopen()) return;
-    prepared.preparing.store(true);
+    prepared.setpreparing(true);
     want(prepared);
 }
 
@@ -263,7 +261,7 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
     const Clock::time_point end = start + duration;
     const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
     stream.push({nextid_++, freq, duration, start, end, chained});
-    stream.preparing.store(false);
+    stream.setpreparing(false);
     if (!stream.isopen()) want(stream);
     std::this_thread::sleep_until(end);
     lastend_ = end;
@@ -318,6 +316,6 @@ void DeviceToneService::tunecommand(TuneCommand command) {
     // Nothing plays on a closed stream, so there is nothing to stop, unless a tune waits for it.
     if (stopping && !stream.isopen() && !stream.hasqueued() && !stream.awaitsdevice()) return;
     stream.push(std::move(command));
-    stream.preparing.store(false);
+    stream.setpreparing(false);
     if (!stream.isopen()) want(stream);
 }

@@ -123,7 +123,6 @@ private:
     std::vector<std::shared_ptr<const NoteBank>> banks_;  // every bank handed to the streams
     mutable std::condition_variable wake_;
     bool stopping_ = false;
-    std::uint64_t wants_ = 0;  // counts requests for a stream, to wake the supervisor
-    std::chrono::milliseconds startdelay_{0};
-    std::chrono::milliseconds closedelay_{0};
+    std::uint64_t wants_ = 0;          // counts requests for a stream, to wake the supervisor
+    bool wanted_[2] = {false, false};  // the live and the tune stream are asked for (mutex held)
 };

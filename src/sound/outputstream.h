@@ -48,22 +48,27 @@ public:
     bool isopening() const { return opening_.load(); }
     const char* outputname() const { return name_.load(); }
 
-    // The voice of tones that begin from now on: set by the UI thread, read by the audio.
-    std::atomic<Voice> voice{Voice::Sine};
-    std::atomic<const NoteBank*> bank{nullptr};  // an instrument's notes
+    // The voice of tones that begin from now on, and an instrument's notes: set by the UI
+    // thread, read by the audio.
+    void setvoice(Voice voice, const NoteBank* bank) {
+        bank_.store(bank);
+        voice_.store(voice);
+    }
 
     // Opened only to be ready for the first tone: closed again soon after, unless a tone comes.
     // Set by the caller that prepares, cleared by any that sounds.
-    std::atomic<bool> preparing{false};
+    void setpreparing(bool preparing) { preparing_.store(preparing); }
+    bool preparing() const { return preparing_.load(); }
 
-    // For tests: the next render call takes this long first, as a stalled machine would make
-    // the audio thread late.
-    std::atomic<Nanoseconds::rep> stallonce{0};
-
-    // Supervisor thread, with the mutex held around the bookkeeping only.
-    bool wanted = false;
-    Nanoseconds startDelay{0};
-    Nanoseconds closeDelay{0};
+    // What tests make a stream go through, as a slow device, a busy sound server or a stalled
+    // machine would; nothing in use.
+    struct Faults {
+        std::atomic<Nanoseconds::rep> startdelay{
+            0};  // an opened stream stays silent this long before it starts
+        std::atomic<Nanoseconds::rep> closedelay{0};  // closing it takes this long
+        std::atomic<Nanoseconds::rep> stallonce{0};   // its next render call is this late
+    };
+    Faults& faults() { return faults_; }
 
     // Supervisor thread: marks the stream as being opened, on one device or another, for the
     // time it is alive.
@@ -73,36 +78,9 @@ public:
         OutputStream& stream;
     };
 
-    bool opendevice(std::unique_ptr<AudioOutput> output) {
-        if (!output) return false;
-        const std::optional<AudioOutput::Format> format =
-            output->open({&OutputStream::callback, rewinds() ? &OutputStream::rewindcallback : nullptr,
-                          &OutputStream::aheadcallback, &OutputStream::heardcallback,
-                          skips() ? &OutputStream::skipcallback : nullptr, this});
-        if (!format) return false;
-        // No render call comes before the output starts, so its state is set here.
-        prepare(*format);
-        closing_.store(false);
-        lastsound_.store(Clock::now().time_since_epoch().count());
-        callbacks_.store(0);
-        if (startDelay > Nanoseconds::zero()) std::this_thread::sleep_for(startDelay);
-        if (!output->start()) return false;
-        output_ = std::move(output);
-        name_.store(output_->name());
-        open_.store(true);
-        return true;
-    }
+    bool opendevice(std::unique_ptr<AudioOutput> output);
 
-    void close() {
-        // From here on the output plays silence: what is asked for now stays queued for the
-        // next stream, instead of being taken by one that will not be heard.
-        closing_.store(true);
-        open_.store(false);
-        name_.store("");
-        if (output_ && closeDelay > Nanoseconds::zero()) std::this_thread::sleep_for(closeDelay);
-        if (output_) output_->close();  // returns once no render call runs
-        output_.reset();
-    }
+    void close();
 
     // Only while the device is closed: no callback runs, so the supervisor is the queue's
     // one consumer for the moment.
@@ -115,19 +93,15 @@ public:
     // device was lost in the middle of.
     virtual bool awaitsdevice() const { return false; }
 
-    bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
-        const std::uint64_t callbacks = callbacks_.load(std::memory_order_relaxed);
-        if (callbacks != seenCallbacks) {
-            seenCallbacks = callbacks;
-            lastProgress = Clock::now();
-        }
-        return output_->broken() || Clock::now() - lastProgress > stallLimit;
-    }
+    bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const;
     Nanoseconds silentfor() const {
         return Clock::now().time_since_epoch() - Nanoseconds(lastsound_.load(std::memory_order_relaxed));
     }
 
 protected:
+    Voice voice() const { return voice_.load(std::memory_order_relaxed); }
+    const NoteBank* bank() const { return bank_.load(std::memory_order_relaxed); }
+
     virtual bool rewinds() const { return false; }
     virtual void prepare(const AudioOutput::Format& format) = 0;
     // Audio thread: renders `count` samples; true while anything sounds or is due.
@@ -149,34 +123,19 @@ protected:
     virtual void skip(float* /*scratch*/, int /*count*/) {}
 
 private:
-    static void callback(void* user, float* out, int count, std::int64_t ahead) {
-        auto* self = static_cast<OutputStream*>(user);
-        if (self->closing_.load(std::memory_order_acquire)) {
-            std::fill(out, out + count, 0.0f);
-            return;
-        }
-        if (self->stallonce.load(std::memory_order_relaxed) != 0)
-            std::this_thread::sleep_for(Nanoseconds(self->stallonce.exchange(0)));
-        const Clock::time_point now = Clock::now();
-        if (self->render(out, count, ahead))
-            self->lastsound_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
-        self->callbacks_.fetch_add(1, std::memory_order_relaxed);
-    }
-    static void skipcallback(void* user, float* scratch, int count) {
-        auto* self = static_cast<OutputStream*>(user);
-        if (!self->closing_.load(std::memory_order_acquire)) self->skip(scratch, count);
-    }
+    static void callback(void* user, float* out, int count, std::int64_t ahead);
+    static void skipcallback(void* user, float* scratch, int count);
     static std::int64_t aheadcallback(void* user) { return static_cast<OutputStream*>(user)->queueahead(); }
     static void heardcallback(void* user, std::int64_t heard) {
         static_cast<OutputStream*>(user)->heardnow(heard);
     }
     static std::int64_t rewindcallback(void* user, std::int64_t heard, std::int64_t changeable,
-                                       std::int64_t written) {
-        auto* self = static_cast<OutputStream*>(user);
-        if (self->closing_.load(std::memory_order_acquire)) return written;
-        return self->rewind(heard, changeable, written);
-    }
+                                       std::int64_t written);
 
+    std::atomic<Voice> voice_{Voice::Sine};
+    std::atomic<const NoteBank*> bank_{nullptr};
+    std::atomic<bool> preparing_{false};
+    Faults faults_;
     std::unique_ptr<AudioOutput> output_;
     std::atomic<bool> open_{false};
     std::atomic<bool> opening_{false};
