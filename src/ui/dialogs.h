@@ -26,7 +26,8 @@ public:
     // A warning before saving, answered Save (true) or Cancel (false).
     virtual bool confirmsave(const QString& warning) = 0;
     // The file a tune is exported to, with an extension that names its format (wav, flac,
-    // ogg, opus, mp3, or mid for a MIDI file); empty when cancelled.
+    // ogg, opus, mp3, mid for a MIDI file, musicxml for the score, pdf for its pages); empty
+    // when cancelled.
     virtual QString askexportname(const QString& current) = 0;
     // A SoundFont file (.sf2, .sf3) for the instruments, starting from `current`; empty when
     // cancelled.
