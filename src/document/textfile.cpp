@@ -21,6 +21,9 @@ QString decodewindows1252(const QByteArray& bytes) {
     if (!decoder.isValid()) return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
 }
+// Why the last system call failed, in the system's words.
+QString systemreason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 // The process's umask, read without changing it (umask() would, for every thread).
 mode_t currentumask() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -38,30 +41,28 @@ mode_t currentumask() {
 bool replacebyname(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> oldmode,
                    QString& why) {
     const qsizetype slash = target.lastIndexOf('/');
-    QByteArray temporary = (slash < 0 ? QByteArray(".") : target.left(slash + 1)) + "/.zirpeleditor-XXXXXX";
+    QByteArray temporary = (slash < 0 ? QByteArray(".") : target.left(slash)) + "/.zirpeleditor-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    const auto failed = [&](int fdToClose) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        if (fdToClose >= 0) ::close(fdToClose);
+    if (fd < 0) {
+        why = systemreason();
+        return false;
+    }
+    const auto failed = [&](const QString& reason) {
+        why = reason;
         ::unlink(temporary.constData());
         return false;
     };
-    if (fd < 0) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(file.errorString());
     }
     const mode_t mode = oldmode ? (*oldmode & 07777) : (0666 & ~currentumask());
-    if (::fchmod(fd, mode) != 0) return failed(fd);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t written =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return failed(fd);
-        done += written;
-    }
-    if (::fsync(fd) != 0) return failed(fd);
-    if (::close(fd) != 0) return failed(-1);
-    if (::rename(temporary.constData(), target.constData()) != 0) return failed(-1);
+    if (::fchmod(fd, mode) != 0) return failed(systemreason());
+    if (!writeall(file, bytes)) return failed(file.errorString());
+    if (::fsync(fd) != 0) return failed(systemreason());
+    file.close();
+    if (::rename(temporary.constData(), target.constData()) != 0) return failed(systemreason());
     return true;
 }
 }  // namespace
@@ -85,7 +86,7 @@ ReadResult readtextfile(const QString& path) {
     struct stat info {};
     if (::stat(filenamebytes(path).constData(), &info) != 0) {
         result.error = errno == ENOENT ? QCoreApplication::translate("TextFile", "there is no such file")
-                                       : QString::fromLocal8Bit(std::strerror(errno));
+                                       : systemreason();
         return result;
     }
     if (!S_ISREG(info.st_mode)) {

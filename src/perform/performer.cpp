@@ -6,6 +6,16 @@
 
 namespace {
 bool held(KeyStateService& keys, std::int32_t virtualKey) { return isheld(keys.GetKeyState(virtualKey)); }
+
+// The letter a recording step writes: of the letter keys held, the last in degree order; 0
+// for none.
+char recordedletter(KeyStateService& keys) {
+    char letter = 0;
+    for (char candidate : degreeorder) {
+        if (held(keys, vkofletter(candidate))) letter = candidate;
+    }
+    return letter;
+}
 }  // namespace
 
 Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
@@ -22,9 +32,7 @@ void Performer::keytest() {
     if (steppass_) return;
     if (held(keys_, vkshift)) tuning_.raisebase();
     for (char letter : degreeorder) {
-        if (!held(keys_, vkofletter(letter))) continue;
-        if (sounding_) sounding_(letter);
-        tones_.Beep(tuning_.notefreq(letter), notedurationMs);
+        if (held(keys_, vkofletter(letter))) sound(letter, notedurationMs);
     }
     if (held(keys_, vkspace)) {
         if (sounding_) sounding_(' ');
@@ -219,22 +227,22 @@ void Performer::recordtick() {
     const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_) +
                                                                             std::chrono::microseconds(500));
     tones_.Beep(restfreqHz, static_cast<std::int32_t>(pace.count()));
-    for (char letter : degreeorder) {
-        if (length > 0 && held(keys_, vkofletter(letter))) recbuf_[length - 1] = letter;
-    }
+    if (const char letter = recordedletter(keys_); length > 0 && letter) recbuf_[length - 1] = letter;
     song_ = recbuf_;
     text_.setText(recbuf_);
     ++pos_;
+}
+
+void Performer::sound(char letter, std::int32_t durationMs) {
+    if (sounding_) sounding_(letter);
+    tones_.Beep(tuning_.notefreq(letter), durationMs);
 }
 
 void Performer::recordonthebeat(std::size_t length) {
     // Against the clicks a step lasts one letter step of the tempo, as Go! plays it back: the
     // key held as the step begins is written and heard with it, for the step, instead of the
     // rest tone first and the key's 100 ms after it.
-    char letter = 0;
-    for (char candidate : degreeorder) {
-        if (held(keys_, vkofletter(candidate))) letter = candidate;
-    }
+    const char letter = recordedletter(keys_);
     const bool raised = held(keys_, vkshift);
     if (length > 0 && letter) recbuf_[length - 1] = letter;
     song_ = recbuf_;
@@ -244,9 +252,8 @@ void Performer::recordonthebeat(std::size_t length) {
     ++pos_;
     if (!letter) return;  // the timer keeps the grid: a rest needs no tone
     if (raised) tuning_.raisebase();
-    if (sounding_) sounding_(letter);
     const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_));
-    tones_.Beep(tuning_.notefreq(letter), static_cast<std::int32_t>(step.count()));
+    sound(letter, static_cast<std::int32_t>(step.count()));
     if (sounding_) sounding_(0);
     tuning_.resetbase();
 }

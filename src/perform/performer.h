@@ -76,6 +76,8 @@ private:
     bool clicking_ = false;  // the metronome's own track plays for a recording
     // The tune playing takes tune_ from the first step that can still change.
     void reshape();
+    // Sounds a letter's note in the tuning now, telling onsounding.
+    void sound(char letter, std::int32_t durationMs);
     // A recording step on the metronome's grid, the recording `length` characters long.
     void recordonthebeat(std::size_t length);
     bool steppass_ = false;  // the text box is set by such a step, which sounds its own key

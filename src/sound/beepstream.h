@@ -37,7 +37,7 @@ public:
         lastreturn_.store(moment.time_since_epoch().count(), std::memory_order_release);
     }
 
-    void discardqueued() override { queue_.clear(); }
+    void withoutdevice() override { queue_.clear(); }
     void discardendedbefore(Clock::time_point moment) override {
         while (queue_.front() && queue_.front()->end < moment) queue_.pop();
     }

@@ -58,7 +58,7 @@ DeviceToneService::~DeviceToneService() {
 
 void DeviceToneService::supervise() {
     std::unique_lock lock(mutex_);
-    OutputStream* const streams[] = {live_.get(), tune_.get()};
+    const auto streams = this->streams();
     std::uint64_t seenCallbacks[2] = {0, 0};
     Clock::time_point lastProgress[2] = {};
     bool failed = false;  // the last attempt to open failed: wait before the next
@@ -88,7 +88,7 @@ void DeviceToneService::supervise() {
                 {
                     const OutputStream::Opening opening(stream);
                     opened = open(stream);
-                    if (!opened) stream.discardqueued();
+                    if (!opened) stream.withoutdevice();
                 }
                 lock.lock();
                 // A cut-off tune keeps asking, at the pace of the retries, until it is over.
@@ -104,7 +104,7 @@ void DeviceToneService::supervise() {
             lock.unlock();
             for (OutputStream* stream : streams) {
                 stream->close();
-                stream->discardqueued();
+                stream->withoutdevice();
             }
             sdl_->restart();
             lock.lock();
@@ -192,15 +192,15 @@ void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> ba
     tune_->setvoice(voice, notes);
 }
 
+std::array<OutputStream*, 2> DeviceToneService::streams() const { return {live_.get(), tune_.get()}; }
+
 void DeviceToneService::setstartdelay(std::chrono::milliseconds delay) {
-    for (OutputStream* stream :
-         {static_cast<OutputStream*>(live_.get()), static_cast<OutputStream*>(tune_.get())})
+    for (OutputStream* stream : streams())
         stream->faults().startdelay.store(std::chrono::nanoseconds(delay).count());
 }
 
 void DeviceToneService::setclosedelay(std::chrono::milliseconds delay) {
-    for (OutputStream* stream :
-         {static_cast<OutputStream*>(live_.get()), static_cast<OutputStream*>(tune_.get())})
+    for (OutputStream* stream : streams())
         stream->faults().closedelay.store(std::chrono::nanoseconds(delay).count());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -95,6 +96,7 @@ public:
 
 private:
     OutputStream& stream(StreamKind kind) const;
+    std::array<OutputStream*, 2> streams() const;            // the live stream, then the tune stream
     bool joins(Clock::time_point now) const;                 // a call now joins the last tone
     Clock::time_point startof(Clock::time_point now) const;  // where a call now begins
     void tunecommand(TuneCommand command);

@@ -82,9 +82,10 @@ public:
 
     void close();
 
-    // Only while the device is closed: no callback runs, so the supervisor is the queue's
-    // one consumer for the moment.
-    virtual void discardqueued() = 0;
+    // Only while no device is open (none opened, or the one open was lost): no callback
+    // runs, so the supervisor is the queue's one consumer for the moment. What was asked
+    // meanwhile is dropped, unless the stream keeps it for the next device (awaitsdevice).
+    virtual void withoutdevice() = 0;
     // Requests that were over before the device was asked to open, while there was none to
     // play them (the sound server was away): they are not played late as a backlog.
     virtual void discardendedbefore(Clock::time_point /*moment*/) {}

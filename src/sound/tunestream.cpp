@@ -1,6 +1,6 @@
 #include "tunestream.h"
 
-void TuneStream::discardqueued() {
+void TuneStream::withoutdevice() {
     if (!player_ || lastheardat_ == Clock::time_point{}) {
         commands_.clear();
         return;

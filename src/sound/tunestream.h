@@ -36,11 +36,10 @@ public:
     // UI thread.
     void push(TuneCommand command) { commands_.push(std::move(command)); }
 
-    // Supervisor thread, while no device is open. A tune that a lost device cut off goes on
-    // on its timeline, unheard, and takes the commands given meanwhile where they are meant,
-    // so that the next device plays on from where the tune is then. Without one, what was
-    // asked is dropped.
-    void discardqueued() override;
+    // A tune that a lost device cut off goes on on its timeline, unheard, and takes the
+    // commands given meanwhile, so that the next device plays on from where the tune is then.
+    // Without one, what was asked is dropped.
+    void withoutdevice() override;
     bool hasqueued() const override { return commands_.front() != nullptr; }
     bool awaitsdevice() const override { return holding_.load(); }
 
