@@ -12,24 +12,26 @@ declare -A may=(
     [notation]="tone perform"
     [drawing]="tone perform notation"
     [export]="tone perform notation document"
+    [piece]="tone perform notation drawing document export"
     [sound]="tone system"
     [midi]="tone sound system"
     [instruments]="tone system"
     [desktop]="tone"
-    [ui]="tone perform notation drawing document export"
+    [ui]="tone perform notation drawing document export piece"
     [render]="tone perform notation drawing document export instruments"
 )
 broken=0
 for room in "${!may[@]}"; do
-    for file in "$src/$room"/*; do
-        [ "$(basename "$file")" = main.cpp ] && [ "$room" = ui ] && continue
+    # A room's wings (its folders) keep its rules.
+    while IFS= read -r file; do
+        [ "$file" = "$src/ui/main.cpp" ] && continue
         while IFS= read -r used; do
             [ "$used" = "$room" ] && continue
             case " ${may[$room]} " in *" $used "*) continue ;; esac
             echo "$file includes $used/, which $room/ may not use" >&2
             broken=1
         done < <(grep -oE '^#include "[a-z]+/' "$file" | sed 's/#include "//; s#/##' | sort -u)
-    done
+    done < <(find "$src/$room" -type f | sort)
 done
 for folder in "$src"/*/; do
     room=$(basename "$folder")

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <vector>
 
-#include "ui/midikeys.h"
+#include "ui/window/midikeys.h"
 
 // Notes coming in on the MIDI input as letter keys, without a window: what goes down, what
 // comes up, and the repeat of a held note.

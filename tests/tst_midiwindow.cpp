@@ -8,7 +8,7 @@
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/windowfixture.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 // The window's MIDI on the offscreen platform: notes that come in played as letter keys, and
 // the ports opened, closed and remembered as the user chooses, against a fake MIDI service.

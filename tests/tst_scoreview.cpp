@@ -11,10 +11,10 @@
 
 #include "drawing/musicfont.h"
 #include "drawing/scoreprint.h"
-#include "ui/onscreen.h"
-#include "ui/scoreview.h"
-#include "ui/scorewords.h"
-#include "ui/theme.h"
+#include "ui/look/theme.h"
+#include "ui/score/scoreview.h"
+#include "ui/score/scorewords.h"
+#include "ui/window/onscreen.h"
 
 // The score as drawn: the notes where their pitches put them, the glyphs those of the font,
 // the view drawing what is in view and finding the note under a click.

@@ -15,8 +15,8 @@
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "ui/translations.h"
-#include "ui/zirpel.h"
+#include "ui/look/translations.h"
+#include "ui/window/zirpel.h"
 
 // The window in the user's language: the program's translations and Qt's own, chosen by the
 // locale, falling back to English; shortcuts the same in every language.

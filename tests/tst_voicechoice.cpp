@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "piece/voicechoice.h"
 #include "support/fakedialogs.h"
 #include "support/fakeinstruments.h"
 #include "support/fakes.h"
-#include "ui/voicechoice.h"
 
 // The voice choice without a window: which voice plays, what is remembered, and what plays
 // when an instrument's font cannot be had.

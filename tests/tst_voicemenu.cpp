@@ -13,8 +13,8 @@
 #include "support/fakes.h"
 #include "support/soundfile.h"
 #include "support/windowfixture.h"
-#include "ui/instrumentdialog.h"
-#include "ui/zirpel.h"
+#include "ui/dialogs/instrumentdialog.h"
+#include "ui/window/zirpel.h"
 
 // The Voice menu's instruments on the offscreen platform, with an instrument service of the
 // test's own: what is chosen, what is remembered, and what happens when a font fails, as

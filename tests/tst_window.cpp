@@ -32,11 +32,11 @@
 #include "support/machineguards.h"
 #include "support/soundfile.h"
 #include "support/windowfixture.h"
-#include "ui/qtdialogs.h"
-#include "ui/readablestyle.h"
-#include "ui/scoreview.h"
-#include "ui/theme.h"
-#include "ui/zirpel.h"
+#include "ui/dialogs/qtdialogs.h"
+#include "ui/look/readablestyle.h"
+#include "ui/look/theme.h"
+#include "ui/score/scoreview.h"
+#include "ui/window/zirpel.h"
 
 using namespace std::chrono_literals;
 

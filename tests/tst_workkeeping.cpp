@@ -6,14 +6,14 @@
 #include "desktop/qtkeystate.h"
 #include "document/snapshotstore.h"
 #include "perform/tune.h"
+#include "piece/workkeeper.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "support/machineguards.h"
 #include "support/required.h"
 #include "support/windowfixture.h"
-#include "ui/workkeeper.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 // What the window keeps beyond a run: snapshots of unsaved work offered back at the next
 // start, the recent files and the window's place. On the offscreen platform, with a fake tone

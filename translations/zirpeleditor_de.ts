@@ -54,10 +54,6 @@ It is shown as text. Saving it unchanged keeps the file as it is; saving it afte
 Sie wird als Text gezeigt. Unverändert gespeichert, bleibt die Datei, wie sie ist; nach einer Änderung gespeichert, wird der gezeigte Text an die Stelle dieser Bytes geschrieben.</translation>
     </message>
     <message>
-        <source>The score could not be printed</source>
-        <translation>Die Partitur konnte nicht gedruckt werden</translation>
-    </message>
-    <message>
         <source>%1 was changed by another program since it was opened or saved here.
 Saving replaces that change with this text. Save it anyway?</source>
         <translation>%1 wurde von einem anderen Programm geändert, seit es hier geöffnet oder gespeichert wurde.
@@ -101,6 +97,10 @@ Ein Textfeld, in dem jeder Buchstabe ein Ton ist.
 Spielt über: %2
 
 MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
 </context>
 <context>
@@ -768,6 +768,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>&amp;Go to Score</source>
         <translation>&amp;Zur Partitur</translation>
     </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
 </context>
 <context>
     <name>VoiceChoice</name>
@@ -787,102 +791,6 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
         <translation>Jeder Buchstabe ist ein Ton: Tippen spielt, Los! spielt den Text</translation>
     </message>
     <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>&amp;Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Speichern unter</translation>
-    </message>
-    <message>
-        <source>Export…</source>
-        <translation>Exportieren …</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Leeren</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>&amp;Mode</source>
-        <translation>&amp;Modus</translation>
-    </message>
-    <message>
-        <source>Chromatic</source>
-        <translation>Chromatisch</translation>
-    </message>
-    <message>
-        <source>Whole Tone</source>
-        <translation>Ganzton</translation>
-    </message>
-    <message>
-        <source>Major</source>
-        <translation>Dur</translation>
-    </message>
-    <message>
-        <source>Minor</source>
-        <translation>Moll</translation>
-    </message>
-    <message>
-        <source>Harmonic minor</source>
-        <translation>Harmonisch Moll</translation>
-    </message>
-    <message>
-        <source>Word Based</source>
-        <translation>Wortweise</translation>
-    </message>
-    <message>
-        <source>&amp;Voice</source>
-        <translation>S&amp;timme</translation>
-    </message>
-    <message>
-        <source>&amp;Play!</source>
-        <translation>&amp;Spielen</translation>
-    </message>
-    <message>
-        <source>Go!</source>
-        <translation>Los!</translation>
-    </message>
-    <message>
-        <source>Stop!</source>
-        <translation>Halt!</translation>
-    </message>
-    <message>
-        <source>Record!</source>
-        <translation>Aufnahme!</translation>
-    </message>
-    <message>
-        <source>MIDI Output…</source>
-        <translation>MIDI-Ausgang …</translation>
-    </message>
-    <message>
-        <source>MIDI Input…</source>
-        <translation>MIDI-Eingang …</translation>
-    </message>
-    <message>
-        <source>Vie&amp;w</source>
-        <translation>&amp;Ansicht</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
         <source>%1, voice %2</source>
         <translation>%1, Stimme %2</translation>
     </message>
@@ -893,26 +801,6 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Playing %1</source>
         <translation>Es spielt %1</translation>
-    </message>
-    <message>
-        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
-        <translation>Ungespeicherte Arbeit kann nicht zur Wiederherstellung in %1 aufbewahrt werden: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be read: %2.</source>
-        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht gelesen werden: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
-        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
-        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2. Sie wurde nach %1.unreadable verschoben.</translation>
-    </message>
-    <message>
-        <source>And %1 more in %2.</source>
-        <translation>Und %1 weitere in %2.</translation>
     </message>
     <message>
         <source>MIDI output: %1</source>
@@ -929,34 +817,6 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Square</source>
         <translation>Rechteck</translation>
-    </message>
-    <message>
-        <source>More Instruments…</source>
-        <translation>Weitere Instrumente …</translation>
-    </message>
-    <message>
-        <source>SoundFont…</source>
-        <translation>SoundFont …</translation>
-    </message>
-    <message>
-        <source>Instruments need FluidSynth</source>
-        <translation>Instrumente brauchen FluidSynth</translation>
-    </message>
-    <message>
-        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
-        <translation>Kein SoundFont installiert (fluid-soundfont-gm): einen wählen</translation>
-    </message>
-    <message>
-        <source>The SoundFont could not be loaded.</source>
-        <translation>Der SoundFont konnte nicht geladen werden.</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Drucken …</translation>
-    </message>
-    <message>
-        <source>&amp;Where Am I</source>
-        <translation>Wo &amp;bin ich</translation>
     </message>
     <message>
         <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
@@ -1040,6 +900,169 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1: %2</source>
         <translation>Takt %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportieren …</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Drucken …</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>Die Partitur konnte nicht gedruckt werden</translation>
+    </message>
+</context>
+<context>
+    <name>ModeMenu</name>
+    <message>
+        <source>Chromatic</source>
+        <translation>Chromatisch</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Ganzton</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Dur</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Moll</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Harmonisch Moll</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Wortweise</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
+    </message>
+</context>
+<context>
+    <name>Piece</name>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>Ungespeicherte Arbeit kann nicht zur Wiederherstellung in %1 aufbewahrt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>In %1 aufbewahrte ungespeicherte Arbeit kann nicht wiederhergestellt werden: %2. Sie wurde nach %1.unreadable verschoben.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Und %1 weitere in %2.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayMenu</name>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Spielen</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>Los!</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>Halt!</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>Aufnahme!</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>MIDI-Ausgang …</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>MIDI-Eingang …</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>Wo &amp;bin ich</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceMenu</name>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>S&amp;timme</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinus</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Weitere Instrumente …</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont …</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Instrumente brauchen FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>Kein SoundFont installiert (fluid-soundfont-gm): einen wählen</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>Der SoundFont konnte nicht geladen werden.</translation>
     </message>
 </context>
 </TS>

@@ -54,10 +54,6 @@ It is shown as text. Saving it unchanged keeps the file as it is; saving it afte
 Se muestra como texto. Guardarlo sin cambios conserva el archivo tal cual; guardarlo tras un cambio escribe el texto mostrado en lugar de esos bytes.</translation>
     </message>
     <message>
-        <source>The score could not be printed</source>
-        <translation>No se pudo imprimir la partitura</translation>
-    </message>
-    <message>
         <source>%1 was changed by another program since it was opened or saved here.
 Saving replaces that change with this text. Save it anyway?</source>
         <translation>Otro programa ha cambiado %1 desde que se abrió o guardó aquí.
@@ -101,6 +97,10 @@ Un cuadro de texto en el que cada letra es una nota.
 Suena por: %2
 
 Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Ay&amp;uda</translation>
     </message>
 </context>
 <context>
@@ -768,6 +768,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>&amp;Go to Score</source>
         <translation>&amp;Ir a la partitura</translation>
     </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>V&amp;er</translation>
+    </message>
 </context>
 <context>
     <name>VoiceChoice</name>
@@ -787,102 +791,6 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <translation>Cada letra es una nota: teclear toca, ¡Adelante! toca el texto</translation>
     </message>
     <message>
-        <source>&amp;File</source>
-        <translation>&amp;Archivo</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Abrir</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Abrir &amp;reciente</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Guardar</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Guardar como</translation>
-    </message>
-    <message>
-        <source>Export…</source>
-        <translation>Exportar…</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Borrar</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
-        <source>&amp;Mode</source>
-        <translation>&amp;Modo</translation>
-    </message>
-    <message>
-        <source>Chromatic</source>
-        <translation>Cromático</translation>
-    </message>
-    <message>
-        <source>Whole Tone</source>
-        <translation>Por tonos</translation>
-    </message>
-    <message>
-        <source>Major</source>
-        <translation>Mayor</translation>
-    </message>
-    <message>
-        <source>Minor</source>
-        <translation>Menor</translation>
-    </message>
-    <message>
-        <source>Harmonic minor</source>
-        <translation>Menor armónica</translation>
-    </message>
-    <message>
-        <source>Word Based</source>
-        <translation>Por palabras</translation>
-    </message>
-    <message>
-        <source>&amp;Voice</source>
-        <translation>&amp;Voz</translation>
-    </message>
-    <message>
-        <source>&amp;Play!</source>
-        <translation>&amp;Tocar</translation>
-    </message>
-    <message>
-        <source>Go!</source>
-        <translation>¡Adelante!</translation>
-    </message>
-    <message>
-        <source>Stop!</source>
-        <translation>¡Alto!</translation>
-    </message>
-    <message>
-        <source>Record!</source>
-        <translation>¡Grabar!</translation>
-    </message>
-    <message>
-        <source>MIDI Output…</source>
-        <translation>Salida MIDI…</translation>
-    </message>
-    <message>
-        <source>MIDI Input…</source>
-        <translation>Entrada MIDI…</translation>
-    </message>
-    <message>
-        <source>Vie&amp;w</source>
-        <translation>V&amp;er</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>Ay&amp;uda</translation>
-    </message>
-    <message>
         <source>%1, voice %2</source>
         <translation>%1, voz %2</translation>
     </message>
@@ -893,26 +801,6 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Playing %1</source>
         <translation>Suena %1</translation>
-    </message>
-    <message>
-        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
-        <translation>El trabajo sin guardar no se puede conservar para recuperarlo en %1: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be read: %2.</source>
-        <translation>El trabajo sin guardar conservado en %1 no se puede leer: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
-        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
-        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2. Se ha movido a %1.unreadable.</translation>
-    </message>
-    <message>
-        <source>And %1 more in %2.</source>
-        <translation>Y %1 más en %2.</translation>
     </message>
     <message>
         <source>MIDI output: %1</source>
@@ -929,34 +817,6 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Square</source>
         <translation>Cuadrada</translation>
-    </message>
-    <message>
-        <source>More Instruments…</source>
-        <translation>Más instrumentos…</translation>
-    </message>
-    <message>
-        <source>SoundFont…</source>
-        <translation>SoundFont…</translation>
-    </message>
-    <message>
-        <source>Instruments need FluidSynth</source>
-        <translation>Los instrumentos necesitan FluidSynth</translation>
-    </message>
-    <message>
-        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
-        <translation>No hay SoundFont instalada (fluid-soundfont-gm): elija una</translation>
-    </message>
-    <message>
-        <source>The SoundFont could not be loaded.</source>
-        <translation>No se pudo cargar la SoundFont.</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimir…</translation>
-    </message>
-    <message>
-        <source>&amp;Where Am I</source>
-        <translation>¿&amp;Dónde estoy?</translation>
     </message>
     <message>
         <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
@@ -1040,6 +900,169 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1: %2</source>
         <translation>Compás %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Abrir &amp;reciente</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimir…</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>No se pudo imprimir la partitura</translation>
+    </message>
+</context>
+<context>
+    <name>ModeMenu</name>
+    <message>
+        <source>Chromatic</source>
+        <translation>Cromático</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Por tonos</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Mayor</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Menor</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Menor armónica</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Por palabras</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modo</translation>
+    </message>
+</context>
+<context>
+    <name>Piece</name>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>El trabajo sin guardar no se puede conservar para recuperarlo en %1: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede leer: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>El trabajo sin guardar conservado en %1 no se puede recuperar: %2. Se ha movido a %1.unreadable.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Y %1 más en %2.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayMenu</name>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Tocar</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>¡Adelante!</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>¡Alto!</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>¡Grabar!</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>Salida MIDI…</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>Entrada MIDI…</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>¿&amp;Dónde estoy?</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceMenu</name>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>&amp;Voz</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Seno</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Cuadrada</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Más instrumentos…</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont…</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Los instrumentos necesitan FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>No hay SoundFont instalada (fluid-soundfont-gm): elija una</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>No se pudo cargar la SoundFont.</translation>
     </message>
 </context>
 </TS>

@@ -54,10 +54,6 @@ It is shown as text. Saving it unchanged keeps the file as it is; saving it afte
 Il est affiché comme du texte. L’enregistrer sans modification garde le fichier tel quel ; l’enregistrer après une modification écrit le texte affiché à la place de ces octets.</translation>
     </message>
     <message>
-        <source>The score could not be printed</source>
-        <translation>La partition n’a pas pu être imprimée</translation>
-    </message>
-    <message>
         <source>%1 was changed by another program since it was opened or saved here.
 Saving replaces that change with this text. Save it anyway?</source>
         <translation>%1 a été modifié par un autre programme depuis qu’il a été ouvert ou enregistré ici.
@@ -101,6 +97,10 @@ Une zone de texte où chaque lettre est une note.
 Joue par : %2
 
 Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;ide</translation>
     </message>
 </context>
 <context>
@@ -768,6 +768,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <source>&amp;Go to Score</source>
         <translation>A&amp;ller à la partition</translation>
     </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>&amp;Affichage</translation>
+    </message>
 </context>
 <context>
     <name>VoiceChoice</name>
@@ -787,102 +791,6 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <translation>Chaque lettre est une note : taper joue, Jouer ! joue le texte</translation>
     </message>
     <message>
-        <source>&amp;File</source>
-        <translation>&amp;Fichier</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Ouvrir</translation>
-    </message>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Ouvrir un fichier &amp;récent</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Enregistrer</translation>
-    </message>
-    <message>
-        <source>Save As</source>
-        <translation>Enregistrer sous</translation>
-    </message>
-    <message>
-        <source>Export…</source>
-        <translation>Exporter…</translation>
-    </message>
-    <message>
-        <source>Clear</source>
-        <translation>Effacer</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Quitter</translation>
-    </message>
-    <message>
-        <source>&amp;Mode</source>
-        <translation>&amp;Mode</translation>
-    </message>
-    <message>
-        <source>Chromatic</source>
-        <translation>Chromatique</translation>
-    </message>
-    <message>
-        <source>Whole Tone</source>
-        <translation>Par tons</translation>
-    </message>
-    <message>
-        <source>Major</source>
-        <translation>Majeur</translation>
-    </message>
-    <message>
-        <source>Minor</source>
-        <translation>Mineur</translation>
-    </message>
-    <message>
-        <source>Harmonic minor</source>
-        <translation>Mineur harmonique</translation>
-    </message>
-    <message>
-        <source>Word Based</source>
-        <translation>Par mots</translation>
-    </message>
-    <message>
-        <source>&amp;Voice</source>
-        <translation>&amp;Voix</translation>
-    </message>
-    <message>
-        <source>&amp;Play!</source>
-        <translation>&amp;Lecture</translation>
-    </message>
-    <message>
-        <source>Go!</source>
-        <translation>Jouer !</translation>
-    </message>
-    <message>
-        <source>Stop!</source>
-        <translation>Arrêt !</translation>
-    </message>
-    <message>
-        <source>Record!</source>
-        <translation>Enregistrer !</translation>
-    </message>
-    <message>
-        <source>MIDI Output…</source>
-        <translation>Sortie MIDI…</translation>
-    </message>
-    <message>
-        <source>MIDI Input…</source>
-        <translation>Entrée MIDI…</translation>
-    </message>
-    <message>
-        <source>Vie&amp;w</source>
-        <translation>&amp;Affichage</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>A&amp;ide</translation>
-    </message>
-    <message>
         <source>%1, voice %2</source>
         <translation>%1, voix %2</translation>
     </message>
@@ -893,26 +801,6 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Playing %1</source>
         <translation>Joue %1</translation>
-    </message>
-    <message>
-        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
-        <translation>Le travail non enregistré ne peut pas être conservé pour récupération dans %1 : %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be read: %2.</source>
-        <translation>Le travail non enregistré conservé dans %1 ne peut pas être lu : %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
-        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2.</translation>
-    </message>
-    <message>
-        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
-        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2. Il a été déplacé vers %1.unreadable.</translation>
-    </message>
-    <message>
-        <source>And %1 more in %2.</source>
-        <translation>Et %1 de plus dans %2.</translation>
     </message>
     <message>
         <source>MIDI output: %1</source>
@@ -929,34 +817,6 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Square</source>
         <translation>Carré</translation>
-    </message>
-    <message>
-        <source>More Instruments…</source>
-        <translation>Autres instruments…</translation>
-    </message>
-    <message>
-        <source>SoundFont…</source>
-        <translation>SoundFont…</translation>
-    </message>
-    <message>
-        <source>Instruments need FluidSynth</source>
-        <translation>Les instruments nécessitent FluidSynth</translation>
-    </message>
-    <message>
-        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
-        <translation>Aucune SoundFont installée (fluid-soundfont-gm) : en choisir une</translation>
-    </message>
-    <message>
-        <source>The SoundFont could not be loaded.</source>
-        <translation>La SoundFont n’a pas pu être chargée.</translation>
-    </message>
-    <message>
-        <source>Print…</source>
-        <translation>Imprimer…</translation>
-    </message>
-    <message>
-        <source>&amp;Where Am I</source>
-        <translation>&amp;Où suis-je</translation>
     </message>
     <message>
         <source>Bar %1, beat %2: the end of the text, after %3 characters.</source>
@@ -1040,6 +900,169 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
     <message>
         <source>Bar %1: %2</source>
         <translation>Mesure %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>FileMenu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Ouvrir un fichier &amp;récent</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exporter…</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Imprimer…</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>The score could not be printed</source>
+        <translation>La partition n’a pas pu être imprimée</translation>
+    </message>
+</context>
+<context>
+    <name>ModeMenu</name>
+    <message>
+        <source>Chromatic</source>
+        <translation>Chromatique</translation>
+    </message>
+    <message>
+        <source>Whole Tone</source>
+        <translation>Par tons</translation>
+    </message>
+    <message>
+        <source>Major</source>
+        <translation>Majeur</translation>
+    </message>
+    <message>
+        <source>Minor</source>
+        <translation>Mineur</translation>
+    </message>
+    <message>
+        <source>Harmonic minor</source>
+        <translation>Mineur harmonique</translation>
+    </message>
+    <message>
+        <source>Word Based</source>
+        <translation>Par mots</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Mode</translation>
+    </message>
+</context>
+<context>
+    <name>Piece</name>
+    <message>
+        <source>Unsaved work cannot be kept for recovery in %1: %2.</source>
+        <translation>Le travail non enregistré ne peut pas être conservé pour récupération dans %1 : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be read: %2.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être lu : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2.</translation>
+    </message>
+    <message>
+        <source>Unsaved work kept in %1 cannot be recovered: %2. It was moved to %1.unreadable.</source>
+        <translation>Le travail non enregistré conservé dans %1 ne peut pas être récupéré : %2. Il a été déplacé vers %1.unreadable.</translation>
+    </message>
+    <message>
+        <source>And %1 more in %2.</source>
+        <translation>Et %1 de plus dans %2.</translation>
+    </message>
+</context>
+<context>
+    <name>PlayMenu</name>
+    <message>
+        <source>&amp;Play!</source>
+        <translation>&amp;Lecture</translation>
+    </message>
+    <message>
+        <source>Go!</source>
+        <translation>Jouer !</translation>
+    </message>
+    <message>
+        <source>Stop!</source>
+        <translation>Arrêt !</translation>
+    </message>
+    <message>
+        <source>Record!</source>
+        <translation>Enregistrer !</translation>
+    </message>
+    <message>
+        <source>MIDI Output…</source>
+        <translation>Sortie MIDI…</translation>
+    </message>
+    <message>
+        <source>MIDI Input…</source>
+        <translation>Entrée MIDI…</translation>
+    </message>
+    <message>
+        <source>&amp;Where Am I</source>
+        <translation>&amp;Où suis-je</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceMenu</name>
+    <message>
+        <source>&amp;Voice</source>
+        <translation>&amp;Voix</translation>
+    </message>
+    <message>
+        <source>Sine</source>
+        <translation>Sinus</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>More Instruments…</source>
+        <translation>Autres instruments…</translation>
+    </message>
+    <message>
+        <source>SoundFont…</source>
+        <translation>SoundFont…</translation>
+    </message>
+    <message>
+        <source>Instruments need FluidSynth</source>
+        <translation>Les instruments nécessitent FluidSynth</translation>
+    </message>
+    <message>
+        <source>No SoundFont is installed (fluid-soundfont-gm): choose one</source>
+        <translation>Aucune SoundFont installée (fluid-soundfont-gm) : en choisir une</translation>
+    </message>
+    <message>
+        <source>The SoundFont could not be loaded.</source>
+        <translation>La SoundFont n’a pas pu être chargée.</translation>
     </message>
 </context>
 </TS>

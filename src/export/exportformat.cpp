@@ -43,8 +43,9 @@ QStringList exportformatfilters() {
                                 << QCoreApplication::translate("ExportFormat", "MusicXML score (*.musicxml)");
 }
 
-bool writeexport(const std::u16string& text, const Tuning& tuning, const Sound& sound, const QString& path,
-                 ExportFormat format, const QString& title, QString& error, int tempoPercent, Mode scale) {
+bool writeexport(const Rendition& rendition, const QString& path, ExportFormat format, const QString& title,
+                 QString& error) {
+    const auto& [text, tuning, scale, tempoPercent, sound] = rendition;
     if (format.kind == ExportFormat::Kind::MusicXml)
         return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent, musicxmlpart(sound)),
                                 path, error);

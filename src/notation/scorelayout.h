@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs.h"
+#include "perform/rendition.h"
 #include "score.h"
 
 // How a score is drawn on staves, in staff spaces (the distance between two staff lines), so
@@ -61,6 +62,9 @@ struct EngravedScore {
 // The text's score, as Go! plays it in `tuning` at `tempopercent`, spelled in the key of
 // `scale`, engraved.
 EngravedScore engraved(const std::u16string& text, const Tuning& tuning, Mode scale, int tempopercent = 100);
+inline EngravedScore engraved(const Rendition& rendition) {
+    return engraved(rendition.text, rendition.tuning, rendition.scale, rendition.tempopercent);
+}
 
 // The glyphs and offsets of one event's signs, from its head's left edge (x) and in staff
 // positions (y), shared by the spacing and the drawing.

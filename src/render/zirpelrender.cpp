@@ -300,8 +300,9 @@ int main(int argc, char* argv[]) {
     const QString title = fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName();
     // Word Based keeps the scale before it: a program just started has Chromatic.
     const Mode scale = chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode;
+    const Rendition rendition{text, tuning, scale, tempoPercent, sound};
     if (pdf) {
-        const EngravedScore score = engraved(text, tuning, scale, tempoPercent);
+        const EngravedScore score = engraved(rendition);
         if (toStdout) {
             const QByteArray bytes = scorepdf(score, title);
             if (bytes.isEmpty() ||
@@ -315,7 +316,7 @@ int main(int argc, char* argv[]) {
             return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
         return 0;
     }
-    if (!writeexport(text, tuning, sound, outputName, *chosenFormat, title, error, tempoPercent, scale))
+    if (!writeexport(rendition, outputName, *chosenFormat, title, error))
         return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
     return 0;
 }

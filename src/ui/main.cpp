@@ -14,11 +14,11 @@
 #include "instruments/instrumentbank.h"
 #include "midi/jackmidi.h"
 #include "midi/miditoneservice.h"
-#include "qtdialogs.h"
-#include "readablestyle.h"
 #include "sound/devicetoneservice.h"
-#include "translations.h"
-#include "zirpel.h"
+#include "ui/dialogs/qtdialogs.h"
+#include "ui/look/readablestyle.h"
+#include "ui/look/translations.h"
+#include "ui/window/zirpel.h"
 
 namespace {
 // --midi-out[=DESTINATION] and --midi-in[=SOURCE] open the ports at start as the Play! menu

@@ -7,7 +7,7 @@
 #include <deque>
 #include <optional>
 
-#include "ui/dialogs.h"
+#include "piece/dialogs.h"
 
 // Answers the window's questions from lists the test fills, and records what was shown.
 // A question with no answer left is answered as a user who cancels.

@@ -9,7 +9,7 @@
 #include "desktop/qtkeystate.h"
 #include "fakedialogs.h"
 #include "fakes.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 // The main window as the window tests make it: on the offscreen platform, with a fake tone
 // service, the real key state and the dialogs replaced.
