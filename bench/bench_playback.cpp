@@ -29,7 +29,7 @@
 #include "support/fakedialogs.h"
 #include "support/silences.h"
 #include "support/soundcapture.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 namespace {
 // About 200 characters: letters, capitals, spaces, digits and line breaks, with no two

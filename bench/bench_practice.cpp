@@ -24,7 +24,7 @@
 #include "support/fakedialogs.h"
 #include "support/silences.h"
 #include "support/soundcapture.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 namespace {
 // The device service, keeping the tunes it is given and where each retune takes effect, so

@@ -7,7 +7,7 @@
 
 #include "perform/performer.h"
 #include "support/fakes.h"
-#include "ui/textboxadapter.h"
+#include "ui/window/textboxadapter.h"
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

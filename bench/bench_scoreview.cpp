@@ -19,8 +19,8 @@
 #include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "ui/scoreview.h"
-#include "ui/zirpel.h"
+#include "ui/score/scoreview.h"
+#include "ui/window/zirpel.h"
 
 namespace {
 struct Figures {

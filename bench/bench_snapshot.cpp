@@ -17,7 +17,7 @@
 #include "looppasses.h"
 #include "support/fakedialogs.h"
 #include "support/fakes.h"
-#include "ui/zirpel.h"
+#include "ui/window/zirpel.h"
 
 namespace {
 struct Figures {
