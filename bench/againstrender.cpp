@@ -15,25 +15,25 @@ long firstsound(const std::vector<float>& samples) {
 }  // namespace
 
 RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rendered,
-                        const std::vector<double>& onsetsMs, double searchMs) {
+                        const std::vector<double>& onsetsms, double searchms) {
     RenderMatch match;
     const int rate = recorded.samplerate;
     const std::vector<float>& rec = recorded.samples;
-    const long firstRecorded = firstsound(rec), firstRendered = firstsound(rendered);
-    if (firstRecorded < 0 || firstRendered < 0) return match;
+    const long firstrecorded = firstsound(rec), firstrendered = firstsound(rendered);
+    if (firstrecorded < 0 || firstrendered < 0) return match;
     // A window from just before the onset into its note: the note before it (still ringing,
     // or ended) and the new one's attack make it unlike any other place.
-    const long before = rate / 1000, after = rate / 50, search = long(searchMs * rate / 1000);
-    long lag = firstRecorded - firstRendered;
-    for (const double onset : onsetsMs) {
+    const long before = rate / 1000, after = rate / 50, search = long(searchms * rate / 1000);
+    long lag = firstrecorded - firstrendered;
+    for (const double onset : onsetsms) {
         const long at = std::lround(onset * rate / 1000.0);
         const long from = std::max(at - before, 0L), to = at + after;
         if (to > long(rendered.size())) break;
-        double renderedEnergy = 0;
+        double renderedenergy = 0;
         for (long k = from; k < to; ++k)
-            renderedEnergy += double(rendered[std::size_t(k)]) * rendered[std::size_t(k)];
+            renderedenergy += double(rendered[std::size_t(k)]) * rendered[std::size_t(k)];
         double best = -2;
-        long bestLag = lag;
+        long bestlag = lag;
         for (long candidate = lag - search; candidate <= lag + search; ++candidate) {
             if (from + candidate < 0 || to + candidate > long(rec.size())) continue;
             double product = 0, energy = 0;
@@ -43,31 +43,31 @@ RenderMatch matchonsets(const Capture& recorded, const std::vector<float>& rende
                 energy += x * x;
             }
             const double correlation =
-                energy > 0 && renderedEnergy > 0 ? product / std::sqrt(energy * renderedEnergy) : -1;
-            if (correlation > best) best = correlation, bestLag = candidate;
+                energy > 0 && renderedenergy > 0 ? product / std::sqrt(energy * renderedenergy) : -1;
+            if (correlation > best) best = correlation, bestlag = candidate;
         }
         if (best < -1) break;  // the recording ended
-        lag = bestLag;
-        match.foundMs.push_back(onset + lag * 1000.0 / rate);
-        match.worstCorrelation = std::min(match.worstCorrelation, best);
+        lag = bestlag;
+        match.foundms.push_back(onset + lag * 1000.0 / rate);
+        match.worstcorrelation = std::min(match.worstcorrelation, best);
     }
     return match;
 }
 
 std::vector<SilentRun> holesagainst(const Capture& recorded, const std::vector<float>& rendered,
-                                    const std::vector<double>& onsetsMs, const RenderMatch& match) {
+                                    const std::vector<double>& onsetsms, const RenderMatch& match) {
     std::vector<SilentRun> holes;
-    if (match.foundMs.empty()) return holes;
+    if (match.foundms.empty()) return holes;
     const int rate = recorded.samplerate;
-    for (const SilentRun& run : silentruns(recorded, shortestHoleMs)) {
+    for (const SilentRun& run : silentruns(recorded, shortestholems)) {
         // The lag of the last onset heard before the run.
         std::size_t n = 0;
-        while (n + 1 < match.foundMs.size() && match.foundMs[n + 1] <= run.startMs) ++n;
-        const double lagMs = match.foundMs[n] - onsetsMs[n];
+        while (n + 1 < match.foundms.size() && match.foundms[n + 1] <= run.startms) ++n;
+        const double lagms = match.foundms[n] - onsetsms[n];
         // A millisecond in from each end: where the recording's silence is the render's too,
         // a sound's first or last sample may fall either side of it.
-        const long from = std::lround((run.startMs - lagMs + 1.0) * rate / 1000.0);
-        const long to = std::lround((run.endMs - lagMs - 1.0) * rate / 1000.0);
+        const long from = std::lround((run.startms - lagms + 1.0) * rate / 1000.0);
+        const long to = std::lround((run.endms - lagms - 1.0) * rate / 1000.0);
         float loudest = 0;
         for (long i = std::max(from, 0L); i < std::min(to, long(rendered.size())); ++i)
             loudest = std::max(loudest, std::fabs(rendered[std::size_t(i)]));

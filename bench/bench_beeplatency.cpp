@@ -28,9 +28,9 @@ int main() {
     std::vector<double> walls;
     // The first call starts the audio library; the second comes after the device was closed
     // for silence; the rest while it is open.
-    const int coldCalls = 2;
-    for (int i = 0; i < 30 + coldCalls; ++i) {
-        if (i == 1) std::this_thread::sleep_for(DeviceToneService::idleClose + seconds(1));
+    const int coldcalls = 2;
+    for (int i = 0; i < 30 + coldcalls; ++i) {
+        if (i == 1) std::this_thread::sleep_for(DeviceToneService::idleclose + seconds(1));
         std::this_thread::sleep_for(milliseconds(150 + random() % 150));
         const auto start = MonitorRecorder::Clock::now();
         tones.Beep(440, 100);

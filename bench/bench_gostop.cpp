@@ -35,10 +35,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 48000;
-constexpr int clickFrames = referenceclick::frames;
+constexpr int clickframes = referenceclick::frames;
 constexpr int rounds = 6;
-constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
-constexpr auto playFor = std::chrono::milliseconds(2600);
+constexpr auto idleclose = std::chrono::seconds(4);  // longer than the program's idle close
+constexpr auto playfor = std::chrono::milliseconds(2600);
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -68,9 +68,9 @@ Mark findmark(Display* display, Window window, int width, int height) {
 }
 
 struct Round {
-    bool afterIdle = false;
+    bool afteridle = false;
     Clock::time_point go, stop;
-    double goClickMs = 0, stopClickMs = 0;                  // each click's latency to its first sample
+    double goclickms = 0, stopclickms = 0;                  // each click's latency to its first sample
     std::vector<std::pair<Clock::time_point, Mark>> marks;  // every change of the highlight
 };
 }  // namespace
@@ -83,14 +83,14 @@ int main(int argc, char* argv[]) {
     // A tune of letters only, each a different pitch from its neighbours, long enough to be
     // stopped 2.6 s in: every step is an onset that can be seen.
     QTemporaryDir folder;
-    const QString tunePath = folder.path() + QStringLiteral("/tune.txt");
+    const QString tunepath = folder.path() + QStringLiteral("/tune.txt");
     {
-        QFile file(tunePath);
+        QFile file(tunepath);
         if (!file.open(QIODevice::WriteOnly)) return 1;
         file.write("qwertyuiopasdfghjklzxcvbnmqwertyuiopasdfghjklzxcvbnm");
     }
     RealApp program;
-    if (!program.start(QString(), {tunePath})) {
+    if (!program.start(QString(), {tunepath})) {
         std::fprintf(stderr, "the program showed no window\n");
         return 1;
     }
@@ -148,19 +148,19 @@ int main(int argc, char* argv[]) {
     std::vector<Round> played;
     for (int r = 0; r < rounds; ++r) {
         Round round;
-        round.afterIdle = r % 2 == 0;
-        QThread::msleep(round.afterIdle ? std::chrono::milliseconds(idleClose).count() : 700);
+        round.afteridle = r % 2 == 0;
+        QThread::msleep(round.afteridle ? std::chrono::milliseconds(idleclose).count() : 700);
         round.go = Clock::now();
-        round.goClickMs = shortcut(g, fromcaret);
+        round.goclickms = shortcut(g, fromcaret);
         Mark last = findmark(display, window, attributes.width, attributes.height);
-        while (Clock::now() - round.go < playFor) {
+        while (Clock::now() - round.go < playfor) {
             const Mark now = findmark(display, window, attributes.width, attributes.height);
             if (now != last) round.marks.emplace_back(Clock::now(), now);
             last = now;
             QThread::usleep(2000);
         }
         round.stop = Clock::now();
-        round.stopClickMs = shortcut(t, false);
+        round.stopclickms = shortcut(t, false);
         played.push_back(round);
     }
     QThread::msleep(500);
@@ -175,45 +175,45 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     auto quiet = [&](std::size_t i) { return i < s.size() && s[i] == 0.0f; };
-    std::vector<double> goIdle, goOpen, stopMs, fadeMs, endRatio, firstMark, laterMarks;
+    std::vector<double> goidle, goopen, stopms, fadems, endratio, firstmark, latermarks;
     for (std::size_t r = 0; r < played.size(); ++r) {
         const Round& round = played[r];
-        const std::size_t goClick = clicks[2 * r], stopClick = clicks[2 * r + 1];
+        const std::size_t goclick = clicks[2 * r], stopclick = clicks[2 * r + 1];
         // The first sample of the tune: the first sound that is not the click.
-        std::size_t onset = goClick >= std::size_t(rate / 50) ? goClick - rate / 50 : 0;
-        while (onset < stopClick && (quiet(onset) || (onset >= goClick && onset < goClick + clickFrames)))
+        std::size_t onset = goclick >= std::size_t(rate / 50) ? goclick - rate / 50 : 0;
+        while (onset < stopclick && (quiet(onset) || (onset >= goclick && onset < goclick + clickframes)))
             ++onset;
-        const double clickFirstMs = round.goClickMs;  // the click's first sample
-        const double goMs = (double(onset) - double(goClick)) * 1000.0 / rate + clickFirstMs;
-        (round.afterIdle ? goIdle : goOpen).push_back(goMs);
+        const double clickfirstms = round.goclickms;  // the click's first sample
+        const double goms = (double(onset) - double(goclick)) * 1000.0 / rate + clickfirstms;
+        (round.afteridle ? goidle : goopen).push_back(goms);
         // Steady-clock time of a capture sample, by the Go! click.
         auto heardat = [&](std::size_t sample) {
             return round.go +
                    std::chrono::microseconds(std::llround(
-                       (clickFirstMs + (double(sample) - double(goClick)) * 1000.0 / rate) * 1000));
+                       (clickfirstms + (double(sample) - double(goclick)) * 1000.0 / rate) * 1000));
         };
         // Highlights: the first mark after Ctrl+G is the first note; each later change that
         // shows a mark belongs to the note it follows that first by (the notes are 100 ms
         // apart); a change for a note already seen is the view scrolling under it.
         int seen = -1;
-        Clock::time_point firstShown{};
+        Clock::time_point firstshown{};
         for (const auto& [when, mark] : round.marks) {
             if (mark.x < 0) continue;
-            if (seen < 0) firstShown = when;
-            const int k = int(std::lround(ms(when - firstShown) / 100.0));
+            if (seen < 0) firstshown = when;
+            const int k = int(std::lround(ms(when - firstshown) / 100.0));
             if (k <= seen) continue;
             seen = k;
             const double offset = ms(when - heardat(onset + std::size_t(k) * rate / 10));
-            if (k == 0) firstMark.push_back(offset);
-            if (k >= 20) laterMarks.push_back(offset);
+            if (k == 0) firstmark.push_back(offset);
+            if (k >= 20) latermarks.push_back(offset);
         }
         // The end: the last sample of the program's before 20 ms of silence, from the moment
         // Ctrl+T was pressed (the click's first sample less its latency: an output quicker
         // than the reference stream falls silent before the click is heard), the click aside.
         const std::size_t pressed =
-            stopClick - std::min(stopClick, std::size_t(std::max(0.0, round.stopClickMs) * rate / 1000));
+            stopclick - std::min(stopclick, std::size_t(std::max(0.0, round.stopclickms) * rate / 1000));
         const auto programquiet = [&](std::size_t i) {
-            return quiet(i) || (i >= stopClick && i < stopClick + clickFrames);
+            return quiet(i) || (i >= stopclick && i < stopclick + clickframes);
         };
         std::size_t end = pressed;
         std::size_t zeros = 0;
@@ -222,7 +222,7 @@ int main(int argc, char* argv[]) {
             ++end;
         }
         const std::size_t last = end - zeros - 1;
-        stopMs.push_back((double(last) - double(pressed)) * 1000.0 / rate);
+        stopms.push_back((double(last) - double(pressed)) * 1000.0 / rate);
         // Peak of the last millisecond against the 20 ms before it, and the fade: back from
         // the end to where a 1 ms peak reaches 90 % of the steady level.
         // The Stop! click is left out: an output quicker than the reference stream fades
@@ -230,34 +230,34 @@ int main(int argc, char* argv[]) {
         auto peak = [&](std::size_t from, std::size_t to) {
             float p = 0;
             for (std::size_t i = from; i < to; ++i)
-                if (!(i >= stopClick && i < stopClick + clickFrames)) p = std::max(p, std::fabs(s[i]));
+                if (!(i >= stopclick && i < stopclick + clickframes)) p = std::max(p, std::fabs(s[i]));
             return p;
         };
-        const std::size_t msFrames = rate / 1000;
-        const float before = peak(last + 1 - 21 * msFrames, last + 1 - msFrames);
-        endRatio.push_back(peak(last + 1 - msFrames, last + 1) / std::max(before, 1e-6f));
+        const std::size_t msframes = rate / 1000;
+        const float before = peak(last + 1 - 21 * msframes, last + 1 - msframes);
+        endratio.push_back(peak(last + 1 - msframes, last + 1) / std::max(before, 1e-6f));
         // The steady level is the voice's own: the peak of the 20 ms before Stop! was asked.
-        const float steady = peak(pressed - 20 * msFrames, pressed);
-        std::size_t fadeStart = last;
-        while (fadeStart > pressed && peak(fadeStart - msFrames, fadeStart) < 0.9f * steady) --fadeStart;
-        fadeMs.push_back((double(last) - double(fadeStart)) * 1000.0 / rate);
+        const float steady = peak(pressed - 20 * msframes, pressed);
+        std::size_t fadestart = last;
+        while (fadestart > pressed && peak(fadestart - msframes, fadestart) < 0.9f * steady) --fadestart;
+        fadems.push_back((double(last) - double(fadestart)) * 1000.0 / rate);
         if (std::getenv("ZIRPEL_BENCH_ROUNDS"))
             std::printf("round %zu%s: stop %.1f ms, fade %.1f ms, steady %.3f, before %.3f\n", r,
-                        round.afterIdle ? " after idle" : "", stopMs.back(), fadeMs.back(), steady, before);
+                        round.afteridle ? " after idle" : "", stopms.back(), fadems.back(), steady, before);
     }
     auto line = [](const char* what, const std::vector<double>& v, const char* goal) {
         std::printf("%s (%zu): median %.1f ms, min %.1f, max %.1f%s\n", what, v.size(), percentile(v, 0.5),
                     percentile(v, 0.0), percentile(v, 1.0), goal);
     };
     std::printf("reference clicks through %s\n", click->kind());
-    line("Ctrl+G -> first sample, after 4 s idle", goIdle, " (goal median <= 40, max <= 65)");
-    line("Ctrl+G -> first sample, stream open", goOpen, " (goal median <= 40, max <= 65)");
-    line("highlight of the first note - its first sample", firstMark, " (goal within +-15)");
-    line("highlight of notes 2 s and more in - their first sample", laterMarks, " (goal within +-15)");
-    line("Ctrl+T -> last sample", stopMs, " (goal median <= 30, max <= 50)");
-    line("fade before silence", fadeMs, " (goal 5-10 ms)");
+    line("Ctrl+G -> first sample, after 4 s idle", goidle, " (goal median <= 40, max <= 65)");
+    line("Ctrl+G -> first sample, stream open", goopen, " (goal median <= 40, max <= 65)");
+    line("highlight of the first note - its first sample", firstmark, " (goal within +-15)");
+    line("highlight of notes 2 s and more in - their first sample", latermarks, " (goal within +-15)");
+    line("Ctrl+T -> last sample", stopms, " (goal median <= 30, max <= 50)");
+    line("fade before silence", fadems, " (goal 5-10 ms)");
     std::printf(
         "peak of the last millisecond / peak of the 20 ms before: median %.2f, max %.2f (goal < 0.40)\n",
-        percentile(endRatio, 0.5), percentile(endRatio, 1.0));
+        percentile(endratio, 0.5), percentile(endratio, 1.0));
     return 0;
 }

@@ -36,8 +36,8 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 48000;
-constexpr int clickFrames = referenceclick::frames;
-constexpr auto idleClose = std::chrono::seconds(4);  // longer than the program's idle close
+constexpr int clickframes = referenceclick::frames;
+constexpr auto idleclose = std::chrono::seconds(4);  // longer than the program's idle close
 
 }  // namespace
 
@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
     pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = clickFrames * sizeof(float);
+    attr.tlength = clickframes * sizeof(float);
     attr.prebuf = static_cast<uint32_t>(-1);  // starts as soon as one click is queued
     attr.minreq = static_cast<uint32_t>(-1);
     // The recorder wakes the sink as it starts; the click stream connects after that.
@@ -116,39 +116,39 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
-    const std::vector<float> clickSamples = referenceclick::samples();
+    const std::vector<float> clicksamples = referenceclick::samples();
 
     struct Trial {
         Clock::time_point at;
-        double clickLatencyMs;
-        bool afterIdle;
+        double clicklatencyms;
+        bool afteridle;
     };
     std::vector<Trial> trials;
     std::mt19937 random(11);
     const bool ringing = qEnvironmentVariable("ZIRPEL_BENCH_VOICE").contains(u':');
-    const int openTrials = 20, idleTrials = 4;
-    for (int i = 0; i < openTrials + idleTrials; ++i) {
-        const bool afterIdle = i >= openTrials;
+    const int opentrials = 20, idletrials = 4;
+    for (int i = 0; i < opentrials + idletrials; ++i) {
+        const bool afteridle = i >= opentrials;
         // An instrument's note rings on (up to 2 s): the next key waits for silence, so that its
         // first sample is the first after it, but comes before the stream closes for idleness.
         const int apart = ringing ? 2200 + int(random() % 300) : 250 + int(random() % 250);
-        QThread::msleep(afterIdle ? std::chrono::milliseconds(idleClose).count() : apart);
+        QThread::msleep(afteridle ? std::chrono::milliseconds(idleclose).count() : apart);
         if (midi == "in") {
             client.send({0x90, 45, 100});
         } else {
             XTestFakeKeyEvent(display, q, True, CurrentTime);
             XFlush(display);
         }
-        double clickLatencyMs = 0;  // to the click's last sample
+        double clicklatencyms = 0;  // to the click's last sample
         if (native) {
-            clickLatencyMs = native->click() + 1.0;
+            clicklatencyms = native->click() + 1.0;
         } else {
-            if (pa_simple_write(click, clickSamples.data(), clickSamples.size() * sizeof(float), &error) < 0)
+            if (pa_simple_write(click, clicksamples.data(), clicksamples.size() * sizeof(float), &error) < 0)
                 std::fprintf(stderr, "click not written\n");
             // How long until the click's last sample plays; its first plays one click length sooner.
-            clickLatencyMs = pa_simple_get_latency(click, &error) / 1000.0;
+            clicklatencyms = pa_simple_get_latency(click, &error) / 1000.0;
         }
-        trials.push_back({Clock::now(), clickLatencyMs, afterIdle});
+        trials.push_back({Clock::now(), clicklatencyms, afteridle});
         QThread::msleep(150);
         if (midi == "in") {
             client.send({0x80, 45, 0});
@@ -163,7 +163,7 @@ int main(int argc, char* argv[]) {
 
     // Each click, then the first sound of the note near it.
     const std::vector<float>& s = capture.samples;
-    std::vector<double> open, idle, reference, midiOpen, midiIdle;
+    std::vector<double> open, idle, reference, midiopen, midiidle;
     std::vector<JackMidiClient::Event> noteons;
     double firstKey = std::nan("");  // the program's first key: its stream opens for it
     for (const auto& event : client.received())
@@ -172,24 +172,24 @@ int main(int argc, char* argv[]) {
     const std::vector<std::size_t> clicks = referenceclick::find(s, rate);
     for (std::size_t t = 0; t < trials.size() && t < clicks.size(); ++t) {
         const Trial& trial = trials[t];
-        const std::size_t clickAt = clicks[t];
-        std::size_t note = clickAt >= rate / 50 ? clickAt - rate / 50 : 0;
-        while (note < s.size() && (s[note] == 0.0f || (note >= clickAt && note < clickAt + clickFrames)))
+        const std::size_t clickat = clicks[t];
+        std::size_t note = clickat >= rate / 50 ? clickat - rate / 50 : 0;
+        while (note < s.size() && (s[note] == 0.0f || (note >= clickat && note < clickat + clickframes)))
             ++note;
-        if (note >= s.size() || note > clickAt + rate / 5) continue;
+        if (note >= s.size() || note > clickat + rate / 5) continue;
         const double ms =
-            (static_cast<double>(note) - static_cast<double>(clickAt)) * 1000.0 / rate + trial.clickLatencyMs;
-        (trial.afterIdle ? idle : open).push_back(ms);
+            (static_cast<double>(note) - static_cast<double>(clickat)) * 1000.0 / rate + trial.clicklatencyms;
+        (trial.afteridle ? idle : open).push_back(ms);
         if (std::getenv("ZIRPEL_BENCH_ROUNDS"))
-            std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clickLatencyMs);
+            std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clicklatencyms);
         // The note-on as the benchmark's client got it (within a period, 1.3 ms, of when it
         // was sent), against the first sample of the same note.
         if (midi == "out" && t < noteons.size()) {
-            const double midiMs = std::chrono::duration<double, std::milli>(noteons[t].at - trial.at).count();
-            (trial.afterIdle ? midiIdle : midiOpen).push_back(midiMs - ms);
-            if (t == 0) firstKey = midiMs - ms;
+            const double midims = std::chrono::duration<double, std::milli>(noteons[t].at - trial.at).count();
+            (trial.afteridle ? midiidle : midiopen).push_back(midims - ms);
+            if (t == 0) firstKey = midims - ms;
         }
-        reference.push_back(trial.clickLatencyMs);
+        reference.push_back(trial.clicklatencyms);
     }
     if (open.empty() || idle.empty()) {
         float loudest = 0;
@@ -214,7 +214,7 @@ int main(int argc, char* argv[]) {
     std::printf("%s to first sample at the sink, after idle (%zu keys): median %.2f ms, max %.2f ms\n", what,
                 idle.size(), percentile(idle, 0.5), percentile(idle, 1.0));
     if (midi == "out") {
-        if (midiOpen.empty() || midiIdle.empty() || noteons.size() != trials.size()) {
+        if (midiopen.empty() || midiidle.empty() || noteons.size() != trials.size()) {
             std::fprintf(stderr, "%zu note-ons for %zu keys\n", noteons.size(), trials.size());
             return 1;
         }
@@ -225,8 +225,8 @@ int main(int argc, char* argv[]) {
         std::printf(
             "MIDI note-on minus first sample, device open: median %+.2f ms, largest %.2f ms; after idle: "
             "median %+.2f ms, largest %.2f ms (goal within 5)\n",
-            percentile(midiOpen, 0.5), percentile(magnitude(midiOpen), 1.0), percentile(midiIdle, 0.5),
-            percentile(magnitude(midiIdle), 1.0));
+            percentile(midiopen, 0.5), percentile(magnitude(midiopen), 1.0), percentile(midiidle, 0.5),
+            percentile(magnitude(midiidle), 1.0));
         std::printf("MIDI note-on minus first sample, the program's first key: %+.2f ms\n", firstKey);
     }
     XCloseDisplay(display);

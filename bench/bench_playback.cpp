@@ -34,7 +34,7 @@
 namespace {
 // About 200 characters: letters, capitals, spaces, digits and line breaks, with no two
 // neighbouring notes of the same pitch so that every onset can be seen.
-const QString referenceText = QStringLiteral(
+const QString referencetext = QStringLiteral(
     "Zirp zirp qwerty 123 poiu\r\n"
     "Adsf ghjkl, ZXCV bnm! 42 Tequila\r\n"
     "mnbvcxz lkjhgfdsa poiuytrewq 7 9 8\r\n"
@@ -43,12 +43,12 @@ const QString referenceText = QStringLiteral(
     "Zirpel!");
 
 struct Expected {
-    double startMs, endMs;
-    int freqHz;
+    double startms, endms;
+    int freqhz;
 };
 
 // The ideal timeline: 100 ms per sounding character, 50 ms per silent one.
-std::vector<Expected> idealnotes(const QString& text, const Tuning& tuning, double* totalMs) {
+std::vector<Expected> idealnotes(const QString& text, const Tuning& tuning, double* totalms) {
     std::vector<Expected> notes;
     double t = 0;
     for (QChar ch : text) {
@@ -66,13 +66,13 @@ std::vector<Expected> idealnotes(const QString& text, const Tuning& tuning, doub
             t += 50;
         }
     }
-    *totalMs = t;
+    *totalms = t;
     return notes;
 }
 
 // Peak RMS in dBFS above 6 kHz, in 3 ms windows centred on the given times: what a click at
 // a note boundary would add, since the tones themselves stay below 2.2 kHz.
-double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
+double clickdbfs(const Capture& capture, const std::vector<double>& atms) {
     constexpr int taps = 63;
     const double cutoff = 6000.0 / capture.samplerate;
     std::vector<double> h(taps);
@@ -85,7 +85,7 @@ double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
     }
     double worst = 0;
     const int half = capture.samplerate * 3 / 2000;
-    for (double ms : atMs) {
+    for (double ms : atms) {
         const long centre = std::lround(ms * capture.samplerate / 1000.0);
         double sum = 0;
         int count = 0;
@@ -105,7 +105,7 @@ double clickdbfs(const Capture& capture, const std::vector<double>& atMs) {
 std::vector<double> idealfreshonsets(const std::vector<Expected>& notes) {
     std::vector<double> onsets;
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        if (i == 0 || notes[i - 1].endMs != notes[i].startMs) onsets.push_back(notes[i].startMs);
+        if (i == 0 || notes[i - 1].endms != notes[i].startms) onsets.push_back(notes[i].startms);
     }
     return onsets;
 }
@@ -150,7 +150,7 @@ private:
 void reportholes(const char* who, const Capture& capture, double seconds, int underruns) {
     const std::vector<SilentRun> holes = holesof(capture);
     double longest = 0;
-    for (const SilentRun& hole : holes) longest = std::max(longest, hole.endMs - hole.startMs);
+    for (const SilentRun& hole : holes) longest = std::max(longest, hole.endms - hole.startms);
     std::printf(
         "%s: %zu holes in %.0f s = %.1f per minute (longest %.1f ms); %d server underruns = %.1f per "
         "minute\n",
@@ -158,16 +158,16 @@ void reportholes(const char* who, const Capture& capture, double seconds, int un
         underruns * 60.0 / seconds);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (const SilentRun& hole : holes)
-            std::printf("  hole at %.1f ms of the capture: %.1f ms\n", hole.startMs,
-                        hole.endMs - hole.startMs);
+            std::printf("  hole at %.1f ms of the capture: %.1f ms\n", hole.startms,
+                        hole.endms - hole.startms);
     }
 }
 
 void peer(Peer kind, int latency, double seconds, const QString& folder) {
-    const int underrunsBefore = serverunderruns();
+    const int underrunsbefore = serverunderruns();
     const Capture capture = peerplay(kind, latency, seconds, folder);
     if (capture.samples.empty()) return;
-    const int underruns = serverunderruns() - underrunsBefore;
+    const int underruns = serverunderruns() - underrunsbefore;
     const QByteArray who = (kind == Peer::PwCat ? QStringLiteral("peer pw-cat --latency %1 samples")
                                                 : QStringLiteral("peer paplay --latency-msec=%1"))
                                .arg(latency)
@@ -185,23 +185,23 @@ int main(int argc, char* argv[]) {
     }
     const int repeat = std::max(1, qEnvironmentVariableIntValue("ZIRPEL_BENCH_REPEAT"));
     QStringList copies;
-    for (int i = 0; i < repeat; ++i) copies << referenceText;
+    for (int i = 0; i < repeat; ++i) copies << referencetext;
     const QString text = copies.join(QStringLiteral("\r\n"));
 
     DeviceToneService device;
     QtKeyState keys;
     FakeDialogs dialogs;
     Zirpel window(device, keys, dialogs);
-    InstrumentBanks banks(DeviceToneService::requestedRate);
+    InstrumentBanks banks(DeviceToneService::requestedrate);
     KeptBanks instruments(banks);
     window.useinstruments(instruments);
     window.show();
-    const QString voiceName = qEnvironmentVariable("ZIRPEL_BENCH_VOICE", QStringLiteral("sine"));
+    const QString voicename = qEnvironmentVariable("ZIRPEL_BENCH_VOICE", QStringLiteral("sine"));
     Voice voice = Voice::Sine;
-    if (voiceName == QStringLiteral("square")) {
+    if (voicename == QStringLiteral("square")) {
         voice = Voice::Square;
         window.findChild<QAction*>(QStringLiteral("mnusquare"))->trigger();
-    } else if (const std::optional<Preset> preset = parsepresetplace(voiceName.toStdString())) {
+    } else if (const std::optional<Preset> preset = parsepresetplace(voicename.toStdString())) {
         voice = Voice::Instrument;
         window.chooseinstrument(*preset);
         banks.waitidle();  // every note of the mode rendered: none plays as a sine
@@ -209,23 +209,23 @@ int main(int argc, char* argv[]) {
             tunefrequencies(text.toStdU16String(), tuningof(Mode::Chromatic));
         if (!instruments.bank || !std::all_of(wanted.begin(), wanted.end(),
                                               [&](std::int32_t f) { return instruments.bank->has(f); })) {
-            std::fprintf(stderr, "the instrument %s could not be had (%s)\n", qPrintable(voiceName),
+            std::fprintf(stderr, "the instrument %s could not be had (%s)\n", qPrintable(voicename),
                          instruments.defaultfont().c_str());
             return 1;
         }
-    } else if (voiceName != QStringLiteral("sine")) {
+    } else if (voicename != QStringLiteral("sine")) {
         std::fprintf(stderr, "ZIRPEL_BENCH_VOICE: sine, square or BANK:PROGRAM, not %s\n",
-                     qPrintable(voiceName));
+                     qPrintable(voicename));
         return 1;
     }
-    std::printf("voice: %s\n", qPrintable(voiceName));
-    double idealMs = 0;
-    const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealMs);
+    std::printf("voice: %s\n", qPrintable(voicename));
+    double idealms = 0;
+    const std::vector<Expected> ideal = idealnotes(text, window.tuning(), &idealms);
     for (std::size_t i = 0; i + 1 < ideal.size(); ++i) {
-        if (ideal[i].endMs == ideal[i + 1].startMs &&
-            std::abs(ideal[i].freqHz - ideal[i + 1].freqHz) < ideal[i].freqHz * 0.03) {
+        if (ideal[i].endms == ideal[i + 1].startms &&
+            std::abs(ideal[i].freqhz - ideal[i + 1].freqhz) < ideal[i].freqhz * 0.03) {
             std::fprintf(stderr, "the reference text has two neighbouring notes near %d Hz\n",
-                         ideal[i].freqHz);
+                         ideal[i].freqhz);
             return 1;
         }
     }
@@ -237,76 +237,76 @@ int main(int argc, char* argv[]) {
     }
     window.textbox().setText(text.toStdU16String());
     QTest::qWait(200);
-    const int underrunsBefore = serverunderruns();
+    const int underrunsbefore = serverunderruns();
     // The stream for tunes is closed: the first note also opens the device.
     window.findChild<QAction*>(QStringLiteral("mnugo"))->trigger();
     QElapsedTimer waited;
     waited.start();
     std::string output;
-    while (window.timer1().isEnabled() && waited.elapsed() < idealMs + 60000) {
+    while (window.timer1().isEnabled() && waited.elapsed() < idealms + 60000) {
         QTest::qWait(20);
         if (output.empty()) output = device.outputname(DeviceToneService::StreamKind::Tune);
     }
-    const int underruns = serverunderruns() - underrunsBefore;
+    const int underruns = serverunderruns() - underrunsbefore;
     const Capture recorded = capture.stop();
 
     const std::vector<HeardNote> notes = notesof(recorded);
     std::vector<HeardNote> heard;
     for (const HeardNote& n : notes) {
-        if (n.freqHz > 0) heard.push_back(n);
+        if (n.freqhz > 0) heard.push_back(n);
     }
     if (heard.empty()) {
         std::fprintf(stderr, "nothing heard\n");
         return 1;
     }
-    const double measuredMs = heard.back().endMs - heard.front().startMs;
+    const double measuredms = heard.back().endms - heard.front().startms;
     // Pitch and joins from the notes matched to the ideal ones in order.
-    double worstPitch = 0;
+    double worstpitch = 0;
     std::vector<double> boundaries;
     std::size_t h = 0;
     for (const Expected& e : ideal) {
-        while (h < heard.size() && std::fabs(heard[h].freqHz - e.freqHz) > e.freqHz * 0.01) ++h;
+        while (h < heard.size() && std::fabs(heard[h].freqhz - e.freqhz) > e.freqhz * 0.01) ++h;
         if (h >= heard.size()) break;
-        worstPitch = std::max(worstPitch, std::fabs(heard[h].freqHz - e.freqHz) / e.freqHz);
-        boundaries.push_back(heard[h].startMs);
+        worstpitch = std::max(worstpitch, std::fabs(heard[h].freqhz - e.freqhz) / e.freqhz);
+        boundaries.push_back(heard[h].startms);
         ++h;
     }
-    double worstGap = 0;
+    double worstgap = 0;
     for (std::size_t i = 1; i + 1 < notes.size(); ++i) {
-        if (notes[i].freqHz != 0 || notes[i - 1].freqHz == 0 || notes[i + 1].freqHz == 0) continue;
-        if (notes[i].endMs - notes[i].startMs < 20)
-            worstGap = std::max(worstGap, notes[i].endMs - notes[i].startMs);
+        if (notes[i].freqhz != 0 || notes[i - 1].freqhz == 0 || notes[i + 1].freqhz == 0) continue;
+        if (notes[i].endms - notes[i].startms < 20)
+            worstgap = std::max(worstgap, notes[i].endms - notes[i].startms);
     }
-    const std::vector<double> idealOnsets = idealfreshonsets(ideal);
-    const std::vector<double> onsets = onsetsaftersilence(recorded, shortestRealSilenceMs);
+    const std::vector<double> idealonsets = idealfreshonsets(ideal);
+    const std::vector<double> onsets = onsetsaftersilence(recorded, shortestrealsilencems);
 
     std::printf("played through: %s\n", output.empty() ? "nothing" : output.c_str());
     std::printf("Go! of %lld characters, %zu notes, ideal length %.1f s\n",
-                static_cast<long long>(text.size()), ideal.size(), idealMs / 1000);
-    std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredMs,
-                idealMs, measuredMs / idealMs);
+                static_cast<long long>(text.size()), ideal.size(), idealms / 1000);
+    std::printf("playback duration: measured %.1f ms, ideal %.1f ms, ratio %.4f (goal <= 1.01)\n", measuredms,
+                idealms, measuredms / idealms);
     // Measured by the silence between notes: for voices whose notes end within their step.
     if (voice != Voice::Instrument) {
-        reportholes("the program", recorded, idealMs / 1000, underruns);
-        if (onsets.size() != idealOnsets.size()) {
+        reportholes("the program", recorded, idealms / 1000, underruns);
+        if (onsets.size() != idealonsets.size()) {
             std::printf(
                 "onsets after silence: %zu heard, %zu in the tune: a hole or a lost note broke the count\n",
-                onsets.size(), idealOnsets.size());
+                onsets.size(), idealonsets.size());
         } else {
-            const OnsetFit fit = fitonsets(onsets, idealOnsets);
+            const OnsetFit fit = fitonsets(onsets, idealonsets);
             std::printf(
                 "onsets after silence (%zu, the first note included), off the ideal timeline fitted by its "
                 "median "
                 "offset: median %.2f ms, p95 %.2f ms, max %.2f ms (goal p95 <= 2, max <= 3)\n",
-                onsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs);
+                onsets.size(), fit.medianms, fit.p95Ms, fit.maxms);
             if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
                 for (std::size_t i = 0; i < onsets.size(); ++i)
-                    std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealOnsets[i],
-                                fit.deviationsMs[i]);
+                    std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", idealonsets[i],
+                                fit.deviationsms[i]);
             }
         }
-        std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstGap);
-        std::printf("largest pitch error: %.3f %%\n", worstPitch * 100);
+        std::printf("largest gap where two different notes join: %.2f ms (goal: none over 1 ms)\n", worstgap);
+        std::printf("largest pitch error: %.3f %%\n", worstpitch * 100);
         std::printf("click energy above 6 kHz at note onsets and joins: %.1f dBFS (goal below -60 dBFS)\n",
                     clickdbfs(recorded, boundaries));
     }
@@ -320,44 +320,44 @@ int main(int argc, char* argv[]) {
             return true;
         },
         instruments.bank.get());
-    std::vector<double> allOnsets;
-    for (const Expected& e : ideal) allOnsets.push_back(e.startMs);
-    const RenderMatch match = matchonsets(recorded, rendered, allOnsets);
-    const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, allOnsets, match);
-    const OnsetFit fit = fitonsets(match.foundMs, allOnsets);
-    if (match.foundMs.size() != allOnsets.size()) {
-        std::printf("against the render: %zu of %zu onsets found\n", match.foundMs.size(), allOnsets.size());
+    std::vector<double> allonsets;
+    for (const Expected& e : ideal) allonsets.push_back(e.startms);
+    const RenderMatch match = matchonsets(recorded, rendered, allonsets);
+    const std::vector<SilentRun> dropped = holesagainst(recorded, rendered, allonsets, match);
+    const OnsetFit fit = fitonsets(match.foundms, allonsets);
+    if (match.foundms.size() != allonsets.size()) {
+        std::printf("against the render: %zu of %zu onsets found\n", match.foundms.size(), allonsets.size());
     } else {
         std::printf(
             "against the render: all %zu onsets, off the timeline fitted by their median offset: median %.2f "
             "ms, p95 %.2f ms, max %.2f ms (goal within 2); worst match %.4f (1: the same samples)\n",
-            allOnsets.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
+            allonsets.size(), fit.medianms, fit.p95Ms, fit.maxms, match.worstcorrelation);
     }
-    double longestDropped = 0;
+    double longestdropped = 0;
     for (const SilentRun& hole : dropped)
-        longestDropped = std::max(longestDropped, hole.endMs - hole.startMs);
+        longestdropped = std::max(longestdropped, hole.endms - hole.startms);
     std::printf(
         "against the render: %zu silences where the render sounds in %.0f s (longest %.1f ms); %d server "
         "underruns\n",
-        dropped.size(), idealMs / 1000, longestDropped, underruns);
+        dropped.size(), idealms / 1000, longestdropped, underruns);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (const SilentRun& hole : dropped)
-            std::printf("  silence at %.1f ms of the capture (%.1f ms of the tune): %.1f ms\n", hole.startMs,
-                        hole.startMs - fit.offsetMs, hole.endMs - hole.startMs);
-        for (std::size_t i = 0; i < fit.deviationsMs.size(); ++i)
-            if (std::fabs(fit.deviationsMs[i]) > 1.0)
-                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allOnsets[i], fit.deviationsMs[i]);
+            std::printf("  silence at %.1f ms of the capture (%.1f ms of the tune): %.1f ms\n", hole.startms,
+                        hole.startms - fit.offsetms, hole.endms - hole.startms);
+        for (std::size_t i = 0; i < fit.deviationsms.size(); ++i)
+            if (std::fabs(fit.deviationsms[i]) > 1.0)
+                std::printf("  onset at %.0f ms (ideal): %+.2f ms\n", allonsets[i], fit.deviationsms[i]);
     }
     std::fflush(stdout);
 
     if (qEnvironmentVariable("ZIRPEL_BENCH_PEERS") == QStringLiteral("0")) return 0;
     QTemporaryDir folder;
-    const double peerSeconds = std::min(idealMs / 1000, 60.0);
-    for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, peerSeconds, folder.path());
+    const double peerseconds = std::min(idealms / 1000, 60.0);
+    for (int latencyms : {5, 20}) peer(Peer::Paplay, latencyms, peerseconds, folder.path());
     // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
     const QString runtime =
         qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (QFileInfo(runtime + QStringLiteral("/pipewire-0")).exists())
-        peer(Peer::PwCat, 256, peerSeconds, folder.path());
+        peer(Peer::PwCat, 256, peerseconds, folder.path());
     return 0;
 }

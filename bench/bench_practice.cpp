@@ -39,7 +39,7 @@ public:
     std::shared_ptr<const Tune> started;
     std::vector<Change> changes;
 
-    void Beep(std::int32_t freqHz, std::int32_t durationMs) override { device_.Beep(freqHz, durationMs); }
+    void Beep(std::int32_t freqhz, std::int32_t durationms) override { device_.Beep(freqhz, durationms); }
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override {
         started = tune;
         changes.clear();
@@ -120,7 +120,7 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
     double at = 0;
     for (std::size_t i = 0; i < played.size(); ++i) {
         const ToneStep& step = played[i];
-        const bool note = step.freqHz >= lowestaudibleHz && (i == 0 || played[i - 1].freqHz != step.freqHz);
+        const bool note = step.freqhz >= lowestaudiblehz && (i == 0 || played[i - 1].freqhz != step.freqhz);
         if (note && at < scenario.length.count() - 100) onsets.push_back(at);
         if (step.beat.count() >= 0 && at < scenario.length.count() - 100) {
             const double click = at + step.beat.count() / 1000.0;
@@ -148,25 +148,25 @@ void measure(Zirpel& window, LoggedTones& tones, const Scenario& scenario) {
     std::printf("%s: %zu changes", scenario.name, tones.changes.size());
     for (const auto& change : tones.changes) std::printf(" (from step %zu)", change.fromstep);
     std::printf("\n");
-    if (match.foundMs.size() != onsets.size()) {
-        std::printf("  %zu of %zu onsets found against the render\n", match.foundMs.size(), onsets.size());
+    if (match.foundms.size() != onsets.size()) {
+        std::printf("  %zu of %zu onsets found against the render\n", match.foundms.size(), onsets.size());
         return;
     }
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (std::size_t i = 0; i < onsets.size(); ++i)
-            std::printf("  onset at %.1f ms (render) found at %.1f\n", onsets[i], match.foundMs[i]);
+            std::printf("  onset at %.1f ms (render) found at %.1f\n", onsets[i], match.foundms[i]);
     }
-    const OnsetFit fit = fitonsets(match.foundMs, onsets);
+    const OnsetFit fit = fitonsets(match.foundms, onsets);
     if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) {
         for (std::size_t i = 0; i < onsets.size(); ++i)
-            std::printf("  onset at %.1f ms (render): %+.2f ms\n", onsets[i], fit.deviationsMs[i]);
+            std::printf("  onset at %.1f ms (render): %+.2f ms\n", onsets[i], fit.deviationsms[i]);
     }
     std::printf(
         "  %zu onsets (%zu clicks) off the render fitted by their median offset: median %.2f ms, p95 %.2f "
         "ms, max %.2f ms (goal within 2); worst match %.4f\n",
-        onsets.size(), clicks.size(), fit.medianMs, fit.p95Ms, fit.maxMs, match.worstCorrelation);
+        onsets.size(), clicks.size(), fit.medianms, fit.p95Ms, fit.maxms, match.worstcorrelation);
     double longest = 0;
-    for (const SilentRun& hole : dropped) longest = std::max(longest, hole.endMs - hole.startMs);
+    for (const SilentRun& hole : dropped) longest = std::max(longest, hole.endms - hole.startms);
     std::printf("  %zu silences where the render sounds (longest %.1f ms)\n", dropped.size(), longest);
 }
 }  // namespace

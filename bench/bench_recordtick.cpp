@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
             performer->recordtick();
             QCoreApplication::processEvents();  // let the text box lay out and paint as it would
         }
-        const double tickMs = clock.nsecsElapsed() / 1e6 / ticks;
+        const double tickms = clock.nsecsElapsed() / 1e6 / ticks;
 
         const QString whole = QString::fromStdU16String(performer->song());
         clock.restart();
@@ -45,11 +45,11 @@ int main(int argc, char* argv[]) {
             edit.setPlainText(whole);
             QCoreApplication::processEvents();
         }
-        const double replaceMs = clock.nsecsElapsed() / 1e6 / 20;
+        const double replacems = clock.nsecsElapsed() / 1e6 / 20;
         std::printf(
             "%6d characters: recording tick %.3f ms (with layout and paint); replacing the whole text %.3f "
             "ms\n",
-            size, tickMs, replaceMs);
+            size, tickms, replacems);
     }
     return 0;
 }

@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
     // the windows, so that nothing of it is left running beside them).
     QTemporaryDir dir;
     Tuning tuning;
-    tuning.basefreq = basefreqHz;
+    tuning.basefreq = basefreqhz;
     std::vector<double> pdf;
     qint64 bytes = 0;
     for (int i = 0; i < 3; ++i) {

@@ -21,9 +21,9 @@
 
 namespace {
 struct Figures {
-    std::vector<double> takeMs;    // what a snapshot takes on the UI thread
-    std::vector<double> changeMs;  // each typed change, on the UI thread
-    std::vector<double> passMs;    // each event-loop pass
+    std::vector<double> takems;    // what a snapshot takes on the UI thread
+    std::vector<double> changems;  // each typed change, on the UI thread
+    std::vector<double> passms;    // each event-loop pass
     int snapshots = 0;             // snapshots written during the run
 };
 
@@ -47,11 +47,11 @@ Figures run(bool keeping, bool recording, const QString& folder) {
     std::u16string text = largesttext();
     window.textbox().setText(text);
     Figures figures;
-    qint64 lastSeen = 0;
+    qint64 lastseen = 0;
     auto countsnapshot = [&] {
         const QFileInfo kept(store.path());
-        if (kept.exists() && kept.lastModified().toMSecsSinceEpoch() != lastSeen) {
-            lastSeen = kept.lastModified().toMSecsSinceEpoch();
+        if (kept.exists() && kept.lastModified().toMSecsSinceEpoch() != lastseen) {
+            lastseen = kept.lastModified().toMSecsSinceEpoch();
             ++figures.snapshots;
         }
     };
@@ -59,13 +59,13 @@ Figures run(bool keeping, bool recording, const QString& folder) {
         keys.hold('q');
         window.findChild<QAction*>(QStringLiteral("mnurecord"))->trigger();
         for (int i = 0; i < 60; ++i) {
-            timepasses(figures.passMs, 100);
+            timepasses(figures.passms, 100);
             countsnapshot();
         }
         window.findChild<QAction*>(QStringLiteral("mnurecord"))->trigger();
     } else {
         for (int i = 0; i < 300; ++i) {
-            typeletter(window.textbox(), text, figures.changeMs, figures.passMs);
+            typeletter(window.textbox(), text, figures.changems, figures.passms);
             countsnapshot();
             // A snapshot's work on the UI thread: the text, compared with the saved one and
             // made a string for the writer; the rest is the writer's.
@@ -74,7 +74,7 @@ Figures run(bool keeping, bool recording, const QString& folder) {
             const std::u16string taken = window.textbox().text();
             const bool differs = taken != text;
             const QString handed = QString::fromStdU16String(taken);
-            figures.takeMs.push_back(msof(take) + (differs && handed.isEmpty() ? 1 : 0));
+            figures.takems.push_back(msof(take) + (differs && handed.isEmpty() ? 1 : 0));
         }
     }
     dialogs.unsavedanswers = {Dialogs::UnsavedAnswer::Discard};
@@ -90,11 +90,11 @@ void report(const char* what, const Figures& off, const Figures& on) {
                     *std::max_element(values.begin(), values.end()));
     };
     std::printf("%s\n", what);
-    line("taking the text:", off.takeMs);
-    line("change, snapshots off:", off.changeMs);
-    line("change, snapshots on:", on.changeMs);
-    line("event-loop pass, off:", off.passMs);
-    line("event-loop pass, on:", on.passMs);
+    line("taking the text:", off.takems);
+    line("change, snapshots off:", off.changems);
+    line("change, snapshots on:", on.changems);
+    line("event-loop pass, off:", off.passms);
+    line("event-loop pass, on:", on.passms);
     std::printf("    snapshots written: %d (off: %d)\n", on.snapshots, off.snapshots);
 }
 }  // namespace
@@ -109,9 +109,9 @@ int main(int argc, char* argv[]) {
             for (bool keeping : {false, true}) {
                 Figures f = run(keeping, recording, dir.filePath(QStringLiteral("round%1").arg(round)));
                 Figures& into = keeping ? on : off;
-                into.changeMs.insert(into.changeMs.end(), f.changeMs.begin(), f.changeMs.end());
-                into.takeMs.insert(into.takeMs.end(), f.takeMs.begin(), f.takeMs.end());
-                into.passMs.insert(into.passMs.end(), f.passMs.begin(), f.passMs.end());
+                into.changems.insert(into.changems.end(), f.changems.begin(), f.changems.end());
+                into.takems.insert(into.takems.end(), f.takems.begin(), f.takems.end());
+                into.passms.insert(into.passms.end(), f.passms.begin(), f.passms.end());
                 into.snapshots += f.snapshots;
             }
         }

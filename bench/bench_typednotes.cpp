@@ -30,17 +30,17 @@ void report(const char* what, const Capture& capture, int notes) {
     double longest = 0;
     const std::vector<HeardNote> heard = notesof(capture);
     for (const SilentRun& hole : holes) {
-        if (hole.endMs - hole.startMs < 1.0) continue;
+        if (hole.endms - hole.startms < 1.0) continue;
         ++inside;
-        longest = std::max(longest, hole.endMs - hole.startMs);
+        longest = std::max(longest, hole.endms - hole.startms);
         if (!qEnvironmentVariableIsSet("ZIRPEL_BENCH_VERBOSE")) continue;
         // Where in its note it fell: the note heard just before it.
         const HeardNote* before = nullptr;
         for (const HeardNote& n : heard) {
-            if (n.freqHz > 0 && n.startMs <= hole.startMs) before = &n;
+            if (n.freqhz > 0 && n.startms <= hole.startms) before = &n;
         }
         std::printf("  hole of %.1f ms at %.1f ms, %.1f ms after the start of the note before it\n",
-                    hole.endMs - hole.startMs, hole.startMs, before ? hole.startMs - before->startMs : -1.0);
+                    hole.endms - hole.startms, hole.startms, before ? hole.startms - before->startms : -1.0);
     }
     std::printf("%s: %d holes of 1 ms or more (longest %.1f ms)%s\n", what, inside, longest,
                 notes > 0 ? qPrintable(QStringLiteral(" in %1 notes").arg(notes)) : "");
@@ -116,9 +116,9 @@ int main(int argc, char* argv[]) {
         int notes = 0;
         std::vector<double> lengths;
         for (const HeardNote& n : notesof(typed)) {
-            if (n.freqHz <= 0) continue;
+            if (n.freqhz <= 0) continue;
             ++notes;
-            lengths.push_back(n.endMs - n.startMs);
+            lengths.push_back(n.endms - n.startms);
         }
         std::sort(lengths.begin(), lengths.end());
         if (!lengths.empty())
@@ -126,8 +126,8 @@ int main(int argc, char* argv[]) {
                         lengths.front(), lengths[lengths.size() / 2], lengths.back());
         report(qPrintable(QStringLiteral("%1 letters typed 150 ms apart").arg(letters)), typed, notes);
     }
-    const int chordSeconds = qEnvironmentVariableIntValue("ZIRPEL_BENCH_CHORD_SECONDS");
-    if (chordSeconds > 0) {
+    const int chordseconds = qEnvironmentVariableIntValue("ZIRPEL_BENCH_CHORD_SECONDS");
+    if (chordseconds > 0) {
         RealApp program;
         program.start();
         SoundCapture capture;
@@ -135,17 +135,17 @@ int main(int argc, char* argv[]) {
         RealApp::autorepeat(true);
         program.keydown(QStringLiteral("q"));
         program.keydown(QStringLiteral("p"));
-        QThread::sleep(static_cast<unsigned long>(chordSeconds));
+        QThread::sleep(static_cast<unsigned long>(chordseconds));
         program.keyup(QStringLiteral("p"));
         program.keyup(QStringLiteral("q"));
         RealApp::autorepeat(false);
         QThread::msleep(300);
         const Capture chord = capture.stop();
-        report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordSeconds)), chord, 0);
+        report(qPrintable(QStringLiteral("q and p held together for %1 s").arg(chordseconds)), chord, 0);
         reportdips(chord);
     }
     QTemporaryDir folder;
-    for (int latencyMs : {5, 20}) peer(Peer::Paplay, latencyMs, 30, folder.path());
+    for (int latencyms : {5, 20}) peer(Peer::Paplay, latencyms, 30, folder.path());
     // Where a PipeWire daemon runs, its own client at the program's quantum there (256).
     const QString runtime =
         qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));

@@ -21,7 +21,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 48000;
-constexpr int clickFrames = referenceclick::frames;
+constexpr int clickframes = referenceclick::frames;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -31,9 +31,9 @@ public:
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = 5 * clickFrames * sizeof(float);
+        attr.tlength = 5 * clickframes * sizeof(float);
         attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = clickFrames * sizeof(float);
+        attr.minreq = clickframes * sizeof(float);
         int error = 0;
         simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
                                 nullptr, &attr, &error);
@@ -54,12 +54,12 @@ public:
 
 private:
     void run() {
-        const std::vector<float> silence(clickFrames, 0.0f), sound = referenceclick::samples();
+        const std::vector<float> silence(clickframes, 0.0f), sound = referenceclick::samples();
         int error = 0;
         while (!stopping_) {
             const bool clicking = asked_;
             const Clock::time_point asked = Clock::now();
-            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickFrames * sizeof(float),
+            pa_simple_write(simple_, (clicking ? sound : silence).data(), clickframes * sizeof(float),
                             &error);
             if (clicking) {
                 // The latency is to the block's last sample, and counts from the write.
@@ -95,8 +95,8 @@ public:
                                                    "Playback", PW_KEY_NODE_LATENCY, "256/48000", nullptr),
                                  &events_, this);
         if (stream_) {
-            std::uint8_t podBuffer[512];
-            spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+            std::uint8_t podbuffer[512];
+            spa_pod_builder builder = SPA_POD_BUILDER_INIT(podbuffer, sizeof podbuffer);
             spa_audio_info_raw info{};
             info.format = SPA_AUDIO_FORMAT_F32;
             info.rate = rate;
@@ -163,7 +163,7 @@ private:
                 return;
             }
             std::memset(samples, 0, count * sizeof(float));
-            if (first && self->asked_ && count >= std::uint64_t(clickFrames) && time.rate.denom) {
+            if (first && self->asked_ && count >= std::uint64_t(clickframes) && time.rate.denom) {
                 const std::vector<float> sound = referenceclick::samples();
                 std::memcpy(samples, sound.data(), sound.size() * sizeof(float));
                 const std::int64_t waiting =

@@ -14,7 +14,7 @@ bool MonitorRecorder::start() {
     pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.fragsize = fragmentFrames * sizeof(float);
+    attr.fragsize = fragmentframes * sizeof(float);
     int error = 0;
     stream_ = pa_simple_new(nullptr, "zirpel-bench", PA_STREAM_RECORD, source_.c_str(), "monitor", &spec,
                             nullptr, &attr, &error);
@@ -33,15 +33,15 @@ void MonitorRecorder::stop() {
     // later arrivals only add scheduling delay.
     originUs_ = 1e300;
     for (const auto& [frames, when] : arrivals_) {
-        const double lastPlayedUs =
+        const double lastplayedus =
             std::chrono::duration<double, std::micro>(when.time_since_epoch()).count();
-        originUs_ = std::min(originUs_, lastPlayedUs - (static_cast<double>(frames) - 1) * 1e6 / rate);
+        originUs_ = std::min(originUs_, lastplayedus - (static_cast<double>(frames) - 1) * 1e6 / rate);
     }
 }
 
 void MonitorRecorder::run() {
     auto* stream = static_cast<pa_simple*>(stream_);
-    std::vector<float> fragment(fragmentFrames);
+    std::vector<float> fragment(fragmentframes);
     int error = 0;
     while (!stopping_) {
         if (pa_simple_read(stream, fragment.data(), fragment.size() * sizeof(float), &error) < 0) break;
@@ -58,8 +58,8 @@ MonitorRecorder::Clock::time_point MonitorRecorder::playedat(std::size_t index) 
 }
 
 std::size_t MonitorRecorder::firstloud(Clock::time_point from, float threshold) const {
-    const double fromUs = std::chrono::duration<double, std::micro>(from.time_since_epoch()).count();
-    const auto start = static_cast<std::size_t>(std::max(0.0, (fromUs - originUs_) * rate / 1e6));
+    const double fromus = std::chrono::duration<double, std::micro>(from.time_since_epoch()).count();
+    const auto start = static_cast<std::size_t>(std::max(0.0, (fromus - originUs_) * rate / 1e6));
     for (std::size_t i = start; i < samples_.size(); ++i) {
         if (std::fabs(samples_[i]) >= threshold && playedat(i) >= from) return i;
     }

@@ -12,7 +12,7 @@ class MonitorRecorder {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int rate = 48000;
-    static constexpr int fragmentFrames = 48;  // 1 ms
+    static constexpr int fragmentframes = 48;  // 1 ms
 
     explicit MonitorRecorder(std::string source);
     ~MonitorRecorder();

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeTextBox text;
     FakeTimer play, record;
     Performer performer(tuning, tones, keys, text, play, record);
-    text.onChange = [&] { performer.keytest(); };
+    text.onchange = [&] { performer.keytest(); };
 
     std::size_t at = 0;
     bool firststep = false;  // Record! was asked for and has taken no step yet
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
         }
-        check(tuning.basefreq == basefreqHz);
+        check(tuning.basefreq == basefreqhz);
         for (const auto& [freq, ms] : tones.calls) {
             check(ms == 100);
-            check(freq == restfreqHz || (freq >= 110 && freq <= 2101));
+            check(freq == restfreqhz || (freq >= 110 && freq <= 2101));
         }
     }
     return 0;

@@ -23,7 +23,7 @@ double msbetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// How late each of a run of calls of durationMs each returned against the run's own
+// How late each of a run of calls of durationms each returned against the run's own
 // timeline. None may return early (a call ends when its tone ends). A call returns when the
 // scheduler wakes it, late by however busy the machine is; that lateness is not carried on
 // (the next call joins the previous tone's end), while drift is, and drift never shrinks:
@@ -33,10 +33,10 @@ struct RunTiming {
     double drift = 1e9;     // the least lateness of the last ten
 };
 RunTiming timingof(Clock::time_point first, const std::vector<Clock::time_point>& returns,
-                   double durationMs) {
+                   double durationms) {
     RunTiming timing;
     for (std::size_t i = 0; i < returns.size(); ++i) {
-        const double late = msbetween(first, returns[i]) - durationMs * double(i + 1);
+        const double late = msbetween(first, returns[i]) - durationms * double(i + 1);
         timing.earliest = std::min(timing.earliest, late);
         if (i + 10 >= returns.size()) timing.drift = std::min(timing.drift, late);
     }
@@ -47,18 +47,18 @@ RunTiming timingof(Clock::time_point first, const std::vector<Clock::time_point>
 QString checkrun(const std::vector<HeardNote>& notes) {
     const double expected[] = {110, 117, 123, 0, 440};
     if (notes.size() != 5) return QStringLiteral("expected 5 notes and rests: ") + describe(notes);
-    const double origin = notes[0].startMs;
+    const double origin = notes[0].startms;
     for (int i = 0; i < 5; ++i) {
         const HeardNote& n = notes[std::size_t(i)];
-        if (std::fabs(n.freqHz - expected[i]) > expected[i] * 0.005)
+        if (std::fabs(n.freqhz - expected[i]) > expected[i] * 0.005)
             return QStringLiteral("wrong pitch in note %1: ").arg(i) + describe(notes);
         // Onsets on the 100 ms grid; a boundary between two pitches is located to about
         // half a period of the lower one.
-        if (std::fabs(n.startMs - origin - 100.0 * i) > 6.0)
+        if (std::fabs(n.startms - origin - 100.0 * i) > 6.0)
             return QStringLiteral("note %1 off the 100 ms grid: ").arg(i) + describe(notes);
     }
     // Contiguous notes share their boundaries, so any gap would have shown as a rest.
-    const double total = notes.back().endMs - origin;
+    const double total = notes.back().endms - origin;
     if (std::fabs(total - 500.0) > 20.0) return QStringLiteral("total %1 ms: ").arg(total) + describe(notes);
     return {};
 }
@@ -74,8 +74,8 @@ private slots:
     // loaded machine it loses audio).
     void heardatthesoundserver_data() {
         QTest::addColumn<bool>("tune");
-        QTest::addColumn<int>("startDelayMs");
-        QTest::addColumn<QByteArray>("sdlDriver");
+        QTest::addColumn<int>("startdelayms");
+        QTest::addColumn<QByteArray>("sdldriver");
         QTest::addColumn<QString>("output");
         const QByteArray direct;
         const QString pulse = QStringLiteral("PulseAudio");
@@ -83,9 +83,9 @@ private slots:
         QTest::newRow("a tune, slow start") << true << 150 << direct << pulse;
         QTest::newRow("live keys") << false << 0 << direct << pulse;
         QTest::newRow("live keys, slow start") << false << 150 << direct << pulse;
-        const QByteArray sdlPulse("pulseaudio");
+        const QByteArray sdlpulse("pulseaudio");
         const QString sdl = QStringLiteral("SDL");
-        QTest::newRow("SDL, a tune, slow start") << true << 150 << sdlPulse << sdl;
+        QTest::newRow("SDL, a tune, slow start") << true << 150 << sdlpulse << sdl;
         const QString pipewire = QStringLiteral("PipeWire");
         QTest::newRow("PipeWire, a tune") << true << 0 << direct << pipewire;
         // No slow-start tune on PipeWire: the private daemon here drops audio for any client
@@ -95,36 +95,36 @@ private slots:
     }
     void heardatthesoundserver() {
         QFETCH(bool, tune);
-        QFETCH(int, startDelayMs);
-        QFETCH(QByteArray, sdlDriver);
+        QFETCH(int, startdelayms);
+        QFETCH(QByteArray, sdldriver);
         QFETCH(QString, output);
         const auto server = output == QStringLiteral("PipeWire") ? SoundCapture::Server::PipeWire
                                                                  : SoundCapture::Server::Pulse;
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
-        const bool hadDriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
-        const QByteArray driverBefore = qgetenv("SDL_AUDIODRIVER");
+        const UsingServer onserver(server);
+        const bool haddriver = qEnvironmentVariableIsSet("SDL_AUDIODRIVER");
+        const QByteArray driverbefore = qgetenv("SDL_AUDIODRIVER");
         const auto setdriver = [](bool set, const QByteArray& value) {
             set ? qputenv("SDL_AUDIODRIVER", value) : qunsetenv("SDL_AUDIODRIVER");
         };
-        setdriver(!sdlDriver.isEmpty(), sdlDriver);
-        const auto restoreDriver = qScopeGuard([&] { setdriver(hadDriver, driverBefore); });
+        setdriver(!sdldriver.isEmpty(), sdldriver);
+        const auto restoredriver = qScopeGuard([&] { setdriver(haddriver, driverbefore); });
         QString failure;
         {
             DeviceToneService tones;
             const auto kind =
                 tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
-            tones.setstartdelay(std::chrono::milliseconds(startDelayMs));
+            tones.setstartdelay(std::chrono::milliseconds(startdelayms));
             SoundCapture capture(server);
             QVERIFY(capture.start());
             // Without a start delay the device is open before the first tone; with one, the
             // first tone opens it.
-            if (startDelayMs == 0) QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
+            if (startdelayms == 0) QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
             if (tune) {
                 const auto first = tones.playtune(std::make_shared<const Tune>(
                     Tune{{110, 100ms}, {117, 100ms}, {123, 100ms}, {20, 100ms}, {440, 100ms}}));
-                std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + startDelayMs));
+                std::this_thread::sleep_until(first + std::chrono::milliseconds(500 + startdelayms));
             } else {
                 for (int freq : {110, 117, 123, 20, 440}) tones.Beep(freq, 100);
             }
@@ -149,11 +149,11 @@ private slots:
         QFETCH(SoundCapture::Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         // A stream opening as long as a PipeWire stream takes to be linked.
-        constexpr int lateMs = 40;
-        tones.setstartdelay(std::chrono::milliseconds(lateMs));
+        constexpr int latems = 40;
+        tones.setstartdelay(std::chrono::milliseconds(latems));
         SoundCapture capture(server);
         QVERIFY(capture.start());
         const Clock::time_point first = Clock::now();
@@ -164,11 +164,11 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::vector<HeardNote> notes = notesof(capture.stop());
         notes.erase(
-            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqhz == 0; }),
             notes.end());
         QVERIFY2(notes.size() == 2, qPrintable(describe(notes)));
-        const double played = msbetween(first, second), heard = notes[1].startMs - notes[0].startMs;
-        QVERIFY2(heard < played - lateMs / 2,
+        const double played = msbetween(first, second), heard = notes[1].startms - notes[0].startms;
+        QVERIFY2(heard < played - latems / 2,
                  qPrintable(QStringLiteral("played %1 ms apart, heard %2 ms apart").arg(played).arg(heard)));
     }
 
@@ -184,7 +184,7 @@ private slots:
         QFETCH(SoundCapture::Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         using Kind = DeviceToneService::StreamKind;
         tones.prepare(Kind::Live);
@@ -202,9 +202,9 @@ private slots:
         QVERIFY(tones.isplaying(Kind::Live));  // a stream that sounded waits out its 3 s
         std::vector<HeardNote> notes = notesof(capture.stop());
         notes.erase(
-            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqhz == 0; }),
             notes.end());
-        QVERIFY2(notes.size() == 1 && std::fabs(notes[0].freqHz - 440) < 3, qPrintable(describe(notes)));
+        QVERIFY2(notes.size() == 1 && std::fabs(notes[0].freqhz - 440) < 3, qPrintable(describe(notes)));
     }
 
     // A Go! as the tune stream closes for silence, and one after it closed: each is heard
@@ -219,7 +219,7 @@ private slots:
         QFETCH(SoundCapture::Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         using Kind = DeviceToneService::StreamKind;
         DeviceToneService tones;
         constexpr auto closing = std::chrono::milliseconds(300);
@@ -252,11 +252,11 @@ private slots:
         const Capture heard = capture.stop();
         std::vector<HeardNote> notes = notesof(heard);
         notes.erase(
-            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqHz == 0; }),
+            std::remove_if(notes.begin(), notes.end(), [](const HeardNote& n) { return n.freqhz == 0; }),
             notes.end());
         QVERIFY2(notes.size() == 3, qPrintable(describe(notesof(heard))));
         for (const HeardNote& note : notes)
-            QVERIFY2(std::fabs(note.endMs - note.startMs - 100) < 3 && std::fabs(note.freqHz - 220) < 2,
+            QVERIFY2(std::fabs(note.endms - note.startms - 100) < 3 && std::fabs(note.freqhz - 220) < 2,
                      qPrintable(describe(notes)));
     }
 
@@ -275,7 +275,7 @@ private slots:
         QFETCH(bool, leavesahole);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         using Kind = DeviceToneService::StreamKind;
         DeviceToneService tones;
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), Kind::Tune));
@@ -294,7 +294,7 @@ private slots:
         tones.stallrender(30ms, Kind::Tune);
         std::this_thread::sleep_until(first + 1200ms);
         const Capture heard = capture.stop();
-        const std::vector<double> onsets = onsetsaftersilence(heard, shortestRealSilenceMs);
+        const std::vector<double> onsets = onsetsaftersilence(heard, shortestrealsilencems);
         QVERIFY2(onsets.size() == 10, qPrintable(describe(notesof(heard))));
         QString offgrid;
         for (std::size_t i = 1; i < onsets.size(); ++i) {
@@ -318,7 +318,7 @@ private slots:
         QFETCH(SoundCapture::Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         SoundCapture capture(server);
@@ -344,8 +344,8 @@ private slots:
         // From 90 % of the tone's level to silence takes most of the fade.
         std::size_t loud = end;
         while (loud > 0 && std::fabs(heard.samples[loud - 1]) < 0.9f * before) --loud;
-        const double fadeMs = double(end - loud) * 1000 / heard.samplerate;
-        QVERIFY2(fadeMs > 4, qPrintable(QStringLiteral("the level fell to silence in %1 ms").arg(fadeMs)));
+        const double fadems = double(end - loud) * 1000 / heard.samplerate;
+        QVERIFY2(fadems > 4, qPrintable(QStringLiteral("the level fell to silence in %1 ms").arg(fadems)));
     }
 
     // A tune stopped as soon as it is started, while its stream is still opening, is not
@@ -362,9 +362,9 @@ private slots:
         tones.stoptune();
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), DeviceToneService::StreamKind::Tune));
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        double heardMs = 0;
-        for (const HeardNote& n : notesof(capture.stop())) heardMs += n.freqHz > 0 ? n.endMs - n.startMs : 0;
-        QVERIFY2(heardMs < 15, qPrintable(QStringLiteral("%1 ms of the tune heard").arg(heardMs)));
+        double heardms = 0;
+        for (const HeardNote& n : notesof(capture.stop())) heardms += n.freqhz > 0 ? n.endms - n.startms : 0;
+        QVERIFY2(heardms < 15, qPrintable(QStringLiteral("%1 ms of the tune heard").arg(heardms)));
     }
 
     void takesitsdurationwithoutanysoundserver() {

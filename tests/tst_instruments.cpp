@@ -89,7 +89,7 @@ private slots:
         QVERIFY(synth && synth->select(0, 0));
         const std::vector<float> note = synth->note(220);
         QVERIFY(note.size() > std::size_t(rate / 10));
-        QVERIFY(note.size() <= std::size_t(rate * (0.1 + SoundFontSynth::maxTailSeconds)));
+        QVERIFY(note.size() <= std::size_t(rate * (0.1 + SoundFontSynth::maxtailseconds)));
         float peak = 0;
         for (const float v : note) peak = std::max(peak, std::fabs(v));
         QVERIFY2(peak > 0.2f && peak < 1.0f, qPrintable(QString::number(peak)));
@@ -233,16 +233,16 @@ private slots:
         // a, k and m, 300 ms apart: each begins on its place, at its pitch.
         Tuning tuning;
         const struct {
-            double startMs;
+            double startms;
             double freq;
         } expected[] = {{0, double(tuning.notefreq(u'a'))},
                         {300, double(tuning.notefreq(u'k'))},
                         {600, double(tuning.notefreq(u'm'))}};
         for (const auto& note : expected) {
-            const double onset = onsetnear(out, note.startMs + 5, 10);
-            QVERIFY2(std::fabs(onset - note.startMs) < 2,
+            const double onset = onsetnear(out, note.startms + 5, 10);
+            QVERIFY2(std::fabs(onset - note.startms) < 2,
                      qPrintable(QStringLiteral("%1 Hz begins at %2 ms").arg(note.freq).arg(onset)));
-            const double heard = pitchnear(out, note.startMs + 20, note.startMs + 95, note.freq);
+            const double heard = pitchnear(out, note.startms + 20, note.startms + 95, note.freq);
             QVERIFY2(std::fabs(heard / note.freq - 1) < 0.005,
                      qPrintable(QStringLiteral("%1 Hz sounds at %2").arg(note.freq).arg(heard)));
         }

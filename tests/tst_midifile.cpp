@@ -32,8 +32,8 @@ class TestMidiFile : public QObject {
         return hex("4d546864 00000006 0000 0001 01e0") + "MTrk" + length + track;
     }
     // Deliberately not the writer's own arithmetic: cents from the equal-tempered note.
-    static double centsfrom(double freqHz, int note) {
-        return 1200.0 * std::log2(freqHz / (440.0 * std::pow(2.0, (note - 69) / 12.0)));
+    static double centsfrom(double freqhz, int note) {
+        return 1200.0 * std::log2(freqhz / (440.0 * std::pow(2.0, (note - 69) / 12.0)));
     }
 
     // The Python that ships with the system, not one a user's environment puts first.
@@ -75,12 +75,12 @@ private slots:
             for (char16_t letter = u'a'; letter <= u'z'; ++letter) {
                 const std::u16string both{letter, static_cast<char16_t>(letter - u'a' + u'A')};
                 const Tune tune = tunesteps(both, tuning);
-                const int plain = midinoteof(tune[0].freqHz);
-                const int shifted = midinoteof(tune[1].freqHz);
+                const int plain = midinoteof(tune[0].freqhz);
+                const int shifted = midinoteof(tune[1].freqhz);
                 const QString where = QStringLiteral("%1 in mode %2").arg(QChar(letter)).arg(int(mode));
                 QVERIFY2(shifted == plain + 1, qPrintable(where));
-                QVERIFY2(std::fabs(centsfrom(tune[0].freqHz, plain)) < 10, qPrintable(where));
-                QVERIFY2(std::fabs(centsfrom(tune[1].freqHz, shifted)) < 10, qPrintable(where));
+                QVERIFY2(std::fabs(centsfrom(tune[0].freqhz, plain)) < 10, qPrintable(where));
+                QVERIFY2(std::fabs(centsfrom(tune[1].freqhz, shifted)) < 10, qPrintable(where));
             }
         }
     }
@@ -163,7 +163,7 @@ for m in f.tracks[0]:
             const bool letter = ch.isLetter();
             const int length = letter || ch == u' ' ? 120 : 60;
             if (letter) {
-                const int note = midinoteof(step[0].freqHz) + transpose;
+                const int note = midinoteof(step[0].freqhz) + transpose;
                 want << QStringLiteral("on %1 100 0 %2").arg(note).arg(tick)
                      << QStringLiteral("off %1 0 0 %2").arg(note).arg(tick + length);
             }
@@ -213,19 +213,19 @@ for m in f.tracks[0]:
 
         std::vector<HeardNote> ours;
         for (const HeardNote& n : notesof(readsoundfile(file("played.wav"))))
-            if (n.freqHz > 0) ours.push_back(n);
+            if (n.freqhz > 0) ours.push_back(n);
         QCOMPARE(ours.size(), std::size_t(33));
         const Capture mine = readsoundfile(file("played.wav"));
         const Capture theirs = readsoundfile(file("other.wav"));
         QVERIFY(!theirs.samples.empty());
         // Onsets found the same way in both renders; the other synthesizer's own delay (the
         // median difference) is taken out.
-        const double first = firstsoundms(theirs) - ours.front().startMs;
-        std::vector<double> mineAt, theirsAt, delays;
+        const double first = firstsoundms(theirs) - ours.front().startms;
+        std::vector<double> mineat, theirsat, delays;
         for (const HeardNote& n : ours) {
-            mineAt.push_back(onsetnear(mine, n.startMs, 10));
-            theirsAt.push_back(onsetnear(theirs, n.startMs + first, 20));
-            delays.push_back(theirsAt.back() - mineAt.back());
+            mineat.push_back(onsetnear(mine, n.startms, 10));
+            theirsat.push_back(onsetnear(theirs, n.startms + first, 20));
+            delays.push_back(theirsat.back() - mineat.back());
         }
         std::vector<double> sorted = delays;
         std::sort(sorted.begin(), sorted.end());
@@ -234,15 +234,15 @@ for m in f.tracks[0]:
         int wrong = 0;
         for (std::size_t i = 0; i < ours.size(); ++i) {
             const HeardNote& n = ours[i];
-            const double pitch = pitchnear(theirs, theirsAt[i] + 15, theirsAt[i] + 95, n.freqHz);
-            const bool right = std::fabs(delays[i] - delay) <= 10 && std::fabs(pitch / n.freqHz - 1) < 0.03;
+            const double pitch = pitchnear(theirs, theirsat[i] + 15, theirsat[i] + 95, n.freqhz);
+            const bool right = std::fabs(delays[i] - delay) <= 10 && std::fabs(pitch / n.freqhz - 1) < 0.03;
             wrong += right ? 0 : 1;
             report += QStringLiteral("%1%2 Hz at %3 ms: %4 Hz at %5 ms\n")
                           .arg(right ? "  " : "! ")
-                          .arg(n.freqHz, 0, 'f', 1)
-                          .arg(mineAt[i] - mineAt[0], 0, 'f', 1)
+                          .arg(n.freqhz, 0, 'f', 1)
+                          .arg(mineat[i] - mineat[0], 0, 'f', 1)
                           .arg(pitch, 0, 'f', 1)
-                          .arg(theirsAt[i] - delay - mineAt[0], 0, 'f', 1);
+                          .arg(theirsat[i] - delay - mineat[0], 0, 'f', 1);
         }
         QVERIFY2(wrong == 0, qPrintable(report));
     }
@@ -327,7 +327,7 @@ for m in f.tracks[0]:
         for (int i = 0; i < text.size(); ++i) {
             if (text[i] == ' ') continue;
             const Tune step = tunesteps(std::u16string(1, char16_t(text[i])), tuning);
-            want << QStringLiteral("%1:%2").arg(i).arg(midinoteof(step[0].freqHz));
+            want << QStringLiteral("%1:%2").arg(i).arg(midinoteof(step[0].freqhz));
         }
         QCOMPARE(got, want);
     }

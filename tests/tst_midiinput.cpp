@@ -117,7 +117,7 @@ private slots:
                          qPrintable(QStringLiteral("%1 in mode %2").arg(QLatin1Char(letter)).arg(int(mode))));
             }
             // The tuning handed in is not changed, Shift included.
-            QCOMPARE(tuning.basefreq, basefreqHz);
+            QCOMPARE(tuning.basefreq, basefreqhz);
         }
     }
 };

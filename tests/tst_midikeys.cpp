@@ -97,12 +97,12 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(repeatsof('q') >= 2 && repeatsof('e') >= 2, 5000);
         keys.keys.play(45, false);
-        const auto qRepeats = repeatsof('q');
+        const auto qrepeats = repeatsof('q');
         QTRY_VERIFY_WITH_TIMEOUT(repeatsof('e') >= 4, 5000);
-        QCOMPARE(repeatsof('q'), qRepeats);
+        QCOMPARE(repeatsof('q'), qrepeats);
         keys.keys.play(47, false);
         const std::size_t before = keys.sent.size();
-        QTest::qWait(int(MidiKeys::repeatInterval.count()) * 4);
+        QTest::qWait(int(MidiKeys::repeatinterval.count()) * 4);
         QCOMPARE(keys.sent.size(), before);
         QVERIFY(!keys.sent.back().down);
     }

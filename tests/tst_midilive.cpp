@@ -22,7 +22,7 @@ std::vector<Event> noteons(const std::vector<Event>& events) { return ofkind(eve
 std::vector<HeardNote> sounding(const Capture& capture) {
     std::vector<HeardNote> out;
     for (const HeardNote& n : notesof(capture))
-        if (n.freqHz > 0) out.push_back(n);
+        if (n.freqhz > 0) out.push_back(n);
     return out;
 }
 }  // namespace
@@ -86,7 +86,7 @@ private slots:
                 for (std::size_t i = 0; i < 6; ++i) {
                     if (ons[i].bytes[1] != expected[i])
                         return QStringLiteral("note %1 is %2").arg(i).arg(ons[i].bytes[1]);
-                    lead.push_back(msbetween(ons[0].at, ons[i].at) - (heard[i].startMs - heard[0].startMs));
+                    lead.push_back(msbetween(ons[0].at, ons[i].at) - (heard[i].startms - heard[0].startms));
                 }
                 std::vector<double> sorted = lead;
                 std::sort(sorted.begin(), sorted.end());
@@ -122,10 +122,10 @@ private slots:
         const auto events = client_.received();
         QVERIFY(!noteons(events).empty());
         QCOMPARE(unended(events), QString());
-        const bool allOff = std::any_of(events.begin(), events.end(), [](const Event& e) {
+        const bool alloff = std::any_of(events.begin(), events.end(), [](const Event& e) {
             return e.bytes.size() == 3 && e.bytes[0] == 0xB0 && e.bytes[1] == 123;
         });
-        QVERIFY(allOff);
+        QVERIFY(alloff);
     }
 
     // Notes sent to the program's input are played as their letters, at their pitch, Shift's
@@ -149,8 +149,8 @@ private slots:
                 const double expected[] = {110, 208, 123};
                 if (heard.size() != 3) return QStringLiteral("%1 notes heard").arg(heard.size());
                 for (std::size_t i = 0; i < 3; ++i)
-                    if (std::abs(heard[i].freqHz - expected[i]) > expected[i] * 0.005)
-                        return QStringLiteral("note %1 heard at %2 Hz").arg(i).arg(heard[i].freqHz);
+                    if (std::abs(heard[i].freqhz - expected[i]) > expected[i] * 0.005)
+                        return QStringLiteral("note %1 heard at %2 Hz").arg(i).arg(heard[i].freqhz);
                 return {};
             }();
             if (failure.isEmpty()) return;
@@ -182,12 +182,12 @@ private slots:
         const Capture capture = recorder.stop();
         const auto heard = sounding(capture);
         QVERIFY(!heard.empty());
-        QVERIFY2(std::abs(heard.back().freqHz - 110) < 1, qPrintable(QString::number(heard.back().freqHz)));
-        const double before = heard.back().startMs;
+        QVERIFY2(std::abs(heard.back().freqhz - 110) < 1, qPrintable(QString::number(heard.back().freqhz)));
+        const double before = heard.back().startms;
         // Nothing sounded in the 600 ms before that key: the flood's notes did not pile up.
         for (const HeardNote& n : heard)
             if (&n != &heard.back())
-                QVERIFY2(n.endMs < before - 600, qPrintable(QString::number(before - n.endMs)));
+                QVERIFY2(n.endms < before - 600, qPrintable(QString::number(before - n.endms)));
     }
 
     // A program that is not asked for MIDI or an instrument loads nothing of them: not RtMidi,
@@ -206,11 +206,11 @@ private slots:
             QVERIFY2(!atStart.contains(library), library);
         app.keys({QStringLiteral("q")});
         QTest::qWait(300);
-        const QByteArray afterPlaying = loaded();
-        QVERIFY(afterPlaying.contains("libpulse"));  // it did play
-        QVERIFY(!afterPlaying.contains("librtmidi"));
-        QVERIFY(!afterPlaying.contains("libjack"));
-        QVERIFY(!afterPlaying.contains("libfluidsynth"));  // no instrument was chosen
+        const QByteArray afterplaying = loaded();
+        QVERIFY(afterplaying.contains("libpulse"));  // it did play
+        QVERIFY(!afterplaying.contains("librtmidi"));
+        QVERIFY(!afterplaying.contains("libjack"));
+        QVERIFY(!afterplaying.contains("libfluidsynth"));  // no instrument was chosen
     }
 
     // Asked for MIDI with no JACK server: the window comes up, says why, and plays on.

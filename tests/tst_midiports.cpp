@@ -21,11 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 using namespace midievents;
 
-bool waitfor(const std::function<bool()>& done, int timeoutMs) {
+bool waitfor(const std::function<bool()>& done, int timeoutms) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
+        if (timer.elapsed() > timeoutms) return false;
         QTest::qWait(5);
     }
     return true;
@@ -100,11 +100,11 @@ private slots:
         // test client sees it within a period (1.3 ms) and a wake-up of its thread.
         const std::optional<Clock::duration> lag = device.beeplag(ticket);
         QVERIFY(lag.has_value());
-        const double lagMs = std::chrono::duration<double, std::milli>(*lag).count();
-        QVERIFY2(std::abs(msbetween(start, ons[0].at) - lagMs - 1.0) <= 2.0,
+        const double lagms = std::chrono::duration<double, std::milli>(*lag).count();
+        QVERIFY2(std::abs(msbetween(start, ons[0].at) - lagms - 1.0) <= 2.0,
                  qPrintable(QStringLiteral("%1 ms after the call, heard %2 ms after")
                                 .arg(msbetween(start, ons[0].at))
-                                .arg(lagMs)));
+                                .arg(lagms)));
         QVERIFY(std::abs(msbetween(ons[0].at, ons[1].at) - 100.0) <= 3.0);
         QVERIFY(std::abs(msbetween(ons[0].at, offs[0].at) - 100.0) <= 3.0);
         QVERIFY(msbetween(offs[0].at, ons[1].at) >= 0.0);  // the first ends before the second begins
@@ -153,13 +153,13 @@ private slots:
         const auto events = client_.received();
         const auto ons = ofkind(events, 0x90);
         QCOMPARE(ons.size(), std::size_t(4));
-        const double expectedMs[] = {0, 100, 300, 450};
+        const double expectedms[] = {0, 100, 300, 450};
         const int notes[] = {45, 45, 48, 50};
         for (std::size_t i = 0; i < 4; ++i) {
             QCOMPARE(int(ons[i].bytes[1]), notes[i]);
             const double at = msbetween(first, ons[i].at);
             // Within a period of the test server (1.3 ms) and the wake-ups of both ends.
-            QVERIFY2(std::abs(at - expectedMs[i]) <= 3.5,
+            QVERIFY2(std::abs(at - expectedms[i]) <= 3.5,
                      qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg(at)));
         }
         QCOMPARE(unended(events), QString());
@@ -181,12 +181,12 @@ private slots:
         tones_->setloop(false);
         const auto ons = ofkind(client_.received(), 0x90);
         // 100, 100, then 50 ms steps from the third on, round after round.
-        const double expectedMs[] = {0, 100, 200, 250, 300, 350};
+        const double expectedms[] = {0, 100, 200, 250, 300, 350};
         const int notes[] = {45, 47, 48, 45, 47, 48};
         for (std::size_t i = 0; i < 6; ++i) {
             QCOMPARE(int(ons[i].bytes[1]), notes[i]);
             const double at = msbetween(first, ons[i].at);
-            QVERIFY2(std::abs(at - expectedMs[i]) <= 3.5,
+            QVERIFY2(std::abs(at - expectedms[i]) <= 3.5,
                      qPrintable(QStringLiteral("note %1 at %2 ms").arg(i).arg(at)));
         }
         QTest::qWait(100);

@@ -17,10 +17,10 @@ class FakeMidi : public MidiService {
 public:
     std::vector<std::string> ports{"synth:midi_in"};
     std::string failwith;  // when set, opening fails with this reason
-    bool outputOpen = false, inputOpen = false;
+    bool outputopen = false, inputopen = false;
     std::string destination, source;
     int channel = 0;
-    bool midiOnly = false;
+    bool midionly = false;
     NoteHandler handler;
 
     std::vector<std::string> destinations(std::string& error) override {
@@ -30,16 +30,16 @@ public:
     std::vector<std::string> sources(std::string& error) override { return destinations(error); }
     bool openoutput(const std::string& to, int ch, bool only, std::string& error) override {
         if (!failwith.empty()) return error = failwith, false;
-        outputOpen = true, destination = to, channel = ch, midiOnly = only;
+        outputopen = true, destination = to, channel = ch, midionly = only;
         return true;
     }
-    void closeoutput() override { outputOpen = false; }
+    void closeoutput() override { outputopen = false; }
     bool openinput(const std::string& from, NoteHandler h, std::string& error) override {
         if (!failwith.empty()) return error = failwith, false;
-        inputOpen = true, source = from, handler = std::move(h);
+        inputopen = true, source = from, handler = std::move(h);
         return true;
     }
-    void closeinput() override { inputOpen = false; }
+    void closeinput() override { inputopen = false; }
 };
 }  // namespace
 
@@ -92,7 +92,7 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("note");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("heardHz");
+        QTest::addColumn<int>("heardhz");
         QTest::addColumn<int>("transpose");
         QTest::newRow("q") << "mnuchromatic" << 45 << "q" << 110 << 0;
         QTest::newRow("m") << "mnuchromatic" << 70 << "m" << 466 << 0;
@@ -108,15 +108,15 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(int, note);
         QFETCH(QString, typed);
-        QFETCH(int, heardHz);
+        QFETCH(int, heardhz);
         QFETCH(int, transpose);
         w().practice().settranspose(transpose);
         act(mode.toLatin1().constData())->trigger();
         w().playmidinote(note, true);
         w().playmidinote(note, false);
         QCOMPARE(text(), typed);
-        if (heardHz)
-            QCOMPARE(tones_.freqs(), std::vector<int>{heardHz});
+        if (heardhz)
+            QCOMPARE(tones_.freqs(), std::vector<int>{heardhz});
         else
             QVERIFY(tones_.calls.empty());
     }
@@ -152,13 +152,13 @@ private slots:
         choice.output = true;
         choice.destination = QStringLiteral("synth:midi_in");
         choice.channel = 10;
-        choice.midiOnly = true;
+        choice.midionly = true;
         choice.input = true;
         QVERIFY(w().applymidi(choice));
-        QVERIFY(midi_.outputOpen && midi_.inputOpen);
+        QVERIFY(midi_.outputopen && midi_.inputopen);
         QCOMPARE(midi_.destination, std::string("synth:midi_in"));
         QCOMPARE(midi_.channel, 10);
-        QVERIFY(midi_.midiOnly);
+        QVERIFY(midi_.midionly);
         // A note coming in is played through the window.
         midi_.handler(45, true);
         midi_.handler(45, false);
@@ -173,7 +173,7 @@ private slots:
         // Turned off, the ports close.
         choice.output = choice.input = false;
         QVERIFY(w().applymidi(choice));
-        QVERIFY(!midi_.outputOpen && !midi_.inputOpen);
+        QVERIFY(!midi_.outputopen && !midi_.inputopen);
     }
 
     void portsthatcannotbehadaresaid() {

@@ -236,9 +236,9 @@ private slots:
     // microsecond; a typed key keeps its 100 ms; Record!'s tick is a letter step at the tempo.
     void tempo_data() {
         QTest::addColumn<int>("percent");
-        QTest::addColumn<int>("letterUs");
-        QTest::addColumn<int>("otherUs");
-        QTest::addColumn<int>("recordMs");
+        QTest::addColumn<int>("letterus");
+        QTest::addColumn<int>("otherus");
+        QTest::addColumn<int>("recordms");
         QTest::newRow("plain") << 100 << 100000 << 50000 << 100;
         QTest::newRow("faster") << 120 << 83333 << 41667 << 83;
         QTest::newRow("slowest") << 25 << 400000 << 200000 << 400;
@@ -248,27 +248,27 @@ private slots:
     }
     void tempo() {
         QFETCH(int, percent);
-        QFETCH(int, letterUs);
-        QFETCH(int, otherUs);
-        QFETCH(int, recordMs);
+        QFETCH(int, letterus);
+        QFETCH(int, otherus);
+        QFETCH(int, recordms);
         Rig rig;
         rig.performer.settempo(percent);
         rig.text.content = u"q.";
         rig.performer.go();
         QCOMPARE(*rig.tones.tune,
-                 (Tune{{110, std::chrono::microseconds(letterUs)}, {0, std::chrono::microseconds(otherUs)}}));
+                 (Tune{{110, std::chrono::microseconds(letterus)}, {0, std::chrono::microseconds(otherus)}}));
         rig.tick(&Performer::playtick);
         rig.tick(&Performer::playtick);
         QCOMPARE(rig.play.heldexactly,
-                 (std::vector<std::chrono::microseconds>{std::chrono::microseconds(letterUs),
-                                                         std::chrono::microseconds(otherUs)}));
+                 (std::vector<std::chrono::microseconds>{std::chrono::microseconds(letterus),
+                                                         std::chrono::microseconds(otherus)}));
         rig.performer.stop();
         rig.keys.hold('w');
         rig.performer.keytest();
         QCOMPARE(rig.tones.calls.back(), std::make_pair(117, 100));
         rig.performer.record();
         rig.tick(&Performer::recordtick);
-        QCOMPARE(rig.tones.calls.front(), std::make_pair(20, recordMs));  // then the held w sounds
+        QCOMPARE(rig.tones.calls.front(), std::make_pair(20, recordms));  // then the held w sounds
     }
 
     // A tempo changed while Go! plays reaches the sound from the first step heard far enough
@@ -302,8 +302,8 @@ private slots:
         rig.tuning.applymode(Mode::Major);
         rig.performer.retune();
         QCOMPARE(lengths(*rig.tones.tune), (Lengths{100ms, 50ms, 50ms, 100ms, 100ms, 100ms, 100ms, 100ms}));
-        QCOMPARE(rig.tones.tune->at(2).freqHz, 139);  // e in Major
-        QCOMPARE(rig.tones.rounds->at(2).freqHz, 139);
+        QCOMPARE(rig.tones.tune->at(2).freqhz, 139);  // e in Major
+        QCOMPARE(rig.tones.rounds->at(2).freqhz, 139);
         rig.tick(&Performer::playtick);
         QCOMPARE(rig.play.heldexactly.back(), 50000us);
         rig.tick(&Performer::playtick);

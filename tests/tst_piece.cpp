@@ -26,7 +26,7 @@ struct PieceRig {
     int retunes = 0;
     QStringList settled;
     PieceRig() {
-        text.onChange = [this] { piece.changed(); };
+        text.onchange = [this] { piece.changed(); };
         piece.onretuned([this] { ++retunes; });
         piece.onsettled([this] { settled << dialog.FileName; });
     }

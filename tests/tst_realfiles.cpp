@@ -20,10 +20,10 @@ class TestRealFiles : public QObject {
     QTemporaryDir dir_;
     QString file(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
     // Waits for a window with this title to appear; its id, or empty.
-    static QString waitforwindow(const QString& title, int timeoutMs = 5000) {
+    static QString waitforwindow(const QString& title, int timeoutms = 5000) {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < timeoutMs) {
+        while (waited.elapsed() < timeoutms) {
             const QStringList found = RealApp::windowsnamed(title);
             if (!found.isEmpty()) return found.first();
             QTest::qWait(50);
@@ -31,14 +31,14 @@ class TestRealFiles : public QObject {
         return {};
     }
     // Chooses a File menu item by its place, then answers the dialog with a path.
-    static void filecommand(RealApp& app, int downs, const QString& dialogTitle, const QString& path) {
+    static void filecommand(RealApp& app, int downs, const QString& dialogtitle, const QString& path) {
         app.keys({QStringLiteral("alt+f")});
         QTest::qWait(300);
         QStringList keys;
         for (int i = 0; i < downs; ++i) keys << QStringLiteral("Down");
         app.keys(keys << QStringLiteral("Return"));
-        const QString dialog = waitforwindow(dialogTitle);
-        QVERIFY2(!dialog.isEmpty(), qPrintable(dialogTitle));
+        const QString dialog = waitforwindow(dialogtitle);
+        QVERIFY2(!dialog.isEmpty(), qPrintable(dialogtitle));
         RealApp::xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
         RealApp::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path});
         app.keys({QStringLiteral("Return")});
@@ -113,7 +113,7 @@ private slots:
         app.keys({QStringLiteral("ctrl+t")});
         int heard = 0;
         for (const HeardNote& n : notesof(capture.stop())) {
-            if (std::fabs(n.freqHz - 110) < 1) ++heard;
+            if (std::fabs(n.freqhz - 110) < 1) ++heard;
         }
         QVERIFY2(heard >= 3, "the opened text did not play");
     }

@@ -19,7 +19,7 @@ namespace {
 std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
     std::vector<HeardNote> out;
     for (const HeardNote& n : notes) {
-        if (n.freqHz > 0) out.push_back(n);
+        if (n.freqhz > 0) out.push_back(n);
     }
     return out;
 }
@@ -43,10 +43,10 @@ void keysequence(const QStringList& steps) {
     RealApp::xdo(arguments);
 }
 
-float peakof(const Capture& c, double fromMs, double toMs) {
+float peakof(const Capture& c, double fromms, double toms) {
     float peak = 0;
-    for (long i = std::max(0L, std::lround(fromMs * c.samplerate / 1000));
-         i < std::min(long(c.samples.size()), std::lround(toMs * c.samplerate / 1000)); ++i)
+    for (long i = std::max(0L, std::lround(fromms * c.samplerate / 1000));
+         i < std::min(long(c.samples.size()), std::lround(toms * c.samplerate / 1000)); ++i)
         peak = std::max(peak, std::fabs(c.samples[std::size_t(i)]));
     return peak;
 }
@@ -101,9 +101,9 @@ private slots:
                 const double expected[] = {110, 196, 208};
                 if (heard.size() != 3) return QStringLiteral("expected three notes");
                 for (int i = 0; i < 3; ++i) {
-                    if (!near(heard[i].freqHz, expected[i], expected[i] * 0.005))
+                    if (!near(heard[i].freqhz, expected[i], expected[i] * 0.005))
                         return QStringLiteral("wrong pitch");
-                    if (!near(heard[i].endMs - heard[i].startMs, 100, 8))
+                    if (!near(heard[i].endms - heard[i].startms, 100, 8))
                         return QStringLiteral("not 100 ms long");
                 }
                 return {};
@@ -142,13 +142,13 @@ private slots:
                 const double expected[] = {110, 466, 208, 185};
                 if (heard.size() != 4) return QStringLiteral("expected four notes");
                 for (int i = 0; i < 4; ++i) {
-                    if (!near(heard[i].freqHz, expected[i], expected[i] * 0.005))
+                    if (!near(heard[i].freqhz, expected[i], expected[i] * 0.005))
                         return QStringLiteral("wrong pitch in note %1").arg(i);
-                    if (!near(heard[i].endMs - heard[i].startMs, 100, 8))
+                    if (!near(heard[i].endms - heard[i].startms, 100, 8))
                         return QStringLiteral("note %1 not 100 ms long").arg(i);
                 }
                 // The spectrum of the body of the first note (110 Hz): 4096 samples, 11.7 Hz a bin.
-                const std::vector<double> db = spectrumdb(capture, heard[0].startMs + 10, 4096);
+                const std::vector<double> db = spectrumdb(capture, heard[0].startms + 10, 4096);
                 const double bin = double(capture.samplerate) / 4096;
                 auto level = [&](double hz) {
                     const long k = std::lround(hz / bin);
@@ -190,8 +190,8 @@ private slots:
                 // Each note begins where the sound grows threefold within 15 ms, over what still
                 // rings of the note before; the keys are 700 ms apart.
                 std::vector<double> onsets;
-                const double lengthMs = 1000.0 * double(capture.samples.size()) / capture.samplerate;
-                for (double at = 15; at + 1 < lengthMs; at += 1) {
+                const double lengthms = 1000.0 * double(capture.samples.size()) / capture.samplerate;
+                for (double at = 15; at + 1 < lengthms; at += 1) {
                     const float now = peakof(capture, at, at + 1);
                     const float before = peakof(capture, at - 15, at - 10);
                     if (now > 0.05f && now > 3 * before && (onsets.empty() || at - onsets.back() > 400))
@@ -236,20 +236,20 @@ private slots:
             },
             [](const Capture& capture) -> QString {
                 for (const SilentRun& hole : holesof(capture)) {
-                    if (hole.endMs - hole.startMs >= 1.0)
+                    if (hole.endms - hole.startms >= 1.0)
                         return QStringLiteral("a hole of %1 ms at %2 ms")
-                            .arg(hole.endMs - hole.startMs)
-                            .arg(hole.startMs);
+                            .arg(hole.endms - hole.startms)
+                            .arg(hole.startms);
                 }
                 const auto heard = sounding(notesof(capture));
                 if (heard.size() != 60) return QStringLiteral("%1 notes heard").arg(heard.size());
                 // 100 ms, and a few more where the audio held a note open for a joined one that
                 // did not come, as typedkeysareheard allows.
                 for (const HeardNote& n : heard) {
-                    if (!near(n.endMs - n.startMs, 100, 8))
+                    if (!near(n.endms - n.startms, 100, 8))
                         return QStringLiteral("a note of %1 ms at %2 ms")
-                            .arg(n.endMs - n.startMs)
-                            .arg(n.startMs);
+                            .arg(n.endms - n.startms)
+                            .arg(n.startms);
                 }
                 return {};
             });
@@ -260,7 +260,7 @@ private slots:
     void everykeyboardplays_data() {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<double>("freqHz");
+        QTest::addColumn<double>("freqhz");
         QTest::newRow("Russian, the key of q")
             << QStringLiteral("ru") << QStringLiteral("Cyrillic_shorti") << 110.0;
         QTest::newRow("Russian, the key of m")
@@ -271,7 +271,7 @@ private slots:
     void everykeyboardplays() {
         QFETCH(QString, layout);
         QFETCH(QString, key);
-        QFETCH(double, freqHz);
+        QFETCH(double, freqhz);
         QString failure;
         {
             RealApp app;
@@ -282,8 +282,8 @@ private slots:
             QTest::qWait(400);
             const auto heard = sounding(notesof(capture.stop()));
             RealApp::run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
-            if (freqHz == 0 && heard.empty()) return;
-            if (freqHz > 0 && heard.size() == 1 && near(heard[0].freqHz, freqHz, freqHz * 0.005)) return;
+            if (freqhz == 0 && heard.empty()) return;
+            if (freqhz > 0 && heard.size() == 1 && near(heard[0].freqhz, freqhz, freqhz * 0.005)) return;
             failure = describe(heard);
         }
         QFAIL(qPrintable(failure));
@@ -303,10 +303,10 @@ private slots:
                 const auto heard = sounding(notes);
                 if (heard.empty()) return QStringLiteral("nothing heard");
                 for (const HeardNote& n : heard) {
-                    if (!near(n.freqHz, 117, 1)) return QStringLiteral("a note other than w");
+                    if (!near(n.freqhz, 117, 1)) return QStringLiteral("a note other than w");
                 }
                 // Pressed at the first onset, released 2 s later: silent within 150 ms of that.
-                const double length = heard.back().endMs - heard.front().startMs;
+                const double length = heard.back().endms - heard.front().startms;
                 qInfo("silent %.1f ms after the release", length - 2000);
                 if (length > 2150)
                     return QStringLiteral("still sounding %1 ms after the release").arg(length - 2000);
@@ -331,16 +331,16 @@ private slots:
                 std::vector<HeardNote> tail(heard.end() - 4, heard.end());
                 const double expected[] = {110, 117, 131, 131};
                 for (int i = 0; i < 4; ++i) {
-                    if (!near(tail[i].freqHz, expected[i], expected[i] * 0.005))
+                    if (!near(tail[i].freqhz, expected[i], expected[i] * 0.005))
                         return QStringLiteral("wrong pitch in playback");
                 }
-                const double origin = tail[0].startMs;
+                const double origin = tail[0].startms;
                 const double onsets[] = {0, 100, 200, 400};
                 for (int i = 0; i < 4; ++i) {
-                    if (!near(tail[i].startMs - origin, onsets[i], 6))
+                    if (!near(tail[i].startms - origin, onsets[i], 6))
                         return QStringLiteral("off the 100 ms pace");
                 }
-                if (!near(tail[3].endMs - tail[3].startMs, 100, 6))
+                if (!near(tail[3].endms - tail[3].startms, 100, 6))
                     return QStringLiteral("last note not 100 ms");
                 return {};
             });
@@ -367,29 +367,29 @@ private slots:
                 const auto heard = sounding(notesof(capture));
                 const double tune[] = {110, 117, 123, 131, 139, 147};
                 if (heard.size() < 9) return QStringLiteral("too few notes");
-                if (!near(heard[0].freqHz, 110, 1) || !near(heard.back().freqHz, 466, 3))
+                if (!near(heard[0].freqhz, 110, 1) || !near(heard.back().freqhz, 466, 3))
                     return QStringLiteral("the typed keys are not q and m");
                 const HeardNote& live = heard[0];
                 const HeardNote& last = heard.back();
-                const double start = heard[1].startMs;
+                const double start = heard[1].startms;
                 for (int i = 0; i < 6; ++i) {
                     const HeardNote& n = heard[std::size_t(i + 1)];
-                    if (!near(n.freqHz, tune[i], tune[i] * 0.01))
+                    if (!near(n.freqhz, tune[i], tune[i] * 0.01))
                         return QStringLiteral("wrong pitch in the tune");
-                    if (!near(n.startMs - start, 100.0 * i, 6))
+                    if (!near(n.startms - start, 100.0 * i, 6))
                         return QStringLiteral("the tune is off its pace");
                 }
-                const double goLag = start - live.startMs - 150;
-                qInfo("Ctrl+G sounds %.1f ms later than a typed key", goLag);
-                if (goLag > 60) return QStringLiteral("Go! sounded %1 ms later than a key").arg(goLag);
+                const double golag = start - live.startms - 150;
+                qInfo("Ctrl+G sounds %.1f ms later than a typed key", golag);
+                if (golag > 60) return QStringLiteral("Go! sounded %1 ms later than a key").arg(golag);
                 // The tune's last sample, and how it ended.
-                double endMs = heard[heard.size() - 2].endMs;
-                while (endMs < last.startMs && peakof(capture, endMs, endMs + 1) > 0) endMs += 1.0 / 48;
-                const double stopLag = last.startMs - endMs;
-                qInfo("the tune ends %.1f ms before a key typed 150 ms after Ctrl+T", stopLag);
-                if (stopLag < 90)
-                    return QStringLiteral("the tune went on %1 ms after Stop!").arg(150 - stopLag);
-                if (peakof(capture, endMs - 1, endMs) > 0.4f * peakof(capture, endMs - 21, endMs - 1))
+                double endms = heard[heard.size() - 2].endms;
+                while (endms < last.startms && peakof(capture, endms, endms + 1) > 0) endms += 1.0 / 48;
+                const double stoplag = last.startms - endms;
+                qInfo("the tune ends %.1f ms before a key typed 150 ms after Ctrl+T", stoplag);
+                if (stoplag < 90)
+                    return QStringLiteral("the tune went on %1 ms after Stop!").arg(150 - stoplag);
+                if (peakof(capture, endms - 1, endms) > 0.4f * peakof(capture, endms - 21, endms - 1))
                     return QStringLiteral("the tune ends without a fade");
                 return {};
             });
@@ -411,17 +411,17 @@ private slots:
             [](const Capture& capture) -> QString {
                 const auto heard = sounding(notesof(capture));
                 if (heard.size() != 2) return QStringLiteral("expected 117 Hz, then 123 Hz");
-                if (!near(heard[0].freqHz, 117, 1) || !near(heard[1].freqHz, 123, 1))
+                if (!near(heard[0].freqhz, 117, 1) || !near(heard[1].freqhz, 123, 1))
                     return QStringLiteral("wrong pitches");
-                const double before = heard[0].endMs - heard[0].startMs;
+                const double before = heard[0].endms - heard[0].startms;
                 qInfo("the new mode is heard %.1f ms into the tune", before);
                 // On a note boundary, about 0.7 s in (the keys' own timing varies).
                 if (!near(before, 100 * std::round(before / 100), 8))
                     return QStringLiteral("not on a note boundary");
                 if (before < 550 || before > 950)
                     return QStringLiteral("the change came %1 ms in").arg(before);
-                if (!near(heard[1].startMs, heard[0].endMs, 1) ||
-                    !near(heard[1].endMs - heard[0].startMs, 2000, 10))
+                if (!near(heard[1].startms, heard[0].endms, 1) ||
+                    !near(heard[1].endms - heard[0].startms, 2000, 10))
                     return QStringLiteral("the tune is not whole");
                 return {};
             });
@@ -449,16 +449,16 @@ private slots:
                 if (heard.size() != 20) return QStringLiteral("expected 20 notes");
                 for (std::size_t i = 0; i < 20; ++i) {
                     const double freq = 110 * std::pow(2.0, double(i) / 12);
-                    if (!near(heard[i].freqHz, freq, freq * 0.005)) return QStringLiteral("wrong pitch");
+                    if (!near(heard[i].freqhz, freq, freq * 0.005)) return QStringLiteral("wrong pitch");
                 }
                 std::size_t i = 0, slow = 0, fast = 0;
-                for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 200, 2); ++i, ++slow)
-                    if (!near(heard[i].endMs - heard[i].startMs, 100, 3))
+                for (; i + 1 < 20 && near(heard[i + 1].startms - heard[i].startms, 200, 2); ++i, ++slow)
+                    if (!near(heard[i].endms - heard[i].startms, 100, 3))
                         return QStringLiteral("a slow note not 100 ms");
                 // The change may come between a note and its rest: one step of each pace.
-                if (i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 150, 2)) ++i;
-                for (; i + 1 < 20 && near(heard[i + 1].startMs - heard[i].startMs, 100, 2); ++i, ++fast)
-                    if (!near(heard[i + 1].endMs - heard[i + 1].startMs, 50, 3))
+                if (i + 1 < 20 && near(heard[i + 1].startms - heard[i].startms, 150, 2)) ++i;
+                for (; i + 1 < 20 && near(heard[i + 1].startms - heard[i].startms, 100, 2); ++i, ++fast)
+                    if (!near(heard[i + 1].endms - heard[i + 1].startms, 50, 3))
                         return QStringLiteral("a fast note not 50 ms");
                 qInfo("%zu notes at the plain tempo, %zu at twice it", slow, fast);
                 if (i != 19) return QStringLiteral("the onsets are off both paces at note %1").arg(i + 1);
@@ -490,14 +490,14 @@ private slots:
                 const std::size_t tune = heard.size() - 1;
                 if (tune < 9) return QStringLiteral("fewer than three rounds");
                 for (std::size_t i = 0; i < tune; ++i) {
-                    if (!near(heard[i].freqHz, round[i % 3], 2))
+                    if (!near(heard[i].freqhz, round[i % 3], 2))
                         return QStringLiteral("wrong pitch in the loop");
-                    if (!near(heard[i].startMs - heard[0].startMs, 100.0 * double(i), 4))
+                    if (!near(heard[i].startms - heard[0].startms, 100.0 * double(i), 4))
                         return QStringLiteral("note %1 off the 100 ms pace").arg(i + 1);
-                    if (i + 1 < tune && !near(heard[i + 1].startMs, heard[i].endMs, 2))
+                    if (i + 1 < tune && !near(heard[i + 1].startms, heard[i].endms, 2))
                         return QStringLiteral("a gap after note %1").arg(i + 1);
                 }
-                if (!near(heard.back().freqHz, 220, 1))
+                if (!near(heard.back().freqhz, 220, 1))
                     return QStringLiteral("the typed q is not an octave up");
                 return {};
             });
@@ -604,8 +604,8 @@ private slots:
                 const auto heard = sounding(notes);
                 if (heard.size() < 2) return QStringLiteral("too few notes");
                 const HeardNote& played = heard.back();
-                if (!near(played.freqHz, 247, 1.5)) return QStringLiteral("playback is not g");
-                const double length = played.endMs - played.startMs;
+                if (!near(played.freqhz, 247, 1.5)) return QStringLiteral("playback is not g");
+                const double length = played.endms - played.startms;
                 const double notesplayed = std::round(length / 100);
                 if (notesplayed < 2 || !near(length, notesplayed * 100, 6))
                     return QStringLiteral("played g for %1 ms").arg(length);

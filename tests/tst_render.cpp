@@ -145,10 +145,10 @@ private slots:
         QCOMPARE(wav.samplerate, 48000);
         auto notes = notesof(wav);
         if (!notes.empty()) {
-            const double origin = notes.front().startMs;
+            const double origin = notes.front().startms;
             for (HeardNote& n : notes) {
-                n.startMs -= origin;
-                n.endMs -= origin;
+                n.startms -= origin;
+                n.endms -= origin;
             }
         }
         struct Want {
@@ -159,10 +159,10 @@ private slots:
                              {400, 500, 147}, {500, 650, 0},   {650, 750, 1319}};
         QVERIFY2(notes.size() == 7, qPrintable(describe(notes)));
         for (int i = 0; i < 7; ++i) {
-            QVERIFY2(std::fabs(notes[i].startMs - want[i].start / pace) < 4, qPrintable(describe(notes)));
-            QVERIFY2(std::fabs(notes[i].endMs - want[i].end / pace) < 4, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].startms - want[i].start / pace) < 4, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].endms - want[i].end / pace) < 4, qPrintable(describe(notes)));
             // Whole hertz: a transposed note may lie half a hertz off the plain one moved.
-            QVERIFY2(std::fabs(notes[i].freqHz - want[i].freq * pitch) <= want[i].freq * pitch * 0.005 + 0.5,
+            QVERIFY2(std::fabs(notes[i].freqhz - want[i].freq * pitch) <= want[i].freq * pitch * 0.005 + 0.5,
                      qPrintable(describe(notes)));
         }
         if (!exact) return;
@@ -190,40 +190,40 @@ private slots:
         const QByteArray text = "qwE r7\r\nm";
         writefile(file("tune.txt"), text);
         QVERIFY(render({file("tune.txt"), QStringLiteral("-o"), file("fromfile.wav")}).exitCode == 0);
-        QProcess fromStdin;
-        fromStdin.start(QStringLiteral(ZIRPELRENDER),
+        QProcess fromstdin;
+        fromstdin.start(QStringLiteral(ZIRPELRENDER),
                         {QStringLiteral("-"), QStringLiteral("-o"), file("fromstdin.wav")});
-        QVERIFY(fromStdin.waitForStarted());
-        fromStdin.write(text);
-        fromStdin.closeWriteChannel();
-        QVERIFY(fromStdin.waitForFinished(60000));
-        QVERIFY2(fromStdin.exitCode() == 0, fromStdin.readAllStandardError().constData());
+        QVERIFY(fromstdin.waitForStarted());
+        fromstdin.write(text);
+        fromstdin.closeWriteChannel();
+        QVERIFY(fromstdin.waitForFinished(60000));
+        QVERIFY2(fromstdin.exitCode() == 0, fromstdin.readAllStandardError().constData());
         QCOMPARE(bytesof(file("fromstdin.wav")), bytesof(file("fromfile.wav")));
 
         const QByteArray fifo = QFile::encodeName(file("tune.fifo"));
         QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
-        QProcess fromFifo;
-        fromFifo.start(QStringLiteral(ZIRPELRENDER),
+        QProcess fromfifo;
+        fromfifo.start(QStringLiteral(ZIRPELRENDER),
                        {file("tune.fifo"), QStringLiteral("-o"), file("fromfifo.wav")});
-        QVERIFY(fromFifo.waitForStarted());
+        QVERIFY(fromfifo.waitForStarted());
         {
             QFile writer(file("tune.fifo"));
             QVERIFY(writer.open(QIODevice::WriteOnly));  // meets the reader
             QCOMPARE(writer.write(text), text.size());
         }
-        QVERIFY(fromFifo.waitForFinished(60000));
-        QVERIFY2(fromFifo.exitCode() == 0, fromFifo.readAllStandardError().constData());
+        QVERIFY(fromfifo.waitForFinished(60000));
+        QVERIFY2(fromfifo.exitCode() == 0, fromfifo.readAllStandardError().constData());
         QCOMPARE(bytesof(file("fromfifo.wav")), bytesof(file("fromfile.wav")));
 
-        QProcess tooLong;
-        tooLong.start(QStringLiteral(ZIRPELRENDER),
+        QProcess toolong;
+        toolong.start(QStringLiteral(ZIRPELRENDER),
                       {QStringLiteral("-"), QStringLiteral("-o"), file("long.wav")});
-        QVERIFY(tooLong.waitForStarted());
-        tooLong.write(QByteArray(40000, 'q'));
-        tooLong.closeWriteChannel();
-        QVERIFY(tooLong.waitForFinished(60000));
-        QCOMPARE(tooLong.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(tooLong.readAllStandardError()).contains(QStringLiteral("standard input")));
+        QVERIFY(toolong.waitForStarted());
+        toolong.write(QByteArray(40000, 'q'));
+        toolong.closeWriteChannel();
+        QVERIFY(toolong.waitForFinished(60000));
+        QCOMPARE(toolong.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(toolong.readAllStandardError()).contains(QStringLiteral("standard input")));
         QVERIFY(!QFileInfo::exists(file("long.wav")));
     }
 

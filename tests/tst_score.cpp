@@ -141,7 +141,7 @@ private slots:
                 for (char16_t ch : std::u16string(u"qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM")) {
                     const int note = scorenoteof(ch, tuning);
                     const Tune step = tunesteps(std::u16string(1, ch), tuning);
-                    QCOMPARE(note, midinoteof(step[0].freqHz));
+                    QCOMPARE(note, midinoteof(step[0].freqhz));
                     const Spelling s = spell(note, key);
                     const int sounds =
                         12 * (s.octave + 1) + QStringLiteral("C D EF G A B").indexOf(QChar(s.step)) + s.alter;

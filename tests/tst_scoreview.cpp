@@ -29,7 +29,7 @@ class TestScoreView : public QObject {
         text_ = text;
         scale_ = scale;
         tuning_ = Tuning{};
-        tuning_.basefreq = basefreqHz;
+        tuning_.basefreq = basefreqhz;
         tuning_.applymode(scale);
         auto shown = std::make_unique<ScoreView>(
             tuning_, [this] { return text_; }, [this] { return scale_; });
@@ -303,7 +303,7 @@ private slots:
             {"empty", u"", 1, 1}, {"short", u"qwe rty", 1, 1}, {"longest", longest, 20, 200}};
         for (const Case& each : cases) {
             Tuning tuning;
-            tuning.basefreq = basefreqHz;
+            tuning.basefreq = basefreqhz;
             const QString path = dir.filePath(QLatin1String(each.name) + QStringLiteral(".pdf"));
             QString error;
             QVERIFY2(writescorepdf(engraved(each.text, tuning, Mode::Chromatic), QStringLiteral("Tune <&>"),

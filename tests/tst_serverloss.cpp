@@ -46,9 +46,9 @@ void addservers() {
 std::vector<HeardNote> joined(const std::vector<HeardNote>& notes) {
     std::vector<HeardNote> out;
     for (const HeardNote& n : notes) {
-        if (n.freqHz == 0) continue;
-        if (!out.empty() && std::fabs(out.back().freqHz - n.freqHz) < 2 && n.startMs - out.back().endMs < 30)
-            out.back().endMs = n.endMs;
+        if (n.freqhz == 0) continue;
+        if (!out.empty() && std::fabs(out.back().freqhz - n.freqhz) < 2 && n.startms - out.back().endms < 30)
+            out.back().endms = n.endms;
         else
             out.push_back(n);
     }
@@ -64,7 +64,7 @@ private slots:
         QFETCH(Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server) && !serverscript(server).isEmpty(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5)));
         for (int i = 0; i < 3; ++i) tones.Beep(330, 100);
@@ -95,16 +95,16 @@ private slots:
             SoundCapture capture(server);
             QVERIFY(capture.start());
             // Three rests first, so that the notes begin well inside the recording.
-            for (int i = 0; i < 3; ++i) tones.Beep(restfreqHz, 100);
+            for (int i = 0; i < 3; ++i) tones.Beep(restfreqhz, 100);
             for (int freq : {220, 247, 262}) tones.Beep(freq, 100);
             // A tone from before may still sound as the capture begins.
             std::vector<HeardNote> notes;
             for (const HeardNote& n : notesof(capture.stop())) {
-                if (n.freqHz > 0 && n.startMs > 50) notes.push_back(n);
+                if (n.freqhz > 0 && n.startms > 50) notes.push_back(n);
             }
             heard = describe(notes);
-            if (notes.size() == 3 && std::fabs(notes[0].freqHz - 220) < 2 &&
-                std::fabs(notes[2].freqHz - 262) < 2)
+            if (notes.size() == 3 && std::fabs(notes[0].freqhz - 220) < 2 &&
+                std::fabs(notes[2].freqhz - 262) < 2)
                 return;
         }
         QFAIL(qPrintable(QStringLiteral("after the server came back: ") + heard));
@@ -117,7 +117,7 @@ private slots:
         QFETCH(Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server) && !serverscript(server).isEmpty(),
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         const auto kind = DeviceToneService::StreamKind::Tune;
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
@@ -152,9 +152,9 @@ private slots:
         const auto stepat = [&](Clock::time_point t) { return int((t - first) / 100ms); };
         std::vector<int> places;  // each heard step's place in its round
         for (const HeardNote& n : heard) {
-            if (n.freqHz < 200) continue;
-            const int place = int(std::lround(12 * std::log2(n.freqHz / 220))) % round;
-            QVERIFY2(std::fabs(n.freqHz - freqof(place)) < freqof(place) * 0.01, qPrintable(describe(heard)));
+            if (n.freqhz < 200) continue;
+            const int place = int(std::lround(12 * std::log2(n.freqhz / 220))) % round;
+            QVERIFY2(std::fabs(n.freqhz - freqof(place)) < freqof(place) * 0.01, qPrintable(describe(heard)));
             places.push_back(place);
         }
         QVERIFY2(places.size() >= 8, qPrintable(describe(heard)));
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(capture.start());
         std::this_thread::sleep_for(1500ms);
         const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
-        for (const HeardNote& n : heard) QVERIFY2(n.freqHz == 0, qPrintable(describe(heard)));
+        for (const HeardNote& n : heard) QVERIFY2(n.freqhz == 0, qPrintable(describe(heard)));
         QVERIFY(!tones.isplaying(kind));
     }
 
@@ -213,7 +213,7 @@ private slots:
         QFETCH(Server, server);
         ZIRPEL_REQUIRE(SoundCapture::available(server) && soundserverpid(server) > 0,
                        QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
-        const UsingServer onServer(server);
+        const UsingServer onserver(server);
         DeviceToneService tones;
         const auto kind = tune ? DeviceToneService::StreamKind::Tune : DeviceToneService::StreamKind::Live;
         QVERIFY(tones.waitfordevice(std::chrono::seconds(5), kind));
@@ -247,7 +247,7 @@ private slots:
         const std::vector<HeardNote> heard = joined(notesof(capture.stop()));
         std::vector<double> after;
         for (const HeardNote& n : heard) {
-            if (n.freqHz > 430) after.push_back(n.freqHz);
+            if (n.freqhz > 430) after.push_back(n.freqhz);
         }
         QVERIFY2(after.size() == expected.size(), qPrintable(describe(heard)));
         for (std::size_t i = 0; i < expected.size(); ++i)

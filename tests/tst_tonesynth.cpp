@@ -19,20 +19,20 @@ public:
 };
 
 SynthTone chained(int freq, int ms = 100) { return {freq, std::int64_t(ms) * rate / 1000, 0, true}; }
-SynthTone at(int freq, int startMs, int ms = 100) {
-    return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startMs) * rate / 1000, false};
+SynthTone at(int freq, int startms, int ms = 100) {
+    return {freq, std::int64_t(ms) * rate / 1000, std::int64_t(startms) * rate / 1000, false};
 }
 
-Capture render(ListSource& source, int totalMs, bool holdOpen = false, int block = 512,
+Capture render(ListSource& source, int totalms, bool holdopen = false, int block = 512,
                Voice voice = Voice::Sine, const NoteBank* bank = nullptr) {
     ToneSynth synth(rate);
     synth.setvoice(voice, bank);
     Capture capture;
     capture.samplerate = rate;
-    capture.samples.resize(std::size_t(totalMs) * rate / 1000);
+    capture.samples.resize(std::size_t(totalms) * rate / 1000);
     for (std::size_t done = 0; done < capture.samples.size(); done += block) {
         const int count = int(std::min<std::size_t>(block, capture.samples.size() - done));
-        synth.render(capture.samples.data() + done, count, source, holdOpen);
+        synth.render(capture.samples.data() + done, count, source, holdopen);
     }
     return capture;
 }
@@ -46,10 +46,10 @@ std::vector<float> ringingnote(double freq, int ms) {
     return samples;
 }
 
-double rms(const Capture& c, double fromMs, double toMs) {
+double rms(const Capture& c, double fromms, double toms) {
     double sum = 0;
     std::size_t n = 0;
-    for (std::size_t i = std::size_t(fromMs * rate / 1000); i < std::size_t(toMs * rate / 1000); ++i, ++n) {
+    for (std::size_t i = std::size_t(fromms * rate / 1000); i < std::size_t(toms * rate / 1000); ++i, ++n) {
         sum += c.samples[i] * c.samples[i];
     }
     return n ? std::sqrt(sum / n) : 0.0;
@@ -69,13 +69,13 @@ private slots:
         const double expected[5][3] = {
             {10, 110, 110}, {110, 210, 117}, {210, 310, 123}, {310, 410, 0}, {410, 510, 440}};
         for (int i = 0; i < 5; ++i) {
-            QVERIFY2(std::fabs(notes[i].startMs - expected[i][0]) < 3.0, qPrintable(describe(notes)));
-            QVERIFY2(std::fabs(notes[i].endMs - expected[i][1]) < 4.0, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].startms - expected[i][0]) < 3.0, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].endms - expected[i][1]) < 4.0, qPrintable(describe(notes)));
             if (expected[i][2] > 0) {
-                QVERIFY2(std::fabs(notes[i].freqHz - expected[i][2]) < expected[i][2] * 0.002,
+                QVERIFY2(std::fabs(notes[i].freqhz - expected[i][2]) < expected[i][2] * 0.002,
                          qPrintable(describe(notes)));
             } else {
-                QCOMPARE(notes[i].freqHz, 0.0);
+                QCOMPARE(notes[i].freqhz, 0.0);
             }
         }
         QVERIFY2(worstclickdb(capture) < -6.0, qPrintable(QString::number(worstclickdb(capture))));
@@ -110,7 +110,7 @@ private slots:
         QVERIFY(rms(capture, 100, 110) > 0.3);
         const auto notes = notesof(capture);
         QVERIFY2(notes.size() == (from == to ? 1u : 2u), qPrintable(describe(notes)));
-        QVERIFY(std::fabs(notes.back().endMs - 205) < 4.0);
+        QVERIFY(std::fabs(notes.back().endms - 205) < 4.0);
     }
 
     void chordjoinskeeptheirlevelatanyphase() {
@@ -136,7 +136,7 @@ private slots:
 
     void lateneighbourissustainedonlywhileheldopen() {
         // The next chained tone arrives 8 ms after the first ended.
-        for (const bool holdOpen : {true, false}) {
+        for (const bool holdopen : {true, false}) {
             ListSource source;
             source.tones = {at(440, 0)};
             ToneSynth synth(rate);
@@ -144,19 +144,19 @@ private slots:
             capture.samplerate = rate;
             capture.samples.resize(rate / 2);
             const std::size_t arrival = std::size_t(108) * rate / 1000;
-            synth.render(capture.samples.data(), int(arrival), source, holdOpen);
+            synth.render(capture.samples.data(), int(arrival), source, holdopen);
             source.tones.push_back(chained(440));
             synth.render(capture.samples.data() + arrival, int(capture.samples.size() - arrival), source,
                          false);
             const auto notes = notesof(capture);
-            if (holdOpen) {
+            if (holdopen) {
                 // One unbroken note, stretched by the wait.
                 QVERIFY2(notes.size() == 1, qPrintable(describe(notes)));
-                QVERIFY2(std::fabs(notes[0].endMs - 208) < 4.0, qPrintable(describe(notes)));
+                QVERIFY2(std::fabs(notes[0].endms - 208) < 4.0, qPrintable(describe(notes)));
             } else {
                 // Released at its end; the latecomer starts afresh.
                 QVERIFY2(notes.size() == 3, qPrintable(describe(notes)));
-                QVERIFY(std::fabs(notes[0].endMs - 100) < 4.0);
+                QVERIFY(std::fabs(notes[0].endms - 100) < 4.0);
             }
             QVERIFY(worstclickdb(capture) < -6.0);
         }
@@ -168,7 +168,7 @@ private slots:
         const Capture capture = render(source, 300, true);
         const auto notes = notesof(capture);
         QCOMPARE(notes.size(), std::size_t(1));
-        QVERIFY(notes[0].endMs <= 100 + ToneSynth::maxSustainMs + ToneSynth::rampMs + 1);
+        QVERIFY(notes[0].endms <= 100 + ToneSynth::maxsustainms + ToneSynth::rampms + 1);
     }
 
     void unchainedtonewaitsforitsplace() {
@@ -177,8 +177,8 @@ private slots:
         const Capture capture = render(source, 400);
         const auto notes = notesof(capture);
         QVERIFY2(notes.size() == 3, qPrintable(describe(notes)));
-        QVERIFY(std::fabs(notes[0].startMs - 50) < 1.5);
-        QVERIFY(std::fabs(notes[2].startMs - 250) < 1.5);
+        QVERIFY(std::fabs(notes[0].startms - 50) < 1.5);
+        QVERIFY(std::fabs(notes[2].startms - 250) < 1.5);
     }
 
     void longrundoesnotdrift() {
@@ -189,8 +189,8 @@ private slots:
         const Capture capture = render(source, 20100, false, 480);
         const auto notes = notesof(capture);
         QCOMPARE(notes.size(), std::size_t(200));
-        QVERIFY(std::fabs(notes.back().endMs - 20000) < 4.0);
-        QVERIFY(std::fabs(notes[100].startMs - 10000) < 4.0);
+        QVERIFY(std::fabs(notes.back().endms - 20000) < 4.0);
+        QVERIFY(std::fabs(notes[100].startms - 10000) < 4.0);
     }
 
     // The square voice: every spectral peak above -60 dB of the strongest is a harmonic of
@@ -216,11 +216,11 @@ private slots:
         QCOMPARE(std::lround(pitchnear(out, 265, 305, 330)), 330L);
         QVERIFY(rms(out, 330, 600) == 0.0);
         // A bank of another rate is not used: the notes sound as sines.
-        NoteBank otherRate(44100);
-        otherRate.add(440, a);
+        NoteBank otherrate(44100);
+        otherrate.add(440, a);
         ListSource again;
         again.tones = {at(440, 10)};
-        const Capture sine = render(again, 200, false, 512, Voice::Instrument, &otherRate);
+        const Capture sine = render(again, 200, false, 512, Voice::Instrument, &otherrate);
         QVERIFY(std::fabs(rms(sine, 20, 100) - ToneSynth::amplitude / std::sqrt(2.0)) < 0.01);
     }
 
@@ -237,7 +237,7 @@ private slots:
             }
         }
         constexpr std::size_t size = 32768;
-        const double binHz = double(rate) / size;
+        const double binhz = double(rate) / size;
         QStringList wrong;
         for (int freq : frequencies) {
             ListSource source;
@@ -247,16 +247,16 @@ private slots:
             for (std::size_t k = 2; k + 2 < db.size(); ++k) {
                 const bool peak = db[k] > -60 && db[k] >= db[k - 1] && db[k] >= db[k + 1];
                 if (!peak) continue;
-                const double harmonic = k * binHz / freq;
+                const double harmonic = k * binhz / freq;
                 // A peak's true place is within a bin or two of where it shows.
-                if (std::fabs(harmonic - std::round(harmonic)) * freq > 3 * binHz || std::round(harmonic) < 1)
+                if (std::fabs(harmonic - std::round(harmonic)) * freq > 3 * binhz || std::round(harmonic) < 1)
                     wrong << QStringLiteral("%1 Hz: a peak of %2 dB at %3 Hz")
                                  .arg(freq)
                                  .arg(db[k], 0, 'f', 1)
-                                 .arg(k * binHz, 0, 'f', 1);
+                                 .arg(k * binhz, 0, 'f', 1);
             }
             // And it is a square's: the third harmonic a third of the fundamental (-9.5 dB).
-            const std::size_t third = std::size_t(std::lround(3.0 * freq / binHz));
+            const std::size_t third = std::size_t(std::lround(3.0 * freq / binhz));
             if (3 * freq < 20000 &&
                 std::fabs(*std::max_element(db.begin() + long(third) - 3, db.begin() + long(third) + 4) +
                           9.54) > 1.0)
@@ -276,13 +276,13 @@ private slots:
         QVERIFY(loud > 0.2);
         // The first and last half millisecond of sound are far below full level.
         QVERIFY(rms(c, 10, 10.5) < 0.05 * loud);
-        const double end = 310 + ToneSynth::rampMs;
+        const double end = 310 + ToneSynth::rampms;
         QVERIFY(rms(c, end - 0.5, end) < 0.05 * loud);
         QVERIFY(rms(c, end + 1, 400) == 0.0);
         // No sample-to-sample step at the pitch change larger than the steady square's own.
-        auto largeststep = [&](double fromMs, double toMs) {
+        auto largeststep = [&](double fromms, double toms) {
             double step = 0;
-            for (std::size_t i = std::size_t(fromMs * rate / 1000); i < std::size_t(toMs * rate / 1000); ++i)
+            for (std::size_t i = std::size_t(fromms * rate / 1000); i < std::size_t(toms * rate / 1000); ++i)
                 step = std::max(step, double(std::fabs(c.samples[i + 1] - c.samples[i])));
             return step;
         };

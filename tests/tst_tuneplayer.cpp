@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int rate = 48000;
-constexpr int msFrames = rate / 1000;
+constexpr int msframes = rate / 1000;
 
 std::shared_ptr<const Tune> tuneof(Tune steps) { return std::make_shared<const Tune>(std::move(steps)); }
 
@@ -83,7 +83,7 @@ private slots:
         std::vector<float> out;
         renderinto(player, out, 96000);
         // It keeps at least the reach asked for, and nothing before its earliest state.
-        QVERIFY(player.earliest() <= 96000 - 300 * msFrames);
+        QVERIFY(player.earliest() <= 96000 - 300 * msframes);
         QVERIFY(!player.rewind(player.earliest() - 1));
         QVERIFY(!player.rewind(player.position() + 1));
         QVERIFY(player.rewind(player.earliest()));
@@ -102,12 +102,12 @@ private slots:
         auto notes = notesof(capture(out));
         std::vector<HeardNote> sounding;
         for (const HeardNote& n : notes) {
-            if (n.freqHz > 0) sounding.push_back(n);
+            if (n.freqhz > 0) sounding.push_back(n);
         }
         QVERIFY2(sounding.size() == 3, qPrintable(describe(notes)));
         const double onsets[] = {10, 160, 360};
         for (int i = 0; i < 3; ++i)
-            QVERIFY2(std::fabs(sounding[i].startMs - onsets[i]) < 1.0, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(sounding[i].startms - onsets[i]) < 1.0, qPrintable(describe(notes)));
 
         // Again, mid-note: the old tune fades out over the fade, the new one begins at 1000 ms.
         TunePlayer again(rate, 600);
@@ -118,24 +118,24 @@ private slots:
         again.start(tuneof({{880, 100ms}}), 48000);
         renderinto(again, both, 60000);
         const std::int64_t fade = again.fadesamples();
-        QCOMPARE(fade, std::int64_t(TunePlayer::fadeMs * msFrames));
-        QVERIFY(peak(both, 48000 - fade - 5 * msFrames, 48000 - fade) > 0.45f);
-        QVERIFY(peak(both, 48000 - msFrames, 48000) < 0.2f * 0.5f);
+        QCOMPARE(fade, std::int64_t(TunePlayer::fadems * msframes));
+        QVERIFY(peak(both, 48000 - fade - 5 * msframes, 48000 - fade) > 0.45f);
+        QVERIFY(peak(both, 48000 - msframes, 48000) < 0.2f * 0.5f);
         const auto after = notesof(capture(std::vector<float>(both.begin() + 48000, both.end())));
-        QVERIFY2(!after.empty() && std::fabs(after[0].freqHz - 880) < 4, qPrintable(describe(after)));
+        QVERIFY2(!after.empty() && std::fabs(after[0].freqhz - 880) < 4, qPrintable(describe(after)));
     }
 
     // Stop! while a note sounds: what came before is untouched, then a fade of 5-10 ms to
     // silence, with no click: its last millisecond is far quieter than what came before, and
     // no step of it is larger than the tone's own.
     void stopfadesout_data() {
-        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<int>("stopat");
         QTest::newRow("inside a note") << 30000;
         QTest::newRow("just before a join of two pitches") << 4800 * 3 - 100;
         QTest::newRow("at the very start of a note") << 4800 * 4;
     }
     void stopfadesout() {
-        QFETCH(int, stopAt);
+        QFETCH(int, stopat);
         const auto tune = scale(20);
         TunePlayer reference(rate, 600);
         reference.start(tune, 0);
@@ -146,20 +146,20 @@ private slots:
         player.start(tune, 0);
         std::vector<float> out;
         renderinto(player, out, 40000);
-        QVERIFY(player.rewind(stopAt));
-        player.stop(stopAt);
+        QVERIFY(player.rewind(stopat));
+        player.stop(stopat);
         renderinto(player, out, 60000);
-        for (int i = 0; i < stopAt; ++i) QCOMPARE(out[std::size_t(i)], expected[std::size_t(i)]);
+        for (int i = 0; i < stopat; ++i) QCOMPARE(out[std::size_t(i)], expected[std::size_t(i)]);
         std::int64_t last = 0;
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (out[i] != 0.0f) last = std::int64_t(i);
         }
-        const double fadeMs = double(last + 1 - stopAt) / msFrames;
-        QVERIFY2(fadeMs >= 5 && fadeMs <= 10, qPrintable(QString::number(fadeMs)));
-        QVERIFY(peak(out, last + 1 - msFrames, last + 1) <
-                0.4f * peak(out, last + 1 - 21 * msFrames, last + 1 - msFrames));
-        QVERIFY(largeststep(out, stopAt, last + 2) <=
-                largeststep(expected, stopAt - 2400, stopAt + 2400) + 1e-6f);
+        const double fadems = double(last + 1 - stopat) / msframes;
+        QVERIFY2(fadems >= 5 && fadems <= 10, qPrintable(QString::number(fadems)));
+        QVERIFY(peak(out, last + 1 - msframes, last + 1) <
+                0.4f * peak(out, last + 1 - 21 * msframes, last + 1 - msframes));
+        QVERIFY(largeststep(out, stopat, last + 2) <=
+                largeststep(expected, stopat - 2400, stopat + 2400) + 1e-6f);
         QVERIFY(player.silent());
     }
 
@@ -200,12 +200,12 @@ private slots:
         for (std::size_t i = 0; i < expected.size(); ++i)
             QVERIFY2(written[i] == expected[i], qPrintable(QStringLiteral("sample %1 differs").arg(i)));
 
-        const std::int64_t stopAt = 52000;  // in the last steps, with earlier notes ringing
-        QVERIFY(player.rewind(stopAt));
-        player.stop(stopAt);
-        std::vector<float> stopped(written.begin(), written.begin() + stopAt);
+        const std::int64_t stopat = 52000;  // in the last steps, with earlier notes ringing
+        QVERIFY(player.rewind(stopat));
+        player.stop(stopat);
+        std::vector<float> stopped(written.begin(), written.begin() + stopat);
         renderinto(player, stopped, 70000);
-        QCOMPARE(peak(stopped, stopAt + player.fadesamples(), 70000), 0.0f);
+        QCOMPARE(peak(stopped, stopat + player.fadesamples(), 70000), 0.0f);
         QVERIFY(player.silent());
     }
 
@@ -231,7 +231,7 @@ private slots:
         QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
         const double heard[] = {110, 220, 349, 466};
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(std::fabs(notes[std::size_t(i)].freqHz - heard[i]) < 2, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[std::size_t(i)].freqhz - heard[i]) < 2, qPrintable(describe(notes)));
     }
 
     // A tempo change given while the tune plays, taken back into audio already rendered,
@@ -265,7 +265,7 @@ private slots:
         const double starts[] = {0, 100, 200, 300, 366.667, 433.333, 466.667, 533.333};
         QVERIFY2(notes.size() == 8, qPrintable(describe(notes)));
         for (std::size_t i = 0; i < 8; ++i)
-            QVERIFY2(std::fabs(notes[i].startMs - starts[i]) < 4, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].startms - starts[i]) < 4, qPrintable(describe(notes)));
     }
 
     // A step's beat clicks at its very sample, whatever sounds, and only where one is marked;
@@ -281,7 +281,7 @@ private slots:
         renderinto(player, out, 6000);
         QVERIFY(player.rewind(1000));  // inside the first click
         renderinto(player, out, 20000);
-        const std::int64_t length = std::int64_t(TunePlayer::clickMs * msFrames);
+        const std::int64_t length = std::int64_t(TunePlayer::clickms * msframes);
         // The first click alone in a rest, then the one over the note, then one after the
         // silent step.
         for (std::int64_t k = 0; k < 480 + 4800; ++k) {
@@ -376,12 +376,12 @@ private slots:
         again.retune(tuneof(round), 10000, tuneof(slower));
         renderinto(again, both, 21600 + 2 * 21600);
         auto notes = notesof(capture(both));
-        std::erase_if(notes, [](const HeardNote& note) { return note.freqHz == 0; });
+        std::erase_if(notes, [](const HeardNote& note) { return note.freqhz == 0; });
         QVERIFY2(notes.size() == 6, qPrintable(describe(notes)));
         // The second round begins where the first ends and plays at half the pace.
         const double starts[] = {0, 150, 350, 450, 750, 1150};
         for (std::size_t i = 0; i < 6; ++i)
-            QVERIFY2(std::fabs(notes[i].startMs - starts[i]) < 1, qPrintable(describe(notes)));
+            QVERIFY2(std::fabs(notes[i].startms - starts[i]) < 1, qPrintable(describe(notes)));
     }
 };
 

@@ -225,7 +225,7 @@ private slots:
             const char letter = keyrows[0][std::size_t(i)];
             const MapKey key = mapkey(tuning, letter);
             QCOMPARE(QString::fromStdString(key.name), expected[i]);
-            QCOMPARE(key.freqHz, tuning.notefreq(char16_t(letter)));
+            QCOMPARE(key.freqhz, tuning.notefreq(char16_t(letter)));
         }
         // Every letter is on the map once, in its row.
         std::string all;

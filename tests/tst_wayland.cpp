@@ -56,9 +56,9 @@ std::vector<HeardNote> sounding(const std::vector<HeardNote>& notes) {
     std::vector<HeardNote> out;
     for (const HeardNote& n : notes) {
         // A note split by a boundary the analysis saw inside it is one note.
-        if (n.freqHz <= 0) continue;
-        if (!out.empty() && std::fabs(out.back().freqHz - n.freqHz) < 1.5 && n.startMs - out.back().endMs < 2)
-            out.back().endMs = n.endMs;
+        if (n.freqhz <= 0) continue;
+        if (!out.empty() && std::fabs(out.back().freqhz - n.freqhz) < 1.5 && n.startms - out.back().endms < 2)
+            out.back().endms = n.endms;
         else
             out.push_back(n);
     }
@@ -185,9 +185,9 @@ private slots:
                    const Tuning chromatic;
                    for (std::size_t i = 0; i < heard.size(); ++i) {
                        const double expected = chromatic.notefreq(letters[qsizetype(i)].unicode());
-                       if (std::fabs(heard[i].freqHz - expected) > expected * 0.005)
+                       if (std::fabs(heard[i].freqhz - expected) > expected * 0.005)
                            return QStringLiteral("note %1 at the wrong pitch").arg(i);
-                       if (std::fabs(heard[i].endMs - heard[i].startMs - 100) > 8)
+                       if (std::fabs(heard[i].endms - heard[i].startms - 100) > 8)
                            return QStringLiteral("note %1 not 100 ms long").arg(i);
                    }
                    return QString();
@@ -200,19 +200,19 @@ private slots:
         listen(QStringLiteral("-P a -s 1000 -p a -s 400 -P q -P p -s 600 -p p -p q"),
                [](WaylandApp&, const std::vector<HeardNote>& heard) {
                    const Tuning chromatic;
-                   double aMs = 0, qMs = 0, pMs = 0;
+                   double ams = 0, qms = 0, pms = 0;
                    for (const HeardNote& n : heard) {
-                       const double length = n.endMs - n.startMs;
-                       if (std::fabs(n.freqHz - chromatic.notefreq(u'a')) < 2) aMs += length;
-                       if (std::fabs(n.freqHz - chromatic.notefreq(u'q')) < 2) qMs += length;
-                       if (std::fabs(n.freqHz - chromatic.notefreq(u'p')) < 2) pMs += length;
+                       const double length = n.endms - n.startms;
+                       if (std::fabs(n.freqhz - chromatic.notefreq(u'a')) < 2) ams += length;
+                       if (std::fabs(n.freqhz - chromatic.notefreq(u'q')) < 2) qms += length;
+                       if (std::fabs(n.freqhz - chromatic.notefreq(u'p')) < 2) pms += length;
                    }
                    // Its first note, then from the compositor's key repeat (250 ms) to its
                    // release, as with a key held on X11: the notes of the repeats join.
-                   if (aMs < 1000 - 250 || aMs > 1000 + 120)
-                       return QStringLiteral("a held 1 s sounded %1 ms").arg(aMs);
-                   if (qMs < 200 || pMs < 200)
-                       return QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qMs).arg(pMs);
+                   if (ams < 1000 - 250 || ams > 1000 + 120)
+                       return QStringLiteral("a held 1 s sounded %1 ms").arg(ams);
+                   if (qms < 200 || pms < 200)
+                       return QStringLiteral("the chord: q %1 ms, p %2 ms").arg(qms).arg(pms);
                    return QString();
                });
     }
@@ -247,16 +247,16 @@ private slots:
             middle = marked ? sum / marked : 0;
         };
         int early = 0, later = 0;
-        double earlyAt = 0, laterAt = 0;
+        double earlyat = 0, laterat = 0;
         QTest::qWait(300);
-        highlight(QStringLiteral("early.png"), early, earlyAt);
+        highlight(QStringLiteral("early.png"), early, earlyat);
         QTest::qWait(800);
-        highlight(QStringLiteral("later.png"), later, laterAt);
+        highlight(QStringLiteral("later.png"), later, laterat);
         QVERIFY2(early > 20 && later > 20,
                  qPrintable(QStringLiteral("highlight: %1 and %2 pixels").arg(early).arg(later)));
         // Eight letters on, a few dozen pixels to the right.
-        QVERIFY2(laterAt - earlyAt > 20,
-                 qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyAt).arg(laterAt)));
+        QVERIFY2(laterat - earlyat > 20,
+                 qPrintable(QStringLiteral("from x %1 to x %2").arg(earlyat).arg(laterat)));
     }
 
     // Record! writes the held letter each step, then spaces. A step with a held letter lasts
@@ -286,7 +286,7 @@ private slots:
         const auto heard = sounding(notesof(capture.stop()));
         Tuning major;
         major.applymode(Mode::Major);
-        QVERIFY2(heard.size() == 1 && std::fabs(heard[0].freqHz - major.notefreq(u'w')) < 2,
+        QVERIFY2(heard.size() == 1 && std::fabs(heard[0].freqhz - major.notefreq(u'w')) < 2,
                  qPrintable(describe(heard)));
         QCOMPARE(app.keptwork(QStringLiteral("w")), QStringLiteral("w"));
     }
@@ -309,10 +309,10 @@ private slots:
         const double expected[] = {q, w, q, w};
         QVERIFY2(notes.size() == 4, qPrintable(describe(notes)));
         for (std::size_t i = 0; i < 4; ++i)
-            QVERIFY2(std::fabs(notes[i].freqHz - expected[i]) < expected[i] * 0.01,
+            QVERIFY2(std::fabs(notes[i].freqhz - expected[i]) < expected[i] * 0.01,
                      qPrintable(describe(notes)));
         const auto third = [&](const HeardNote& note, double hz) {
-            const std::vector<double> db = spectrumdb(heard, note.startMs + 10, 4096);
+            const std::vector<double> db = spectrumdb(heard, note.startms + 10, 4096);
             const double bin = double(heard.samplerate) / 4096;
             const auto level = [&](double f) {
                 const long k = std::lround(f / bin);

@@ -64,7 +64,7 @@ class TestWindow : public QObject {
 private slots:
     void init() {
         tones_.calls.clear();
-        tones_.afterBeep = nullptr;
+        tones_.afterbeep = nullptr;
         dialogs_ = FakeDialogs();
         window_.open();
         activate();
@@ -266,7 +266,7 @@ private slots:
 
     void everysetisonechange() {
         int passes = 0;
-        tones_.afterBeep = [&] { ++passes; };
+        tones_.afterbeep = [&] { ++passes; };
         // Typing q holds it in the real key state until released.
         QTest::keyPress(edit(), Qt::Key_Q);
         passes = 0;
@@ -837,8 +837,8 @@ private slots:
         act("mnuexport")->trigger();
         const auto notes = notesof(readsoundfile(file("tune.flac")));
         QVERIFY2(notes.size() == 2, qPrintable(describe(notes)));
-        QVERIFY(std::fabs(notes[0].freqHz - 110) < 1);
-        QVERIFY(std::fabs(notes[1].freqHz - 294) < 2);  // a in Major
+        QVERIFY(std::fabs(notes[0].freqhz - 110) < 1);
+        QVERIFY(std::fabs(notes[1].freqhz - 294) < 2);  // a in Major
         QVERIFY(dialogs_.messages.isEmpty());
         dialogs_.exportnames << file("missing/tune.wav");
         act("mnuexport")->trigger();
@@ -930,14 +930,14 @@ private slots:
         act("mnugo")->trigger();
         QVERIFY(tones_.tune);
         std::vector<int> played;
-        for (const ToneStep& step : *tones_.tune) played.push_back(step.freqHz);
+        for (const ToneStep& step : *tones_.tune) played.push_back(step.freqhz);
         QCOMPARE(played, (std::vector<int>{110, 123, 139, 147, 165, 185, 208, 220}));
         act("mnustop")->trigger();
         dialogs_.exportnames << file("tune.wav") << file("tune.mid");
         act("mnuexport")->trigger();
         std::vector<int> exported;
         for (const HeardNote& note : notesof(readsoundfile(file("tune.wav"))))
-            if (note.freqHz > 0) exported.push_back(int(std::lround(note.freqHz)));
+            if (note.freqhz > 0) exported.push_back(int(std::lround(note.freqhz)));
         QCOMPARE(exported, played);
         act("mnuexport")->trigger();
         QCOMPARE(bytesof(file("tune.mid")),
@@ -1410,11 +1410,11 @@ private slots:
 
         activate();
         std::vector<char> lit;
-        tones_.afterBeep = [&] { lit.push_back(map->lit()); };
+        tones_.afterbeep = [&] { lit.push_back(map->lit()); };
         QTest::keyClick(edit(), Qt::Key_E);
         QCOMPARE(lit, std::vector<char>{'e'});
         QCOMPARE(map->lit(), char(0));  // out once it has sounded
-        tones_.afterBeep = nullptr;
+        tones_.afterbeep = nullptr;
         settext(QStringLiteral("qw"));
         // What the map lights as each character is highlighted (the window lights it first).
         std::vector<char> played;

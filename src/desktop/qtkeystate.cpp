@@ -8,7 +8,7 @@ namespace {
 // The letter keys of a US keyboard by their X key codes (evdev codes + 8, as X11 and Wayland
 // report them), row by row: q to p, a to l, z to m.
 constexpr struct {
-    quint32 scanCode;
+    quint32 scancode;
     char letter;
 } letterplaces[] = {
     {24, 'q'}, {25, 'w'}, {26, 'e'}, {27, 'r'}, {28, 't'}, {29, 'y'}, {30, 'u'}, {31, 'i'}, {32, 'o'},
@@ -30,10 +30,10 @@ int virtualkeyof(const QKeyEvent& key) {
     const int qtKey = key.key();
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey == Qt::Key_Space) return vkspace;
-    const bool otherScript = qtKey > 0xFF && qtKey <= 0xFFFF && QChar(char16_t(qtKey)).isLetter();
-    if (!otherScript || !xkbscancodes()) return -1;
+    const bool otherscript = qtKey > 0xFF && qtKey <= 0xFFFF && QChar(char16_t(qtKey)).isLetter();
+    if (!otherscript || !xkbscancodes()) return -1;
     for (const auto& place : letterplaces) {
-        if (place.scanCode == key.nativeScanCode()) return vkofletter(place.letter);
+        if (place.scancode == key.nativeScanCode()) return vkofletter(place.letter);
     }
     return -1;
 }
@@ -45,12 +45,12 @@ QtKeyState::~QtKeyState() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-std::int16_t QtKeyState::GetKeyState(std::int32_t virtualKey) {
+std::int16_t QtKeyState::GetKeyState(std::int32_t virtualkey) {
     bool down = false;
-    if (virtualKey == vkshift) {
+    if (virtualkey == vkshift) {
         down = !shiftscancodes_.isEmpty() || shiftbymodifier_;
-    } else if (virtualKey >= 0 && virtualKey < static_cast<std::int32_t>(down_.size())) {
-        down = down_.test(static_cast<std::size_t>(virtualKey));
+    } else if (virtualkey >= 0 && virtualkey < static_cast<std::int32_t>(down_.size())) {
+        down = down_.test(static_cast<std::size_t>(virtualkey));
     }
     return down ? keydownstate : 0;
 }

@@ -19,7 +19,7 @@ public:
     explicit QtKeyState(QObject* parent = nullptr);  // installs itself on the application
     ~QtKeyState() override;
 
-    std::int16_t GetKeyState(std::int32_t virtualKey) override;
+    std::int16_t GetKeyState(std::int32_t virtualkey) override;
     void releaseall();
 
 protected:

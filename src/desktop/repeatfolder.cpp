@@ -31,12 +31,12 @@ bool RepeatFolder::fold(QObject* watched, const QKeyEvent& key) {
     if (!joins) {
         // What waited is typed before this press, which then goes its own way.
         const milliseconds waited = lag - minlag_;
-        const bool staleRepeat = key.isAutoRepeat() && waited > staleAfter;
-        const bool stalePress = waited > floodAfter;
+        const bool stalerepeat = key.isAutoRepeat() && waited > staleafter;
+        const bool stalepress = waited > floodafter;
         if (count_ > 0) deliver();
-        if (!foldable || !(staleRepeat || stalePress)) return false;
+        if (!foldable || !(stalerepeat || stalepress)) return false;
         // Presses behind a stale one belong to the same backlog, however fresh they are.
-        flood_ = stalePress && !key.isAutoRepeat();
+        flood_ = stalepress && !key.isAutoRepeat();
         QTimer::singleShot(0, this, &RepeatFolder::deliver);
     }
     target_ = window;

@@ -19,9 +19,9 @@ class RepeatFolder : public QObject {
     Q_OBJECT
 public:
     // A repeat that waited longer than this behind a busy UI thread is folded.
-    static constexpr std::chrono::milliseconds staleAfter{25};
+    static constexpr std::chrono::milliseconds staleafter{25};
     // A press of any key that waited longer than this is folded, with every press behind it.
-    static constexpr std::chrono::milliseconds floodAfter{150};
+    static constexpr std::chrono::milliseconds floodafter{150};
 
     // Sees every key press sent to `watched`; true when the press was folded and must not
     // be delivered now.

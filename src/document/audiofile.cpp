@@ -48,7 +48,7 @@ struct FormatInfo {
     AudioFormat format;
     const char* name;  // also the extension
     const char* label;
-    int sndfileFormat;
+    int sndfileformat;
 };
 constexpr FormatInfo formats[] = {
     {AudioFormat::Wav, "wav", "WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
@@ -127,7 +127,7 @@ struct AudioWriter::Target {
     const SndfileLibrary* sf = nullptr;
     std::unique_ptr<QSaveFile> file;        // a named file, replaced atomically
     std::unique_ptr<QTemporaryFile> spool;  // standard output or a special file: copied there once complete
-    QString inPlace;                        // the special file, empty for standard output
+    QString inplace;                        // the special file, empty for standard output
     SNDFILE* sound = nullptr;
     QString error;
 
@@ -151,7 +151,7 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int samplerate
     const QFileInfo existing(path);
     if (path == QLatin1String("-") || (existing.exists() && !existing.isFile() && !existing.isDir())) {
         // Renaming a file over a device or a FIFO would replace it: it is written in place.
-        if (path != QLatin1String("-")) t.inPlace = path;
+        if (path != QLatin1String("-")) t.inplace = path;
         t.spool = std::make_unique<QTemporaryFile>();
         opened = t.spool->open();
     } else {
@@ -166,7 +166,7 @@ AudioWriter::AudioWriter(const QString& path, AudioFormat format, int samplerate
     SF_INFO info{};
     info.samplerate = samplerate;
     info.channels = 1;
-    info.format = infoof(format).sndfileFormat;
+    info.format = infoof(format).sndfileformat;
     t.sound = t.sf->open_virtual(&virtualio, SFM_WRITE, &info, t.device());
     if (!t.sound) {
         t.error = QString::fromUtf8(t.sf->strerror(nullptr));
@@ -212,8 +212,8 @@ bool AudioWriter::commit() {
     }
     // Standard output or the special file: the complete spool, in one pass.
     QFile out;
-    if (!t.inPlace.isEmpty()) out.setFileName(t.inPlace);
-    const bool opened = t.inPlace.isEmpty() ? out.open(stdout, QIODevice::WriteOnly)
+    if (!t.inplace.isEmpty()) out.setFileName(t.inplace);
+    const bool opened = t.inplace.isEmpty() ? out.open(stdout, QIODevice::WriteOnly)
                                             : out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!t.spool->seek(0) || !opened) {
         t.error = out.errorString();

@@ -10,11 +10,11 @@
 #include <cstring>
 
 namespace {
-constexpr char16_t firstRawByte = 0xdc80;  // stands for the byte 0x80; 0xdcff for 0xff
+constexpr char16_t firstrawbyte = 0xdc80;  // stands for the byte 0x80; 0xdcff for 0xff
 
 bool israwbyte(const QString& name, qsizetype i) {
     const QChar ch = name[i];
-    return ch.unicode() >= firstRawByte && ch.unicode() <= 0xdcff &&
+    return ch.unicode() >= firstrawbyte && ch.unicode() <= 0xdcff &&
            (i == 0 || !name[i - 1].isHighSurrogate());
 }
 
@@ -58,7 +58,7 @@ QString filenamefrombytes(const QByteArray& bytes) {
     for (qsizetype i = 0; i < bytes.size();) {
         const int length = utf8length(bytes, i);
         if (length == 0) {
-            name += QChar(char16_t(firstRawByte + static_cast<unsigned char>(bytes[i]) - 0x80));
+            name += QChar(char16_t(firstrawbyte + static_cast<unsigned char>(bytes[i]) - 0x80));
             ++i;
         } else {
             name += QString::fromUtf8(bytes.constData() + i, length);
@@ -75,7 +75,7 @@ QByteArray filenamebytes(const QString& name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (!israwbyte(name, i)) continue;
         bytes += QFile::encodeName(name.mid(run, i - run));
-        bytes += static_cast<char>(name[i].unicode() - firstRawByte + 0x80);
+        bytes += static_cast<char>(name[i].unicode() - firstrawbyte + 0x80);
         run = i + 1;
     }
     bytes += QFile::encodeName(name.mid(run));

@@ -9,7 +9,7 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("zirpeleditor unsaved work");
 constexpr int version = 1;
 // The header is a few short lines; anything longer is not a snapshot of ours.
-constexpr qsizetype maxHeaderBytes = 64 * 1024;
+constexpr qsizetype maxheaderbytes = 64 * 1024;
 
 QByteArray checksumof(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -39,13 +39,13 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
     if (!bytes.startsWith(magic + '\n'))
         return (magic + '\n').startsWith(bytes) ? SnapshotProblem::Truncated : SnapshotProblem::NotOurs;
     const qsizetype end = bytes.indexOf("\n\n");
-    if (end < 0) return bytes.size() > maxHeaderBytes ? SnapshotProblem::NotOurs : SnapshotProblem::Truncated;
+    if (end < 0) return bytes.size() > maxheaderbytes ? SnapshotProblem::NotOurs : SnapshotProblem::Truncated;
     const QList<QByteArray> lines = bytes.left(end).split('\n');
     Snapshot found;
-    int foundVersion = 0;
+    int foundversion = 0;
     qsizetype length = -1;
     QByteArray checksum;
-    bool haveTaken = false;
+    bool havetaken = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype space = line.indexOf(' ');
@@ -53,7 +53,7 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
         const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1);
         bool ok = true;
         if (key == "version") {
-            foundVersion = value.toInt(&ok);
+            foundversion = value.toInt(&ok);
         } else if (key == "file") {
             found.filename = QUrl::fromPercentEncoding(value);
         } else if (key == "linebreaks") {
@@ -65,7 +65,7 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
             found.scale = value.toInt(&ok);
         } else if (key == "taken") {
             found.taken = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
-            ok = haveTaken = found.taken.isValid();
+            ok = havetaken = found.taken.isValid();
         } else if (key == "text") {
             const QList<QByteArray> parts = value.split(' ');
             ok = parts.size() == 2;
@@ -75,8 +75,8 @@ SnapshotProblem decodesnapshot(const QByteArray& bytes, Snapshot& snapshot) {
         // Keys a later version adds are skipped; its version number decides below.
         if (!ok) return SnapshotProblem::Damaged;
     }
-    if (foundVersion > version) return SnapshotProblem::Newer;
-    if (foundVersion < 1 || length < 0 || !haveTaken) return SnapshotProblem::Damaged;
+    if (foundversion > version) return SnapshotProblem::Newer;
+    if (foundversion < 1 || length < 0 || !havetaken) return SnapshotProblem::Damaged;
     const QByteArray text = bytes.mid(end + 2);
     if (text.size() < length) return SnapshotProblem::Truncated;
     if (text.size() > length || checksumof(text) != checksum) return SnapshotProblem::Damaged;

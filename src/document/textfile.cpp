@@ -108,7 +108,7 @@ ReadResult readtextfile(const QString& path) {
     result.text = decodetext(bytes);
     result.linebreaks = linebreaksof(result.text);
     result.bytes = bytes;
-    result.looksLikeText = looksliketext(bytes);
+    result.looksliketext = looksliketext(bytes);
     result.status = ReadStatus::Ok;
     return result;
 }
@@ -159,8 +159,8 @@ std::u16string astextboxholds(const std::u16string& text) {
 }
 
 LineBreaks linebreaksof(const QString& text) {
-    const bool anyLf = text.contains(u'\n');
-    return anyLf && !text.contains(QStringLiteral("\r\n")) ? LineBreaks::Lf : LineBreaks::CrLf;
+    const bool anylf = text.contains(u'\n');
+    return anylf && !text.contains(QStringLiteral("\r\n")) ? LineBreaks::Lf : LineBreaks::CrLf;
 }
 
 QByteArray encodetextfile(const QString& text, LineBreaks linebreaks) {

@@ -20,7 +20,7 @@ struct ReadResult {
     QString text;
     LineBreaks linebreaks = LineBreaks::CrLf;
     QByteArray bytes;           // the file as it was read
-    bool looksLikeText = true;  // no NUL, no control bytes but the usual layout ones
+    bool looksliketext = true;  // no NUL, no control bytes but the usual layout ones
     QString error;              // why it Failed ("Permission denied", "not a regular file")
 };
 

@@ -45,14 +45,14 @@ QStringList exportformatfilters() {
 
 bool writeexport(const Rendition& rendition, const QString& path, ExportFormat format, const QString& title,
                  QString& error) {
-    const auto& [text, tuning, scale, tempoPercent, sound] = rendition;
+    const auto& [text, tuning, scale, tempopercent, sound] = rendition;
     if (format.kind == ExportFormat::Kind::MusicXml)
-        return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempoPercent, musicxmlpart(sound)),
+        return writeexportbytes(encodemusicxml(text, tuning, scale, title, tempopercent, musicxmlpart(sound)),
                                 path, error);
     // Sine and Square are the program's own: a MIDI file names no instrument for them.
     if (format.kind == ExportFormat::Kind::Midi) {
         const std::optional<Preset> preset = sound.voice == Voice::Instrument ? sound.preset : std::nullopt;
-        return writemidifile(text, tuning, path, title, error, preset, tempoPercent);
+        return writemidifile(text, tuning, path, title, error, preset, tempopercent);
     }
-    return writetunefile(text, tuning, sound, path, format.audio, error, tempoPercent);
+    return writetunefile(text, tuning, sound, path, format.audio, error, tempopercent);
 }

@@ -14,7 +14,7 @@
 namespace {
 // 480 ticks in 400 ms: 6 ticks every 5 ms.
 std::int64_t ticksof(std::chrono::microseconds at) {
-    return at.count() * midiDivision / midiTempoMicroseconds;
+    return at.count() * mididivision / miditempomicroseconds;
 }
 
 void putbig(QByteArray& out, std::uint32_t value, int bytes) {
@@ -67,20 +67,20 @@ private:
 };
 }  // namespace
 
-int miditempo(int tempoPercent) {
-    const int percent = clamptempo(tempoPercent);
-    return (midiTempoMicroseconds * plaintempo + percent / 2) / percent;
+int miditempo(int tempopercent) {
+    const int percent = clamptempo(tempopercent);
+    return (miditempomicroseconds * plaintempo + percent / 2) / percent;
 }
 
 QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, const QString& trackname,
-                          const std::optional<Preset>& instrument, int tempoPercent) {
+                          const std::optional<Preset>& instrument, int tempopercent) {
     // The steps at the plain tempo give the ticks; the tempo event gives their pace.
     const Tune tune = tunesteps(text, tuning);
 
     TrackWriter track;
     track.meta(0, 0x03, trackname.toUtf8());
     QByteArray tempo;
-    putbig(tempo, static_cast<std::uint32_t>(miditempo(tempoPercent)), 3);
+    putbig(tempo, static_cast<std::uint32_t>(miditempo(tempopercent)), 3);
     track.meta(0, 0x51, tempo);
     // 4/4; a metronome click every quarter (24 MIDI clocks); 8 thirty-seconds a quarter.
     track.meta(0, 0x58, QByteArray("\x04\x02\x18\x08", 4));
@@ -96,9 +96,9 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
     for (const ToneStep& step : tune) {
         const std::int64_t start = ticksof(at);
         at += step.duration;
-        if (step.freqHz < lowestaudibleHz) continue;  // a rest or a silent step
-        const int key = midinoteof(step.freqHz);
-        track.note(start, key, midiVelocity);
+        if (step.freqhz < lowestaudiblehz) continue;  // a rest or a silent step
+        const int key = midinoteof(step.freqhz);
+        track.note(start, key, midivelocity);
         track.note(ticksof(at), key, 0);
     }
     // The track lasts as long as the tune, trailing rests included.
@@ -108,7 +108,7 @@ QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, cons
     putbig(file, 6, 4);
     putbig(file, 0, 2);  // format 0
     putbig(file, 1, 2);  // one track
-    putbig(file, midiDivision, 2);
+    putbig(file, mididivision, 2);
     file += QByteArray("MTrk", 4);
     putbig(file, static_cast<std::uint32_t>(track.bytes().size()), 4);
     file += track.bytes();
@@ -138,6 +138,6 @@ bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& err
 
 bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path,
                    const QString& trackname, QString& error, const std::optional<Preset>& instrument,
-                   int tempoPercent) {
-    return writeexportbytes(encodemidifile(text, tuning, trackname, instrument, tempoPercent), path, error);
+                   int tempopercent) {
+    return writeexportbytes(encodemidifile(text, tuning, trackname, instrument, tempopercent), path, error);
 }

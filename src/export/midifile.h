@@ -14,16 +14,16 @@
 // another tempo the ticks stay and the tempo event says how long a quarter lasts. Each
 // letter is a note at the MIDI number nearest its frequency (q, 110 Hz, is A2, note 45),
 // velocity 100, on channel 1; rests and silent steps are time.
-inline constexpr int midiDivision = 480;              // ticks a quarter note
-inline constexpr int midiTempoMicroseconds = 400000;  // a quarter note: 150 beats a minute
-inline constexpr int midiVelocity = 100;
+inline constexpr int mididivision = 480;              // ticks a quarter note
+inline constexpr int miditempomicroseconds = 400000;  // a quarter note: 150 beats a minute
+inline constexpr int midivelocity = 100;
 
 // The file's bytes; the track is named `trackname`. An instrument is chosen at its start
 // (bank select where its bank is not 0, then program change); without one, none is named.
 QByteArray encodemidifile(const std::u16string& text, const Tuning& tuning, const QString& trackname,
-                          const std::optional<Preset>& instrument = std::nullopt, int tempoPercent = 100);
+                          const std::optional<Preset>& instrument = std::nullopt, int tempopercent = 100);
 // Microseconds a quarter note lasts at a tempo in percent (400000 at 100 %).
-int miditempo(int tempoPercent);
+int miditempo(int tempopercent);
 
 // Writes an exported file's bytes: in place only when whole (a device or a FIFO as it is);
 // "-" is standard output. On failure returns false with the reason.
@@ -31,4 +31,4 @@ bool writeexportbytes(const QByteArray& bytes, const QString& path, QString& err
 // Writes the MIDI file so, the reason in `error` on failure.
 bool writemidifile(const std::u16string& text, const Tuning& tuning, const QString& path,
                    const QString& trackname, QString& error,
-                   const std::optional<Preset>& instrument = std::nullopt, int tempoPercent = 100);
+                   const std::optional<Preset>& instrument = std::nullopt, int tempopercent = 100);

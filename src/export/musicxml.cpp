@@ -115,7 +115,7 @@ MusicXmlPart musicxmlpart(const Sound& sound) {
 }
 
 QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode scale, const QString& title,
-                          int tempoPercent, const MusicXmlPart& part) {
+                          int tempopercent, const MusicXmlPart& part) {
     const Score score = scoreof(text, tuning, scale);
     const std::vector<std::vector<NoteMark>> marks = engrave(score);
     QByteArray bytes;
@@ -158,7 +158,7 @@ QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode
     xml.writeStartElement(QStringLiteral("part"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("P1"));
     // A letter step is a sixteenth: 100 ms at the plain tempo, a quarter every 400 ms.
-    const double perminute = 60'000.0 / (4 * 100.0) * clamptempo(tempoPercent) / plaintempo;
+    const double perminute = 60'000.0 / (4 * 100.0) * clamptempo(tempopercent) / plaintempo;
     for (std::size_t number = 0; number < score.bars.size(); ++number) {
         xml.writeStartElement(QStringLiteral("measure"));
         xml.writeAttribute(QStringLiteral("number"), QString::number(number + 1));

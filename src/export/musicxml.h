@@ -19,4 +19,4 @@ MusicXmlPart musicxmlpart(const Sound& sound);
 // spelling and bars as the engraving writes them, at the tempo of the MIDI file (a sixteenth a
 // letter step), titled, for `part`'s instrument. `scale` is the mode whose scale `tuning` holds.
 QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode scale, const QString& title,
-                          int tempoPercent = 100, const MusicXmlPart& part = {});
+                          int tempopercent = 100, const MusicXmlPart& part = {});

@@ -68,7 +68,7 @@ void InstrumentBanks::waitidle() {
 
 void InstrumentBanks::run() {
     std::unique_lock lock(mutex_);
-    std::shared_ptr<NoteBank> selectedFor;  // the bank the synth's instrument was chosen for
+    std::shared_ptr<NoteBank> selectedfor;  // the bank the synth's instrument was chosen for
     while (true) {
         wake_.wait(lock, [&] {
             return stopping_ || wantedfont_ != loadedfont_ || presetwanted_ || (!notes_.empty() && synth_);
@@ -90,7 +90,7 @@ void InstrumentBanks::run() {
             synth_ = std::move(synth);
             loadedfont_ = path;
             loaderror_ = error;
-            selectedFor.reset();
+            selectedfor.reset();
             if (!synth_) {
                 // Nothing can be rendered from it: the bank stays empty (its notes play as sines).
                 notes_.clear();
@@ -118,13 +118,13 @@ void InstrumentBanks::run() {
                                  std::to_string(preset.bank) + ", program " + std::to_string(preset.program) +
                                  ".");
             lock.lock();
-            selectedFor = selected ? bank : nullptr;
+            selectedfor = selected ? bank : nullptr;
             if (!selected && bank_ == bank) notes_.clear();
         } else if (!notes_.empty()) {
             const std::int32_t freq = notes_.front();
             notes_.pop_front();
             const std::shared_ptr<NoteBank> bank = bank_;
-            if (bank && bank == selectedFor && !bank->has(freq)) {
+            if (bank && bank == selectedfor && !bank->has(freq)) {
                 lock.unlock();
                 std::vector<float> samples = synth_->note(freq);
                 bank->add(freq, std::move(samples));

@@ -179,30 +179,30 @@ bool SoundFontSynth::select(int bank, int program) {
     return false;
 }
 
-std::vector<float> SoundFontSynth::note(std::int32_t freqHz) {
+std::vector<float> SoundFontSynth::note(std::int32_t freqhz) {
     // A font's samples may be tuned off their keys by a few cents (a piano stretched, a
     // sample's own correction): the note is played, measured while the key is down, and
     // played again corrected by what it was off.
-    std::vector<float> first = play(freqHz, 0.0);
-    const double heard = periodicpitch(first.data(), first.size(), samplerate_, freqHz, 20, holdMs);
+    std::vector<float> first = play(freqhz, 0.0);
+    const double heard = periodicpitch(first.data(), first.size(), samplerate_, freqhz, 20, holdms);
     if (heard <= 0) return first;
-    const double off = 1200.0 * std::log2(heard / freqHz);
-    if (std::fabs(off) < 0.5 || std::fabs(off) > maxCorrectionCents) return first;
-    return play(freqHz, -off);
+    const double off = 1200.0 * std::log2(heard / freqhz);
+    if (std::fabs(off) < 0.5 || std::fabs(off) > maxcorrectioncents) return first;
+    return play(freqhz, -off);
 }
 
-std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
+std::vector<float> SoundFontSynth::play(double freqhz, double correctioncents) {
     fluid_synth_t* synth = synthof(synth_);
     // The key nearest the note is tuned to it exactly; the others keep equal temperament.
-    const int key = std::clamp(midinoteof(static_cast<std::int32_t>(std::lround(freqHz))), 0, 127);
+    const int key = std::clamp(midinoteof(static_cast<std::int32_t>(std::lround(freqhz))), 0, 127);
     double pitch[128];
     for (int k = 0; k < 128; ++k) pitch[k] = 100.0 * k;
-    pitch[key] = 6900.0 + 1200.0 * std::log2(freqHz / 440.0) + correctionCents;
+    pitch[key] = 6900.0 + 1200.0 * std::log2(freqhz / 440.0) + correctioncents;
     fluid_.fluid_synth_activate_key_tuning(synth, 0, 0, "zirpeleditor", pitch, 0);
     fluid_.fluid_synth_activate_tuning(synth, 0, 0, 0, 0);
 
-    const int hold = holdMs * samplerate_ / 1000;
-    const int most = static_cast<int>(maxTailSeconds * samplerate_);
+    const int hold = holdms * samplerate_ / 1000;
+    const int most = static_cast<int>(maxtailseconds * samplerate_);
     constexpr int block = 256;
     std::vector<float> left(std::size_t(hold + most)), right(left.size());
     fluid_.fluid_synth_noteon(synth, 0, key, 100);
@@ -210,17 +210,17 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
     fluid_.fluid_synth_noteoff(synth, 0, key);
     int length = hold;
     // The release, until a whole block is silent.
-    constexpr float silentBelow = 1e-4f;
+    constexpr float silentbelow = 1e-4f;
     while (length + block <= hold + most) {
         fluid_.fluid_synth_write_float(synth, block, left.data() + length, 0, 1, right.data() + length, 0, 1);
         float peak = 0.0f;
         for (int i = length; i < length + block; ++i)
             peak = std::max(peak, std::abs(left[std::size_t(i)] + right[std::size_t(i)]));
         length += block;
-        if (peak * 0.5f * level_ < silentBelow) break;
+        if (peak * 0.5f * level_ < silentbelow) break;
     }
     fluid_.fluid_synth_all_sounds_off(synth, 0);
-    const bool cutShort = length + block > hold + most;
+    const bool cutshort = length + block > hold + most;
     // Some samples begin with a few milliseconds of silence: the note starts where its sound
     // does (above -60 dB of its loudest), so that it is heard on its place in the timeline.
     float loudest = 0.0f;
@@ -234,7 +234,7 @@ std::vector<float> SoundFontSynth::play(double freqHz, double correctionCents) {
         out[std::size_t(i - begin)] = 0.5f * (left[std::size_t(i)] + right[std::size_t(i)]) * level_;
     length -= begin;
     // A release cut short ends with a short fade rather than a step.
-    if (cutShort) {
+    if (cutshort) {
         const int fade = std::min(length, samplerate_ / 100);
         for (int i = 0; i < fade; ++i) out[std::size_t(length - 1 - i)] *= float(i) / float(fade);
     }

@@ -16,8 +16,8 @@
 // instrument about as loud as the program's sine.
 class SoundFontSynth {
 public:
-    static constexpr int holdMs = 100;             // a letter's key is down this long
-    static constexpr double maxTailSeconds = 2.0;  // the release is cut (with a fade) after this
+    static constexpr int holdms = 100;             // a letter's key is down this long
+    static constexpr double maxtailseconds = 2.0;  // the release is cut (with a fade) after this
 
     // Loads FluidSynth and the SoundFont at `path`; nothing, with `error` said in the
     // program's words, when either cannot be had.
@@ -30,18 +30,18 @@ public:
     // Chooses the instrument the next notes are played on; false when the font has none there,
     // or one that sounds nothing.
     bool select(int bank, int program);
-    // One note of `freqHz`: the key down for holdMs, then the instrument's release until it
-    // falls silent (below -80 dB of full scale) or maxTailSeconds have passed.
-    std::vector<float> note(std::int32_t freqHz);
+    // One note of `freqhz`: the key down for holdms, then the instrument's release until it
+    // falls silent (below -80 dB of full scale) or maxtailseconds have passed.
+    std::vector<float> note(std::int32_t freqhz);
 
     int samplerate() const { return samplerate_; }
 
 private:
     class Library;
     SoundFontSynth(Library& library, int samplerate);
-    std::vector<float> play(double freqHz, double correctionCents);
+    std::vector<float> play(double freqhz, double correctioncents);
     // A measured difference larger than this is not a tuning of the font's but a misreading.
-    static constexpr double maxCorrectionCents = 60.0;
+    static constexpr double maxcorrectioncents = 60.0;
 
     Library& fluid_;
     int samplerate_;

@@ -11,11 +11,11 @@ JackMidi::~JackMidi() {
     closeoutput();
 }
 
-bool JackMidi::openoutput(const std::string& destination, int channel, bool midiOnly, std::string& error) {
+bool JackMidi::openoutput(const std::string& destination, int channel, bool midionly, std::string& error) {
     tones_.setchannel(channel);
     tones_.setmidionly(false);
     if (!tones_.openoutput(destination, error)) return false;
-    tones_.setmidionly(midiOnly);
+    tones_.setmidionly(midionly);
     return true;
 }
 
@@ -77,7 +77,7 @@ void JackMidi::deliver() {
         // still held is played, late or not.
         const auto waited =
             std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(at);
-        if (!held_[note].load(std::memory_order_relaxed) && waited > staleAfter) continue;
+        if (!held_[note].load(std::memory_order_relaxed) && waited > staleafter) continue;
         if (delivered_[note] && handler_) handler_(int(note), false);  // struck again while held
         delivered_[note] = true;
         if (handler_) handler_(int(note), true);

@@ -25,13 +25,13 @@ public:
         return midiports::destinations(error);
     }
     std::vector<std::string> sources(std::string& error) override { return midiports::sources(error); }
-    bool openoutput(const std::string& destination, int channel, bool midiOnly, std::string& error) override;
+    bool openoutput(const std::string& destination, int channel, bool midionly, std::string& error) override;
     void closeoutput() override;
     bool openinput(const std::string& source, NoteHandler handler, std::string& error) override;
     void closeinput() override;
 
     // A note struck and let go that waited longer than this for the UI thread is not played.
-    static constexpr std::chrono::milliseconds staleAfter{150};
+    static constexpr std::chrono::milliseconds staleafter{150};
 
 private:
     void received(const unsigned char* bytes, std::size_t length);  // RtMidi's thread

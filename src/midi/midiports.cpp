@@ -14,7 +14,7 @@ namespace {
 using JackClientOpen = void* (*)(const char*, int, int*, ...);
 using JackClientClose = int (*)(void*);
 using JackSetMessageFunction = void (*)(void (*)(const char*));
-constexpr int jackNoStartServer = 0x01;
+constexpr int jacknostartserver = 0x01;
 void quiet(const char*) {}
 }  // namespace
 
@@ -77,7 +77,7 @@ private:
     }
     bool serverup() {
         int status = 0;
-        void* client = clientopen_("zirpeleditor-probe", jackNoStartServer, &status);
+        void* client = clientopen_("zirpeleditor-probe", jacknostartserver, &status);
         if (!client) return false;
         clientclose_(client);
         return true;
@@ -126,9 +126,9 @@ int portnumber(Library& rt, RtMidiPtr device, const std::string& name) {
     return -1;
 }
 
-constexpr const char* outputClient = "zirpeleditor";
-constexpr const char* inputClient = "zirpeleditor-in";
-constexpr unsigned inputQueue = 1024;
+constexpr const char* outputclient = "zirpeleditor";
+constexpr const char* inputclient = "zirpeleditor-in";
+constexpr unsigned inputqueue = 1024;
 }  // namespace
 
 std::vector<std::string> destinations(std::string& error) {
@@ -148,7 +148,7 @@ std::vector<std::string> destinations(std::string& error) {
 std::vector<std::string> sources(std::string& error) {
     Library* rt = Library::get(error);
     if (!rt) return {};
-    RtMidiInPtr device = rt->in_create(RTMIDI_API_UNIX_JACK, "zirpeleditor-list", inputQueue);
+    RtMidiInPtr device = rt->in_create(RTMIDI_API_UNIX_JACK, "zirpeleditor-list", inputqueue);
     if (!device || !device->ok) {
         error = failure(device, "The MIDI ports could not be listed");
         if (device) rt->in_free(device);
@@ -164,11 +164,11 @@ namespace {
 // callback may read them until then: freeing a device whose client runs can crash. So a
 // device once made is never freed; closed, it waits here to be opened again.
 // The list outlives the program's static objects: its devices stay until the process ends.
-std::mutex parkedMutex;
+std::mutex parkedmutex;
 std::vector<RtMidiOutPtr>& parked = *new std::vector<RtMidiOutPtr>;
 
 RtMidiOutPtr takeparked() {
-    std::lock_guard lock(parkedMutex);
+    std::lock_guard lock(parkedmutex);
     if (parked.empty()) return nullptr;
     RtMidiOutPtr device = parked.back();
     parked.pop_back();
@@ -177,7 +177,7 @@ RtMidiOutPtr takeparked() {
 }
 
 void park(RtMidiOutPtr device) {
-    std::lock_guard lock(parkedMutex);
+    std::lock_guard lock(parkedmutex);
     parked.push_back(device);
 }
 }  // namespace
@@ -190,7 +190,7 @@ bool Output::open(const std::string& destination, std::string& error) {
     Library* rt = Library::get(error);
     if (!rt) return false;
     RtMidiOutPtr device = takeparked();
-    if (!device) device = rt->out_create(RTMIDI_API_UNIX_JACK, outputClient);
+    if (!device) device = rt->out_create(RTMIDI_API_UNIX_JACK, outputclient);
     if (!device || !device->ok) {
         error = failure(device, "The MIDI output could not be made");
         // One that could not be made has no client running: it can go.
@@ -243,7 +243,7 @@ bool Input::open(const std::string& source, Handler handler, std::string& error)
     close();
     Library* rt = Library::get(error);
     if (!rt) return false;
-    RtMidiInPtr device = rt->in_create(RTMIDI_API_UNIX_JACK, inputClient, inputQueue);
+    RtMidiInPtr device = rt->in_create(RTMIDI_API_UNIX_JACK, inputclient, inputqueue);
     if (!device || !device->ok) {
         error = failure(device, "The MIDI input could not be made");
         if (device) rt->in_free(device);

@@ -11,16 +11,16 @@
 #include "tone/tuning.h"
 
 namespace {
-constexpr std::uint8_t noteOn = 0x90;
-constexpr std::uint8_t noteOff = 0x80;
-constexpr std::uint8_t controlChange = 0xB0;
-constexpr std::uint8_t programChange = 0xC0;
-constexpr std::uint8_t allNotesOff = 123;
+constexpr std::uint8_t noteon = 0x90;
+constexpr std::uint8_t noteoff = 0x80;
+constexpr std::uint8_t controlchange = 0xB0;
+constexpr std::uint8_t programchange = 0xC0;
+constexpr std::uint8_t allnotesoff = 123;
 constexpr std::uint8_t velocity = 100;
 // Under a JACK server's own threads (70 by default) and above everything not real-time.
-constexpr int senderPriority = 10;
+constexpr int senderpriority = 10;
 
-bool audible(std::int32_t freqHz) { return freqHz >= lowestaudibleHz; }
+bool audible(std::int32_t freqhz) { return freqhz >= lowestaudiblehz; }
 }  // namespace
 
 const ImmediateBeeps MidiToneService::immediate_;
@@ -60,14 +60,14 @@ void MidiToneService::sendprogram() {
     if (!program_) return;
     const std::uint8_t channel = std::uint8_t(channel_);
     if (program_->bank != 0) {
-        const std::uint8_t msb[3] = {std::uint8_t(controlChange | channel), 0x00,
+        const std::uint8_t msb[3] = {std::uint8_t(controlchange | channel), 0x00,
                                      std::uint8_t((program_->bank >> 7) & 0x7f)};
-        const std::uint8_t lsb[3] = {std::uint8_t(controlChange | channel), 0x20,
+        const std::uint8_t lsb[3] = {std::uint8_t(controlchange | channel), 0x20,
                                      std::uint8_t(program_->bank & 0x7f)};
         port_.send(msb, 3);
         port_.send(lsb, 3);
     }
-    const std::uint8_t change[2] = {std::uint8_t(programChange | channel),
+    const std::uint8_t change[2] = {std::uint8_t(programchange | channel),
                                     std::uint8_t(program_->program & 0x7f)};
     port_.send(change, 2);
 }
@@ -92,27 +92,27 @@ void MidiToneService::setchannel(int channel) {
     channel_ = std::clamp(channel, 1, 16) - 1;
 }
 
-void MidiToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
-    if (durationMs > 0) {
+void MidiToneService::Beep(std::int32_t freqhz, std::int32_t durationms) {
+    if (durationms > 0) {
         std::unique_lock lock(mutex_);
         const Clock::time_point start = clock_.nextbeepstart();
         const bool joined = start == lastkeyend_;
-        lastkeyend_ = start + std::chrono::milliseconds(durationMs);
-        if (port_.isopen() && audible(freqHz)) {
+        lastkeyend_ = start + std::chrono::milliseconds(durationms);
+        if (port_.isopen() && audible(freqhz)) {
             // Sent when the tone is heard: where the sound system places it, which the sender
             // learns once it has.
-            keynotes_.push_back({start, clock_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqHz)),
-                                 std::uint8_t(channel_), std::chrono::milliseconds(durationMs)});
+            keynotes_.push_back({start, clock_.nextbeepticket(), joined, std::uint8_t(midinoteof(freqhz)),
+                                 std::uint8_t(channel_), std::chrono::milliseconds(durationms)});
             lock.unlock();
             wake_.notify_all();
         }
     }
-    tones_.Beep(midionly_ ? restfreqHz : freqHz, durationMs);
+    tones_.Beep(midionly_ ? restfreqhz : freqhz, durationms);
 }
 
 ToneService::Clock::time_point MidiToneService::keynotesdue() const {
     if (keynotes_.empty()) return Clock::time_point::max();
-    return std::max(keynotes_.front().start, lastpoll_ + placePoll);
+    return std::max(keynotes_.front().start, lastpoll_ + placepoll);
 }
 
 void MidiToneService::placekeynotes(Clock::time_point now) {
@@ -122,19 +122,19 @@ void MidiToneService::placekeynotes(Clock::time_point now) {
         // heard improves as its output learns its own latency.
         if (const std::optional<Clock::duration> lag = clock_.beeplag(key.ticket)) {
             keylag_ = *lag;
-        } else if (now < key.start + liveDelay + placeWait) {
+        } else if (now < key.start + livedelay + placewait) {
             lastpoll_ = now;  // not placed yet
             return;
         } else if (!key.joined) {
-            keylag_ = liveDelay;
+            keylag_ = livedelay;
         }
         const Clock::time_point on = key.start + keylag_;
         if (now < on) {
             lastpoll_ = now;
             return;
         }
-        keyevents_.emplace(on, Message{{std::uint8_t(noteOn | key.channel), key.note, velocity}});
-        keyevents_.emplace(on + key.duration, Message{{std::uint8_t(noteOff | key.channel), key.note, 0}});
+        keyevents_.emplace(on, Message{{std::uint8_t(noteon | key.channel), key.note, velocity}});
+        keyevents_.emplace(on + key.duration, Message{{std::uint8_t(noteoff | key.channel), key.note, 0}});
         keynotes_.pop_front();
     }
 }
@@ -144,14 +144,14 @@ ToneService::Clock::time_point MidiToneService::playtune(std::shared_ptr<const T
     if (midionly_) {
         // The same timeline, as rests: the ticks and the highlight go on as ever.
         auto rests = std::make_shared<Tune>(*tune);
-        for (ToneStep& step : *rests) step.freqHz = restfreqHz;
+        for (ToneStep& step : *rests) step.freqhz = restfreqhz;
         played = std::move(rests);
     }
     const Clock::time_point first = tones_.playtune(played);
     {
         std::lock_guard lock(mutex_);
         if (tune_.sounding >= 0)
-            sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
+            sendnow(std::uint8_t(noteoff | soundingchannel_[std::size_t(tune_.sounding)]),
                     std::uint8_t(tune_.sounding), 0);
         tune_ = TuneState{std::move(tune), 0, first, -1, {}};
         tunepromised_ = first;
@@ -164,7 +164,7 @@ ToneService::Clock::time_point MidiToneService::tuneheardat() const {
     const Clock::time_point heard = tones_.tuneheardat();
     // The stream may have placed the tune later than promised: the notes follow it.
     std::lock_guard lock(mutex_);
-    if (tune_.steps && tune_.next == 0 && heard != tunepromised_) tune_.nextAt = heard;
+    if (tune_.steps && tune_.next == 0 && heard != tunepromised_) tune_.nextat = heard;
     return heard;
 }
 
@@ -182,7 +182,7 @@ void MidiToneService::retune(std::shared_ptr<const Tune> tune, std::shared_ptr<c
         auto asrests = [](const std::shared_ptr<const Tune>& notes) -> std::shared_ptr<const Tune> {
             if (!notes) return {};
             auto rests = std::make_shared<Tune>(*notes);
-            for (ToneStep& step : *rests) step.freqHz = restfreqHz;
+            for (ToneStep& step : *rests) step.freqhz = restfreqhz;
             return rests;
         };
         tune = asrests(tune);
@@ -205,7 +205,7 @@ void MidiToneService::stoptune() {
     {
         std::lock_guard lock(mutex_);
         if (tune_.sounding >= 0)
-            sendnow(std::uint8_t(noteOff | soundingchannel_[std::size_t(tune_.sounding)]),
+            sendnow(std::uint8_t(noteoff | soundingchannel_[std::size_t(tune_.sounding)]),
                     std::uint8_t(tune_.sounding), 0);
         tune_ = TuneState{};
     }
@@ -215,13 +215,13 @@ void MidiToneService::stoptune() {
 void MidiToneService::sendnow(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     const std::uint8_t kind = status & 0xF0;
     const std::size_t note = data1 & 0x7F;
-    if (kind == noteOn) {
+    if (kind == noteon) {
         ++sounding_[note];
         soundingchannel_[note] = status & 0x0F;
-    } else if (kind == noteOff) {
+    } else if (kind == noteoff) {
         if (sounding_[note] == 0) return;  // ended already (by a Stop! or a close)
         --sounding_[note];
-        status = std::uint8_t(noteOff | soundingchannel_[note]);
+        status = std::uint8_t(noteoff | soundingchannel_[note]);
     }
     const std::uint8_t bytes[3] = {status, data1, data2};
     port_.send(bytes, 3);
@@ -234,11 +234,11 @@ void MidiToneService::endall() {
     for (std::size_t note = 0; note < sounding_.size(); ++note) {
         used[soundingchannel_[note]] = true;
         while (sounding_[note] > 0)
-            sendnow(std::uint8_t(noteOff | soundingchannel_[note]), std::uint8_t(note), 0);
+            sendnow(std::uint8_t(noteoff | soundingchannel_[note]), std::uint8_t(note), 0);
     }
     for (std::size_t channel = 0; channel < used.size(); ++channel) {
         if (!used[channel]) continue;
-        const std::uint8_t bytes[3] = {std::uint8_t(controlChange | channel), allNotesOff, 0};
+        const std::uint8_t bytes[3] = {std::uint8_t(controlchange | channel), allnotesoff, 0};
         port_.send(bytes, 3);
     }
     keyevents_.clear();
@@ -248,16 +248,16 @@ void MidiToneService::endall() {
 
 ToneService::Clock::time_point MidiToneService::tunedue() const {
     if (!tune_.steps) return Clock::time_point::max();
-    if (tune_.sounding >= 0) return std::min(tune_.soundingEnds, tune_.nextAt);
-    return tune_.nextAt;
+    if (tune_.sounding >= 0) return std::min(tune_.soundingends, tune_.nextat);
+    return tune_.nextat;
 }
 
 void MidiToneService::advancetune(Clock::time_point now) {
-    if (tune_.sounding >= 0 && tune_.soundingEnds <= now) {
-        sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
+    if (tune_.sounding >= 0 && tune_.soundingends <= now) {
+        sendnow(std::uint8_t(noteoff | channel_), std::uint8_t(tune_.sounding), 0);
         tune_.sounding = -1;
     }
-    while (tune_.steps && tune_.nextAt <= now) {
+    while (tune_.steps && tune_.nextat <= now) {
         if (tune_.next >= tune_.steps->size()) {
             if (!loop_ || tune_.steps->empty() || tune_.over) {
                 // Over: Loop switched on later does not bring it back.
@@ -271,15 +271,15 @@ void MidiToneService::advancetune(Clock::time_point now) {
             continue;
         }
         const ToneStep& step = (*tune_.steps)[tune_.next++];
-        const Clock::time_point at = tune_.nextAt;
-        tune_.nextAt += step.duration;
-        if (!audible(step.freqHz) || step.duration <= Clock::duration::zero()) continue;
-        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
-        tune_.sounding = midinoteof(step.freqHz);
-        tune_.soundingEnds = at + step.duration;
-        sendnow(std::uint8_t(noteOn | channel_), std::uint8_t(tune_.sounding), velocity);
-        if (tune_.soundingEnds <= now) {  // a step that came due late and is over already
-            sendnow(std::uint8_t(noteOff | channel_), std::uint8_t(tune_.sounding), 0);
+        const Clock::time_point at = tune_.nextat;
+        tune_.nextat += step.duration;
+        if (!audible(step.freqhz) || step.duration <= Clock::duration::zero()) continue;
+        if (tune_.sounding >= 0) sendnow(std::uint8_t(noteoff | channel_), std::uint8_t(tune_.sounding), 0);
+        tune_.sounding = midinoteof(step.freqhz);
+        tune_.soundingends = at + step.duration;
+        sendnow(std::uint8_t(noteon | channel_), std::uint8_t(tune_.sounding), velocity);
+        if (tune_.soundingends <= now) {  // a step that came due late and is over already
+            sendnow(std::uint8_t(noteoff | channel_), std::uint8_t(tune_.sounding), 0);
             tune_.sounding = -1;
         }
     }
@@ -290,13 +290,13 @@ void MidiToneService::run() {
     // and audio threads do, so that a busy machine does not wake it late. Where that is not
     // allowed it runs as any thread.
     sched_param priority{};
-    priority.sched_priority = senderPriority;
+    priority.sched_priority = senderpriority;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        const Clock::time_point keyDue =
+        const Clock::time_point keydue =
             keyevents_.empty() ? Clock::time_point::max() : keyevents_.begin()->first;
-        const Clock::time_point due = std::min({keyDue, tunedue(), keynotesdue()});
+        const Clock::time_point due = std::min({keydue, tunedue(), keynotesdue()});
         if (due == Clock::time_point::max()) {
             wake_.wait(lock);
             continue;

@@ -40,7 +40,7 @@ public:
     void setmidionly(bool only) { midionly_ = only; }
     bool midionly() const { return midionly_; }
 
-    void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
+    void Beep(std::int32_t freqhz, std::int32_t durationms) override;
     Clock::time_point playtune(std::shared_ptr<const Tune> tune) override;
     bool tuneplacing() const override { return tones_.tuneplacing(); }
     Clock::time_point tuneheardat() const override;
@@ -65,15 +65,15 @@ private:
     };
     // A tone the sound system has not placed by this long after it was due is sent as it is:
     // a stream opening for the first time loads its library and connects first.
-    static constexpr std::chrono::milliseconds placeWait{300};
-    static constexpr std::chrono::milliseconds placePoll{1};
+    static constexpr std::chrono::milliseconds placewait{300};
+    static constexpr std::chrono::milliseconds placepoll{1};
     // The tune being sent: its steps are sent one at a time as they come due.
     struct TuneState {
         std::shared_ptr<const Tune> steps;
         std::size_t next = 0;        // the step sent next
-        Clock::time_point nextAt{};  // when that step is heard
+        Clock::time_point nextat{};  // when that step is heard
         int sounding = -1;           // the note of the step sounding, or -1
-        Clock::time_point soundingEnds{};
+        Clock::time_point soundingends{};
         // What a looping tune plays from its next round on, when not `steps`.
         std::shared_ptr<const Tune> rounds{};
         bool over = false;  // played to its end

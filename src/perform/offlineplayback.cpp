@@ -8,8 +8,8 @@
 
 bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int samplerate,
                    const std::function<bool(const float*, std::size_t)>& sink, const NoteBank* bank,
-                   int tempoPercent) {
-    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempoPercent)), voice, samplerate,
+                   int tempopercent) {
+    return rendertune(std::make_shared<const Tune>(tunesteps(text, tuning, tempopercent)), voice, samplerate,
                       sink, bank);
 }
 
@@ -22,11 +22,11 @@ bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
     std::int64_t length = 0;
     for (const ToneStep& step : *tune) length += samplesof(step.duration, samplerate);
     // The last note's release follows its end: a sine's ramp, or an instrument's own.
-    std::int64_t release = std::int64_t(ToneSynth::rampMs * samplerate / 1000) + 1;
+    std::int64_t release = std::int64_t(ToneSynth::rampms * samplerate / 1000) + 1;
     if (voice == Voice::Instrument && bank) {
         std::int64_t onset = 0;
         for (const ToneStep& step : *tune) {
-            if (const NoteBank::Note note = bank->find(step.freqHz); note.samples)
+            if (const NoteBank::Note note = bank->find(step.freqhz); note.samples)
                 release = std::max(release, onset + note.length - length);
             onset += samplesof(step.duration, samplerate);
         }
@@ -45,9 +45,9 @@ bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
 std::vector<std::int32_t> tunefrequencies(const std::u16string& text, const Tuning& tuning) {
     std::vector<std::int32_t> freqs;
     for (const ToneStep& step : tunesteps(text, tuning)) {
-        if (step.freqHz >= lowestaudibleHz &&
-            std::find(freqs.begin(), freqs.end(), step.freqHz) == freqs.end())
-            freqs.push_back(step.freqHz);
+        if (step.freqhz >= lowestaudiblehz &&
+            std::find(freqs.begin(), freqs.end(), step.freqhz) == freqs.end())
+            freqs.push_back(step.freqhz);
     }
     return freqs;
 }

@@ -16,7 +16,7 @@
 // renderoffline then returns false. An instrument's notes come from `bank`.
 bool renderoffline(const std::u16string& text, const Tuning& tuning, Voice voice, int samplerate,
                    const std::function<bool(const float* samples, std::size_t count)>& sink,
-                   const NoteBank* bank = nullptr, int tempoPercent = 100);
+                   const NoteBank* bank = nullptr, int tempopercent = 100);
 // The same for a tune made already (one whose tempo changes along the way, for instance).
 bool rendertune(std::shared_ptr<const Tune> tune, Voice voice, int samplerate,
                 const std::function<bool(const float* samples, std::size_t count)>& sink,

@@ -5,7 +5,7 @@
 #include "tune.h"
 
 namespace {
-bool held(KeyStateService& keys, std::int32_t virtualKey) { return isheld(keys.GetKeyState(virtualKey)); }
+bool held(KeyStateService& keys, std::int32_t virtualkey) { return isheld(keys.GetKeyState(virtualkey)); }
 
 // The letter a recording step writes: of the letter keys held, the last in degree order; 0
 // for none.
@@ -19,24 +19,24 @@ char recordedletter(KeyStateService& keys) {
 }  // namespace
 
 Performer::Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text,
-                     TickTimer& playTimer, TickTimer& recordTimer)
+                     TickTimer& playtimer, TickTimer& recordtimer)
     : tuning_(tuning),
       tones_(tones),
       keys_(keys),
       text_(text),
-      playtimer_(playTimer),
-      recordtimer_(recordTimer) {}
+      playtimer_(playtimer),
+      recordtimer_(recordtimer) {}
 
 void Performer::keytest() {
     // A step on the metronome's grid sounds what it records itself.
     if (steppass_) return;
     if (held(keys_, vkshift)) tuning_.raisebase();
     for (char letter : degreeorder) {
-        if (held(keys_, vkofletter(letter))) sound(letter, notedurationMs);
+        if (held(keys_, vkofletter(letter))) sound(letter, notedurationms);
     }
     if (held(keys_, vkspace)) {
         if (sounding_) sounding_(' ');
-        tones_.Beep(restfreqHz, notedurationMs);
+        tones_.Beep(restfreqhz, notedurationms);
     }
     if (sounding_) sounding_(0);
     tuning_.resetbase();
@@ -82,7 +82,7 @@ void Performer::retune() {
     // This round keeps the lengths it plays (a tempo change on its way included) in the new
     // pitches; later rounds play the new tune.
     auto round = std::make_shared<Tune>(*steps_);
-    for (std::size_t i = 0; i < round->size(); ++i) (*round)[i].freqHz = (*tune_)[i].freqHz;
+    for (std::size_t i = 0; i < round->size(); ++i) (*round)[i].freqhz = (*tune_)[i].freqhz;
     steps_ = std::move(round);
     tones_.retune(steps_, tune_);
 }
@@ -226,16 +226,16 @@ void Performer::recordtick() {
     // Paces the recording, a letter's step at the tempo.
     const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(stepduration(u'q', recordtempo_) +
                                                                             std::chrono::microseconds(500));
-    tones_.Beep(restfreqHz, static_cast<std::int32_t>(pace.count()));
+    tones_.Beep(restfreqhz, static_cast<std::int32_t>(pace.count()));
     if (const char letter = recordedletter(keys_); length > 0 && letter) recbuf_[length - 1] = letter;
     song_ = recbuf_;
     text_.setText(recbuf_);
     ++pos_;
 }
 
-void Performer::sound(char letter, std::int32_t durationMs) {
+void Performer::sound(char letter, std::int32_t durationms) {
     if (sounding_) sounding_(letter);
-    tones_.Beep(tuning_.notefreq(letter), durationMs);
+    tones_.Beep(tuning_.notefreq(letter), durationms);
 }
 
 void Performer::recordonthebeat(std::size_t length) {

@@ -13,8 +13,8 @@
 // Holds the performance fields; the window owns one and wires its events here.
 class Performer {
 public:
-    Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text, TickTimer& playTimer,
-              TickTimer& recordTimer);
+    Performer(Tuning& tuning, ToneService& tones, KeyStateService& keys, TextBox& text, TickTimer& playtimer,
+              TickTimer& recordtimer);
 
     // Sounds the letter keys held now, in degree order, raised by Shift; space is a rest.
     // Runs on every change of the text box.
@@ -77,7 +77,7 @@ private:
     // The tune playing takes tune_ from the first step that can still change.
     void reshape();
     // Sounds a letter's note in the tuning now, telling onsounding.
-    void sound(char letter, std::int32_t durationMs);
+    void sound(char letter, std::int32_t durationms);
     // A recording step on the metronome's grid, the recording `length` characters long.
     void recordonthebeat(std::size_t length);
     bool steppass_ = false;  // the text box is set by such a step, which sounds its own key

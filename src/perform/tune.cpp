@@ -6,24 +6,24 @@
 
 int clamptempo(int percent) { return std::clamp(percent, slowesttempo, fastesttempo); }
 
-std::chrono::microseconds stepduration(char16_t ch, int tempoPercent) {
+std::chrono::microseconds stepduration(char16_t ch, int tempopercent) {
     const std::chrono::microseconds plain =
-        iswholestep(ch) ? std::chrono::milliseconds(notedurationMs) : tickinterval;
+        iswholestep(ch) ? std::chrono::milliseconds(notedurationms) : tickinterval;
     // Rounded to the nearest microsecond; at the plain tempo exact.
-    const std::int64_t percent = clamptempo(tempoPercent);
+    const std::int64_t percent = clamptempo(tempopercent);
     return std::chrono::microseconds((plain.count() * plaintempo + percent / 2) / percent);
 }
 
-std::chrono::microseconds beatduration(int tempoPercent) { return 4 * stepduration(u'q', tempoPercent); }
+std::chrono::microseconds beatduration(int tempopercent) { return 4 * stepduration(u'q', tempopercent); }
 
-Tune clicktrack(int tempoPercent) {
-    const std::chrono::microseconds step = stepduration(u'q', tempoPercent);
-    Tune beat(4, ToneStep{restfreqHz, step});
+Tune clicktrack(int tempopercent) {
+    const std::chrono::microseconds step = stepduration(u'q', tempopercent);
+    Tune beat(4, ToneStep{restfreqhz, step});
     beat.front().beat = std::chrono::microseconds(0);
     return beat;
 }
 
-Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercent, bool beats) {
+Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempopercent, bool beats) {
     Tune tune;
     tune.reserve(text.size());
     // Beats are counted on the plain timeline, where they fall every 400 ms whatever the
@@ -36,11 +36,11 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
         pass.resetbase();
         if (iscapital(ch)) pass.raisebase();
         const char16_t lower = lowercase(ch);
-        const std::chrono::microseconds length = stepduration(ch, tempoPercent);
+        const std::chrono::microseconds length = stepduration(ch, tempopercent);
         if (degreeof(lower) >= 0)
             tune.push_back({pass.notefreq(lower), length});
         else if (lower == u' ')
-            tune.push_back({restfreqHz, length});
+            tune.push_back({restfreqhz, length});
         else
             tune.push_back({0, length});
         const std::chrono::microseconds plainlength = stepduration(ch);
@@ -49,7 +49,7 @@ Tune tunesteps(const std::u16string& text, const Tuning& tuning, int tempoPercen
         if (beats && nextbeat < plainat + plainlength) {
             const auto into = nextbeat - plainat;
             tune.back().beat = std::chrono::microseconds(
-                (into.count() * plaintempo + clamptempo(tempoPercent) / 2) / clamptempo(tempoPercent));
+                (into.count() * plaintempo + clamptempo(tempopercent) / 2) / clamptempo(tempopercent));
         }
         plainat += plainlength;
     }

@@ -30,7 +30,7 @@ bool FileCommands::load(const QString& path) {
     savedbytes_ = result.bytes;
     savedpath_ = path;
     settled();
-    if (!result.looksLikeText) dialogs_.showmessage(nottextmessage(QFileInfo(path).fileName()));
+    if (!result.looksliketext) dialogs_.showmessage(nottextmessage(QFileInfo(path).fileName()));
     return true;
 }
 

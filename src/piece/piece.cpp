@@ -14,7 +14,7 @@ Piece::Piece(CommonDialog& dialog, TextBox& text, ToneService& tones, KeyStateSe
       voices_(tones, tuning_, dialogs),
       performer_(tuning_, tones, keys, text, playtimer, recordtimer),
       files_(dialog, text, dialogs) {
-    tuning_.basefreq = basefreqHz;
+    tuning_.basefreq = basefreqhz;
     tuning_.stepsize = 1;
     files_.onsettled([this] {
         if (keeper_) keeper_->settle();

@@ -63,7 +63,7 @@ bool isstream(const QString& path) {
 }
 
 // The output names the input file itself, or another name of it (a link).
-bool sameFile(const QString& input, const QString& output) {
+bool samefile(const QString& input, const QString& output) {
     std::error_code error;
     return std::filesystem::equivalent(input.toStdString(), output.toStdString(), error) && !error;
 }
@@ -84,10 +84,10 @@ QString shortlistkeys() {
 // The program's voices, the short list, then every preset of the font as BANK:PROGRAM and its
 // name. A font named on the command line that cannot be loaded is an error; without one, the
 // instruments are left out with the reason.
-int listvoices(const std::string& fontPath, bool named) {
+int listvoices(const std::string& fontpath, bool named) {
     std::printf("sine\nsquare\n");
     std::string error;
-    const std::unique_ptr<SoundFontSynth> synth = SoundFontSynth::open(fontPath, tunefileRate, error);
+    const std::unique_ptr<SoundFontSynth> synth = SoundFontSynth::open(fontpath, tunefilerate, error);
     if (!synth) {
         if (named) return fail(QString::fromStdString(error));
         std::fprintf(stderr, "zirpelrender: no instruments: %s\n", error.c_str());
@@ -98,7 +98,7 @@ int listvoices(const std::string& fontPath, bool named) {
             std::printf("%-12s 0:%-4d %s\n", std::string(entry.key).c_str(), preset->program,
                         preset->name.c_str());
     }
-    std::printf("\n%s:\n", fontPath.c_str());
+    std::printf("\n%s:\n", fontpath.c_str());
     for (const Preset& preset : synth->presets()) {
         const std::string place = std::to_string(preset.bank) + ":" + std::to_string(preset.program);
         std::printf("%-8s %s\n", place.c_str(), preset.name.c_str());
@@ -174,13 +174,13 @@ int main(int argc, char* argv[]) {
             .arg(lowesttranspose)
             .arg(highesttranspose),
         QStringLiteral("semitones"), QStringLiteral("0"));
-    const QCommandLineOption listVoices(
+    const QCommandLineOption listvoicesoption(
         QStringList{QStringLiteral("list-voices")},
         QStringLiteral("Lists the voices and the SoundFont's instruments, and ends."));
     parser.addOption(output);
     parser.addOption(voice);
     parser.addOption(soundfont);
-    parser.addOption(listVoices);
+    parser.addOption(listvoicesoption);
     parser.addOption(format);
     parser.addOption(mode);
     parser.addOption(tempo);
@@ -188,9 +188,9 @@ int main(int argc, char* argv[]) {
     // A file's name keeps its bytes even where they are no text.
     parser.process(commandlinenames(argc, argv));
 
-    const std::string fontPath =
+    const std::string fontpath =
         parser.isSet(soundfont) ? parser.value(soundfont).toStdString() : findsoundfont();
-    if (parser.isSet(listVoices)) return listvoices(fontPath, parser.isSet(soundfont));
+    if (parser.isSet(listvoicesoption)) return listvoices(fontpath, parser.isSet(soundfont));
 
     const QStringList inputs = parser.positionalArguments();
     if (inputs.size() != 1) return fail(QStringLiteral("name one text file (see --help)"));
@@ -213,7 +213,7 @@ int main(int argc, char* argv[]) {
         return value;
     };
     QString badnumber;
-    const int tempoPercent = wholenumber(tempo, "tempo", slowesttempo, fastesttempo, badnumber);
+    const int tempopercent = wholenumber(tempo, "tempo", slowesttempo, fastesttempo, badnumber);
     if (!badnumber.isEmpty()) return fail(badnumber);
     const int semitones = wholenumber(transpose, "transpose", lowesttranspose, highesttranspose, badnumber);
     if (!badnumber.isEmpty()) return fail(badnumber);
@@ -226,7 +226,7 @@ int main(int argc, char* argv[]) {
     } else {
         // An instrument: the font is loaded to find it, and plays its notes at the file's rate.
         std::string error;
-        instrument = SoundFontSynth::open(fontPath, tunefileRate, error);
+        instrument = SoundFontSynth::open(fontpath, tunefilerate, error);
         if (!instrument) return fail(QString::fromStdString(error));
         const std::optional<Preset> preset =
             findpreset(instrument->presets(), parser.value(voice).toStdString());
@@ -234,11 +234,11 @@ int main(int argc, char* argv[]) {
             return fail(
                 QStringLiteral("unknown voice \"%1\"; the voices are sine, square and the instruments "
                                "of %2 (see --list-voices)")
-                    .arg(parser.value(voice), QString::fromStdString(fontPath)));
+                    .arg(parser.value(voice), QString::fromStdString(fontpath)));
         }
         if (!instrument->select(preset->bank, preset->program)) {
             return fail(QStringLiteral("the instrument \"%1\" of %2 sounds nothing")
-                            .arg(QString::fromStdString(preset->name), QString::fromStdString(fontPath)));
+                            .arg(QString::fromStdString(preset->name), QString::fromStdString(fontpath)));
         }
         sound.voice = Voice::Instrument;
         sound.preset = preset;
@@ -250,18 +250,18 @@ int main(int argc, char* argv[]) {
             return rendernotes(*instrument, freqs);
         };
     }
-    const QString outputName = parser.value(output);
-    const bool toStdout = outputName == QStringLiteral("-");
-    if (!toStdout && sameFile(inputs.first(), outputName))
-        return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputName));
+    const QString outputname = parser.value(output);
+    const bool tostdout = outputname == QStringLiteral("-");
+    if (!tostdout && samefile(inputs.first(), outputname))
+        return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputname));
     const bool pdf = parser.isSet(format) ? parser.value(format).toLower() == QStringLiteral("pdf")
-                                          : !toStdout && isscorepdf(outputName);
-    const std::optional<ExportFormat> chosenFormat = pdf ? std::optional<ExportFormat>(ExportFormat{})
+                                          : !tostdout && isscorepdf(outputname);
+    const std::optional<ExportFormat> chosenformat = pdf ? std::optional<ExportFormat>(ExportFormat{})
                                                      : parser.isSet(format)
                                                          ? exportformatnamed(parser.value(format))
-                                                     : toStdout ? std::optional<ExportFormat>(ExportFormat{})
-                                                                : exportformatofpath(outputName);
-    if (!chosenFormat) {
+                                                     : tostdout ? std::optional<ExportFormat>(ExportFormat{})
+                                                                : exportformatofpath(outputname);
+    if (!chosenformat) {
         return fail(
             parser.isSet(format)
                 ? QStringLiteral("unknown format \"%1\"; the formats are %2")
@@ -269,41 +269,41 @@ int main(int argc, char* argv[]) {
                            (exportformatnames() << QStringLiteral("pdf")).join(QStringLiteral(", ")))
                 : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
                                  "(%2)")
-                      .arg(outputName, exportformatnames().join(QStringLiteral(", "))));
+                      .arg(outputname, exportformatnames().join(QStringLiteral(", "))));
     }
 
     // "-" is standard input; a pipe or a FIFO (as <(...) gives) is read to its end too.
     const QString input = inputs.first();
-    const bool fromStdin = input == QStringLiteral("-");
+    const bool fromstdin = input == QStringLiteral("-");
     ReadResult read;
-    if (fromStdin || isstream(input)) {
+    if (fromstdin || isstream(input)) {
         QFile stream;
-        if (!fromStdin) stream.setFileName(input);
+        if (!fromstdin) stream.setFileName(input);
         const bool opened =
-            fromStdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
+            fromstdin ? stream.open(stdin, QIODevice::ReadOnly) : stream.open(QIODevice::ReadOnly);
         if (opened) read = readtextstream(stream);
     } else {
         read = readtextfile(input);
     }
     if (read.status == ReadStatus::TooLarge) {
         return fail(QStringLiteral("%1 is longer than %2 bytes, the most the program opens")
-                        .arg(fromStdin ? QStringLiteral("the standard input") : input)
+                        .arg(fromstdin ? QStringLiteral("the standard input") : input)
                         .arg(maxreadbytes));
     }
     if (read.status != ReadStatus::Ok)
         return fail(
-            QStringLiteral("cannot read %1").arg(fromStdin ? QStringLiteral("the standard input") : input));
+            QStringLiteral("cannot read %1").arg(fromstdin ? QStringLiteral("the standard input") : input));
 
     QString error;
     // Played as the window plays the file: the text box holds every line break as CR LF.
     const std::u16string text = astextboxholds(read.text.toStdU16String());
-    const QString title = fromStdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName();
+    const QString title = fromstdin ? QStringLiteral("Untitled") : QFileInfo(input).completeBaseName();
     // Word Based keeps the scale before it: a program just started has Chromatic.
     const Mode scale = chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode;
-    const Rendition rendition{text, tuning, scale, tempoPercent, sound};
+    const Rendition rendition{text, tuning, scale, tempopercent, sound};
     if (pdf) {
         const EngravedScore score = engraved(rendition);
-        if (toStdout) {
+        if (tostdout) {
             const QByteArray bytes = scorepdf(score, title);
             if (bytes.isEmpty() ||
                 std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) !=
@@ -312,11 +312,11 @@ int main(int argc, char* argv[]) {
                 return fail(QStringLiteral("cannot write the standard output"));
             return 0;
         }
-        if (!writescorepdf(score, title, outputName, error))
-            return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
+        if (!writescorepdf(score, title, outputname, error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(outputname, error));
         return 0;
     }
-    if (!writeexport(rendition, outputName, *chosenFormat, title, error))
-        return fail(QStringLiteral("cannot write %1: %2").arg(outputName, error));
+    if (!writeexport(rendition, outputname, *chosenformat, title, error))
+        return fail(QStringLiteral("cannot write %1: %2").arg(outputname, error));
     return 0;
 }

@@ -9,11 +9,11 @@
 class AudioOutput {
 public:
     // Fills `count` samples. `ahead` is how many samples already wait to be heard before the
-    // first of them, so the caller can tell when that first sample will sound; unknownAhead
+    // first of them, so the caller can tell when that first sample will sound; unknownahead
     // while the output does not know (the device may have played on past the end of what it
     // had): no tone after a silence may begin in these samples, since they might never be heard.
     using Render = void (*)(void* user, float* out, int count, std::int64_t ahead);
-    static constexpr std::int64_t unknownAhead = -1;
+    static constexpr std::int64_t unknownahead = -1;
     // An output that can write over audio it has queued asks this before each render: `heard`
     // is the sample being heard now, `changeable` the first that writing over can still
     // change (a server that does not take back what its sink has mixed keeps that), and
@@ -24,20 +24,20 @@ public:
                                     std::int64_t written);
 
     // The rate every output asks its sound system for (SDL may be given another).
-    static constexpr int requestedRate = 48000;
+    static constexpr int requestedrate = 48000;
 
     struct Format {
         int rate = 0;
-        bool reportsHeard = false;  // calls `heard` (below) once it plays
+        bool reportsheard = false;  // calls `heard` (below) once it plays
         // A key's tone after a silence is placed this many samples later than usual: an
         // output that queues little gives the call that joins the next tone to it that much
         // more time to come before the join is rendered.
-        std::int64_t keyLead = 0;
+        std::int64_t keylead = 0;
         // How far ahead of the ear the stream renders once its queue has filled. A key's tone
         // on a stream that has just opened (its queue still empty) is placed no nearer the ear
         // than this: else it is heard earlier against its call than the keys after it, and
         // held open past its end for longer while its caller may still join the next tone.
-        std::int64_t settledAhead = 0;
+        std::int64_t settledahead = 0;
     };
 
     virtual ~AudioOutput() = default;

@@ -2,13 +2,13 @@
 
 void BeepStream::prepare(const AudioOutput::Format& format) {
     synth_.emplace(format.rate);
-    keylead_ = format.keyLead;
-    settledahead_ = format.settledAhead;
+    keylead_ = format.keylead;
+    settledahead_ = format.settledahead;
     havelast_ = false;
     placedid_ = 0;
     lastend_ = {};
     lagsample_ = -1;
-    awaitingreport_ = format.reportsHeard;
+    awaitingreport_ = format.reportsheard;
     unpublished_ = 0;
 }
 
@@ -16,24 +16,24 @@ std::int64_t BeepStream::place(const QueuedTone& tone) {
     const int rate = synth_->samplerate();
     const std::int64_t position = synth_->sampleposition();
     // How far after its call a tone after a silence is heard, on the sample timeline.
-    const std::int64_t leadSamples = samplesin(delay, rate) + keylead_;
+    const std::int64_t leadsamples = samplesin(delay, rate) + keylead_;
     std::int64_t start;
     // After a long silence the output's clock is the only one: the tone is heard a fixed
     // delay after the call.
     const std::int64_t afresh =
-        std::max(heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadSamples,
+        std::max(heardsample_ + samplesin(tone.start - callbackstart_, rate) + leadsamples,
                  heardsample_ + settledahead_);
-    if (havelast_ && tone.start - lastend_ < relativeReach) {
+    if (havelast_ && tone.start - lastend_ < relativereach) {
         start = lastendsample_ + samplesin(tone.start - lastend_, rate);
         // A tone heard late (its stream was still opening) does not pass its lateness on
         // to the tones after it: the silence before the next takes it up.
-        if (start - afresh > samplesin(catchUpBeyond, rate)) start = std::max(afresh, lastendsample_);
+        if (start - afresh > samplesin(catchupbeyond, rate)) start = std::max(afresh, lastendsample_);
     } else {
         start = afresh;
     }
     // One placed far ahead of the audio starts one delay from now.
-    if (start > heardsample_ + leadSamples + samplesin(farAhead, rate))
-        start = std::max(position, heardsample_ + leadSamples);
+    if (start > heardsample_ + leadsamples + samplesin(farahead, rate))
+        start = std::max(position, heardsample_ + leadsamples);
     // A late tone (the device started late, the caller or the server stalled) starts at
     // once and whole, and the tones after it keep their places from where it is.
     meantstart_ = std::max(start, position);
@@ -48,10 +48,10 @@ const SynthTone* BeepStream::peek() {
     if (placedid_ != tone->id) {
         placedid_ = tone->id;
         const int rate = synth_->samplerate();
-        peeked_.freqHz = tone->freqHz;
-        peeked_.lengthSamples = samplesin(tone->duration, rate);
+        peeked_.freqhz = tone->freqhz;
+        peeked_.lengthsamples = samplesin(tone->duration, rate);
         peeked_.chained = tone->chained && havelast_;
-        peeked_.startSample = peeked_.chained ? 0 : place(*tone);
+        peeked_.startsample = peeked_.chained ? 0 : place(*tone);
         // How much later than the caller's start the tone is heard; a joined tone keeps
         // the lag of the one it joins.
         if (!peeked_.chained) {
@@ -71,7 +71,7 @@ const SynthTone* BeepStream::peek() {
 void BeepStream::pop() {
     const QueuedTone& tone = *queue_.front();
     // A joined tone is meant to begin where the one before it was meant to end.
-    lastendsample_ = (peeked_.chained ? lastendsample_ : meantstart_) + peeked_.lengthSamples;
+    lastendsample_ = (peeked_.chained ? lastendsample_ : meantstart_) + peeked_.lengthsamples;
     lastend_ = tone.end;
     lastjoined_ = peeked_.chained;
     havelast_ = true;
@@ -83,7 +83,7 @@ bool BeepStream::render(float* out, int count, std::int64_t ahead) {
     synth_->setvoice(voice(), bank());
     // Samples that may never be heard carry on what sounds and the tones joined to it, but
     // begin nothing after a silence: such a tone waits for samples that will be heard.
-    holdingback_ = ahead == AudioOutput::unknownAhead;
+    holdingback_ = ahead == AudioOutput::unknownahead;
     if (!holdingback_) heardsample_ = synth_->sampleposition() - ahead;
     estimatelag();
     // The next call can only come once the last one has returned: a busy machine may wake
@@ -91,8 +91,8 @@ bool BeepStream::render(float* out, int count, std::int64_t ahead) {
     const Clock::time_point returned{Clock::duration(lastreturn_.load(std::memory_order_acquire))};
     const bool hold =
         havelast_ &&
-        (returned < lastend_ ? callbackstart_ < lastend_ + lateReturn
-                             : callbackstart_ < returned + (lastjoined_ ? holdOpenJoined : holdOpen));
+        (returned < lastend_ ? callbackstart_ < lastend_ + latereturn
+                             : callbackstart_ < returned + (lastjoined_ ? holdopenjoined : holdopen));
     synth_->render(out, count, *this, hold);
     return !synth_->silent() || queue_.front();
 }
@@ -109,7 +109,7 @@ void BeepStream::heardnow(std::int64_t heard) {
 
 void BeepStream::estimatelag() {
     if (holdingback_ || lagsample_ < 0 ||
-        lagsample_ < heardsample_ - samplesin(lagRefinedAfter, synth_->samplerate()))
+        lagsample_ < heardsample_ - samplesin(lagrefinedafter, synth_->samplerate()))
         return;
     const auto heard =
         callbackstart_ + Nanoseconds((lagsample_ - heardsample_) * 1'000'000'000 / synth_->samplerate());

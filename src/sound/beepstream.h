@@ -9,7 +9,7 @@
 // A tone as the UI thread asks for it, on the caller's steady-clock timeline.
 struct QueuedTone {
     std::uint64_t id;
-    std::int32_t freqHz;
+    std::int32_t freqhz;
     std::chrono::nanoseconds duration;
     std::chrono::steady_clock::time_point start;  // when the caller's timeline has it begin
     std::chrono::steady_clock::time_point end;
@@ -44,30 +44,30 @@ public:
     bool hasqueued() const override { return queue_.front() != nullptr; }
 
 private:
-    static constexpr auto delay = liveDelay;
+    static constexpr auto delay = livedelay;
     // The audio keeps a tone sounding past its end only while the next call can still come
     // in time to join it, counted from the moment the call returned. After a lone tone,
     // shorter than the delay, so that a typed note is hardly stretched; after a joined one, as
     // long as a call may come and still be joined: a held key or chord goes on joining, and
     // the caller handles its input and paints between the calls (4 ms, at times 7 ms, on a
     // busy machine).
-    static constexpr auto holdOpen = std::chrono::milliseconds(3);
-    static constexpr auto holdOpenJoined = std::chrono::milliseconds(10);
+    static constexpr auto holdopen = std::chrono::milliseconds(3);
+    static constexpr auto holdopenjoined = std::chrono::milliseconds(10);
     // A call still asleep this long after its tone's end has lost its join anyway.
-    static constexpr auto lateReturn = std::chrono::milliseconds(50);
+    static constexpr auto latereturn = std::chrono::milliseconds(50);
     // A tone after a silence shorter than this is placed at its distance from the previous
     // tone's end on the sample timeline: the tick that asked for it is precise, while the
     // times at which callbacks run are not. Over this span the two clocks do not drift apart.
-    static constexpr auto relativeReach = std::chrono::seconds(2);
+    static constexpr auto relativereach = std::chrono::seconds(2);
     // A tone placed at its distance from the previous one but later than this after where it
     // would be placed afresh is placed afresh, as far as the silence before it allows. More
     // than the callbacks' jitter, less than a stream's opening.
-    static constexpr auto catchUpBeyond = std::chrono::milliseconds(8);
+    static constexpr auto catchupbeyond = std::chrono::milliseconds(8);
     // A tone placed further ahead of the audio than this (the clocks parted during a stall of
     // the sound server) starts afresh instead.
-    static constexpr auto farAhead = std::chrono::milliseconds(60);
+    static constexpr auto farahead = std::chrono::milliseconds(60);
     // How long after a tone is heard a report may still tell when that was.
-    static constexpr auto lagRefinedAfter = std::chrono::milliseconds(20);
+    static constexpr auto lagrefinedafter = std::chrono::milliseconds(20);
 
     void prepare(const AudioOutput::Format& format) override;
     // Where an unchained tone begins on the sample timeline, worked out once per tone.
@@ -98,7 +98,7 @@ private:
     std::atomic<std::uint64_t> published_{0};  // the last tone placed
     std::int64_t lagsample_ = -1;              // where the last tone placed afresh begins
     Clock::time_point lagstart_{};             // and where its caller has it begin
-    std::atomic<Nanoseconds::rep> lag_{std::chrono::nanoseconds(liveDelay).count()};
+    std::atomic<Nanoseconds::rep> lag_{std::chrono::nanoseconds(livedelay).count()};
 
     // Render side, set up before each start while no render call runs.
     std::optional<ToneSynth> synth_;

@@ -26,15 +26,15 @@ using Clock = DeviceToneService::Clock;
 // On PipeWire both ask for the same quantum, so that a key pressed during a tune does not
 // change the whole graph's; what is queued beyond it cannot be taken back there, so the tune
 // keeps one quantum more (Stop! waits for it) and the keys 10 ms, as on PulseAudio.
-constexpr Buffering liveBuffering{256, 10000us, 2500us, 256, 480};
-constexpr Buffering tuneBuffering{1024, 250000us, 5000us, 256, 256};
+constexpr Buffering livebuffering{256, 10000us, 2500us, 256, 480};
+constexpr Buffering tunebuffering{1024, 250000us, 5000us, 256, 256};
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
-constexpr auto tuneLead =
-    5ms + TuneStream::rewriteMargin + std::chrono::milliseconds(int(TunePlayer::fadeMs)) + 3ms;
-constexpr auto healthCheckPeriod = 200ms;
+constexpr auto tunelead =
+    5ms + TuneStream::rewritemargin + std::chrono::milliseconds(int(TunePlayer::fadems)) + 3ms;
+constexpr auto healthcheckperiod = 200ms;
 // While no device opens, tones that are wanted try again this often.
-constexpr auto retryPeriod = 500ms;
+constexpr auto retryperiod = 500ms;
 
 }  // namespace
 
@@ -42,8 +42,8 @@ DeviceToneService::DeviceToneService()
     : pipewire_(std::make_unique<PipeWire>()),
       pulse_(std::make_unique<PulseAudio>()),
       sdl_(std::make_unique<SdlAudio>()),
-      live_(std::make_unique<BeepStream>(liveBuffering)),
-      tune_(std::make_unique<TuneStream>(tuneBuffering)) {
+      live_(std::make_unique<BeepStream>(livebuffering)),
+      tune_(std::make_unique<TuneStream>(tunebuffering)) {
     supervisor_ = std::thread([this] { supervise(); });
 }
 
@@ -59,20 +59,20 @@ DeviceToneService::~DeviceToneService() {
 void DeviceToneService::supervise() {
     std::unique_lock lock(mutex_);
     const auto streams = this->streams();
-    std::uint64_t seenCallbacks[2] = {0, 0};
-    Clock::time_point lastProgress[2] = {};
+    std::uint64_t seencallbacks[2] = {0, 0};
+    Clock::time_point lastprogress[2] = {};
     bool failed = false;  // the last attempt to open failed: wait before the next
-    Clock::time_point lastAttempt{};
+    Clock::time_point lastattempt{};
     while (!stopping_) {
         bool lost = false;
         for (int i = 0; i < 2 && !lost; ++i) {
             OutputStream& stream = *streams[i];
             if (stream.isopen()) {
                 wanted_[i] = false;
-                lost = stream.lost(seenCallbacks[i], lastProgress[i]);
+                lost = stream.lost(seencallbacks[i], lastprogress[i]);
                 const bool preparedonly = stream.preparing();
                 if (!lost &&
-                    stream.silentfor() > (preparedonly ? Nanoseconds(prepareHold) : Nanoseconds(idleClose))) {
+                    stream.silentfor() > (preparedonly ? Nanoseconds(preparehold) : Nanoseconds(idleclose))) {
                     lock.unlock();
                     stream.close();
                     lock.lock();
@@ -80,7 +80,7 @@ void DeviceToneService::supervise() {
                     // A tone queued while the device was closing opens it again.
                     wanted_[i] = wanted_[i] || stream.hasqueued();
                 }
-            } else if (wanted_[i] && (!failed || Clock::now() - lastAttempt >= retryPeriod)) {
+            } else if (wanted_[i] && (!failed || Clock::now() - lastattempt >= retryperiod)) {
                 wanted_[i] = false;
                 stream.discardendedbefore(Clock::now());
                 lock.unlock();
@@ -94,9 +94,9 @@ void DeviceToneService::supervise() {
                 // A cut-off tune keeps asking, at the pace of the retries, until it is over.
                 if (!opened) wanted_[i] = wanted_[i] || stream.awaitsdevice();
                 failed = !opened;
-                lastAttempt = Clock::now();
-                seenCallbacks[i] = 0;
-                lastProgress[i] = lastAttempt;
+                lastattempt = Clock::now();
+                seencallbacks[i] = 0;
+                lastprogress[i] = lastattempt;
                 wake_.notify_all();
             }
         }
@@ -110,16 +110,16 @@ void DeviceToneService::supervise() {
             lock.lock();
             for (int i = 0; i < 2; ++i) wanted_[i] = wanted_[i] || streams[i]->awaitsdevice();
             failed = true;
-            lastAttempt = Clock::now();
+            lastattempt = Clock::now();
             wake_.notify_all();
         }
-        const bool anyOpen = live_->isopen() || tune_->isopen();
+        const bool anyopen = live_->isopen() || tune_->isopen();
         // A stream wanted while it was being closed (a Go! just as the tune stream fell
         // silent for good) is opened at once, not at the next health check.
-        const bool wantedClosed = (wanted_[0] && !live_->isopen()) || (wanted_[1] && !tune_->isopen());
-        const auto until = wantedClosed && !failed ? Clock::now()
-                           : anyOpen               ? Clock::now() + healthCheckPeriod
-                           : wantedClosed          ? lastAttempt + retryPeriod
+        const bool wantedclosed = (wanted_[0] && !live_->isopen()) || (wanted_[1] && !tune_->isopen());
+        const auto until = wantedclosed && !failed ? Clock::now()
+                           : anyopen               ? Clock::now() + healthcheckperiod
+                           : wantedclosed          ? lastattempt + retryperiod
                                                    : Clock::time_point::max();
         const std::uint64_t seen = wants_;
         wake_.wait_until(lock, until, [&] { return stopping_ || wants_ != seen; });
@@ -136,13 +136,13 @@ bool DeviceToneService::open(OutputStream& stream) {
     const bool any = system == AudioSystem::Any;
     if ((any || system == AudioSystem::PipeWire) &&
         stream.opendevice(
-            pipewire_->output(stream.buffering.pipewireQuantum, stream.buffering.pipewireExtra)))
+            pipewire_->output(stream.buffering.pipewirequantum, stream.buffering.pipewireextra)))
         return true;
     if ((any || system == AudioSystem::Pulse) &&
-        stream.opendevice(pulse_->output(stream.buffering.pulseQueued, stream.buffering.pulseRequest)))
+        stream.opendevice(pulse_->output(stream.buffering.pulsequeued, stream.buffering.pulserequest)))
         return true;
     if ((any || system == AudioSystem::Sdl) &&
-        stream.opendevice(sdl_->output(stream.buffering.sdlBufferSamples)))
+        stream.opendevice(sdl_->output(stream.buffering.sdlbuffersamples)))
         return true;
     sdl_->restart();
     return false;
@@ -226,15 +226,15 @@ bool DeviceToneService::joins(Clock::time_point now) const {
     // Joined to the previous tone when it comes just as that one ends. The previous call may
     // itself have been woken late by a busy machine: that lateness is ours, not the caller's,
     // and is not let to push the timeline back.
-    return now >= lastend_ && now - lastreturn_ <= chainSlack && lastreturn_ - lastend_ <= tickSlack;
+    return now >= lastend_ && now - lastreturn_ <= chainslack && lastreturn_ - lastend_ <= tickslack;
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::startof(Clock::time_point now) const {
     if (joins(now)) return lastend_;
     // A late tick's tone after a silence starts when the tick was due, but never before the
     // previous tone's end.
-    const bool onTick = now >= tickdue_ && now - tickdue_ <= tickSlack && tickdue_ >= lastend_;
-    return onTick ? tickdue_ : now;
+    const bool ontick = now >= tickdue_ && now - tickdue_ <= tickslack && tickdue_ >= lastend_;
+    return ontick ? tickdue_ : now;
 }
 
 DeviceToneService::Clock::time_point DeviceToneService::nextbeepstart() const {
@@ -246,20 +246,20 @@ std::optional<DeviceToneService::Clock::duration> DeviceToneService::beeplag(std
     if (const auto lag = stream.lagof(ticket)) return lag;
     // No stream plays it and none is being opened for it (no sound device): it would have
     // been heard the usual delay after its start.
-    if (!stream.isopen() && !stream.isopening() && !stream.hasqueued()) return liveDelay;
+    if (!stream.isopen() && !stream.isopening() && !stream.hasqueued()) return livedelay;
     return std::nullopt;  // waits for the stream to place it
 }
 
-void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
-    if (durationMs <= 0) return;
+void DeviceToneService::Beep(std::int32_t freqhz, std::int32_t durationms) {
+    if (durationms <= 0) return;
     BeepStream& stream = *live_;
     const Clock::time_point now = Clock::now();
     const bool chained = joins(now);
     const Clock::time_point start = startof(now);
     tickdue_ = {};
-    const Nanoseconds duration = std::chrono::milliseconds(durationMs);
+    const Nanoseconds duration = std::chrono::milliseconds(durationms);
     const Clock::time_point end = start + duration;
-    const std::int32_t freq = freqHz >= lowestaudibleHz ? freqHz : 0;
+    const std::int32_t freq = freqhz >= lowestaudiblehz ? freqhz : 0;
     stream.push({nextid_++, freq, duration, start, end, chained});
     stream.setpreparing(false);
     if (!stream.isopen()) want(stream);
@@ -272,7 +272,7 @@ void DeviceToneService::Beep(std::int32_t freqHz, std::int32_t durationMs) {
 DeviceToneService::Clock::time_point DeviceToneService::playtune(std::shared_ptr<const Tune> tune) {
     // The tune is heard a fixed lead after the call, whether it replaces another or not; a
     // stream that has to open first begins it as soon as it can.
-    const Clock::time_point first = Clock::now() + tuneLead;
+    const Clock::time_point first = Clock::now() + tunelead;
     tunepromised_ = first;
     TuneCommand loop{TuneCommand::Loop, nullptr, first};
     loop.loop = loop_;

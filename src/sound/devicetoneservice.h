@@ -39,14 +39,14 @@ class DeviceToneService : public ToneService, public BeepClock {
 public:
     using Clock = std::chrono::steady_clock;
     // The rate every output asks the device for (SDL may get another).
-    static constexpr int requestedRate = AudioOutput::requestedRate;
+    static constexpr int requestedrate = AudioOutput::requestedrate;
 
     DeviceToneService();  // returns at once; nothing of the audio library is loaded yet
     ~DeviceToneService() override;
     DeviceToneService(const DeviceToneService&) = delete;
     DeviceToneService& operator=(const DeviceToneService&) = delete;
 
-    void Beep(std::int32_t freqHz, std::int32_t durationMs) override;
+    void Beep(std::int32_t freqhz, std::int32_t durationms) override;
     void settickdue(Clock::time_point due) override { tickdue_ = due; }
     Clock::time_point nextbeepstart() const override;
     std::uint64_t nextbeepticket() const override { return nextid_; }
@@ -72,7 +72,7 @@ public:
     // Opens the stream without sounding anything, as the first tone would, and returns at
     // once: the sound system's library and its connection are then ready for the first key.
     // Unless a tone comes, the stream is closed again (on PipeWire, paused) once it has been
-    // open for prepareHold, so that an idle program does not keep it running.
+    // open for preparehold, so that an idle program does not keep it running.
     void prepare(StreamKind kind = StreamKind::Live);
     // Asks for the stream and waits until it is open or the timeout passes.
     bool waitfordevice(std::chrono::milliseconds timeout, StreamKind kind = StreamKind::Live);
@@ -86,13 +86,13 @@ public:
 
     // A call that comes this soon after the previous call returned continues its timeline
     // exactly, so a run of notes does not drift by the scheduling delay of each call.
-    static constexpr auto chainSlack = std::chrono::milliseconds(10);
+    static constexpr auto chainslack = std::chrono::milliseconds(10);
     // A call within one tick interval of its tick's due time starts at that time: a later
     // tick has lost its place on the grid anyway.
-    static constexpr auto tickSlack = std::chrono::milliseconds(50);
+    static constexpr auto tickslack = std::chrono::milliseconds(50);
     // Silence after which a stream is closed.
-    static constexpr auto idleClose = std::chrono::seconds(3);
-    static constexpr auto prepareHold = std::chrono::milliseconds(300);
+    static constexpr auto idleclose = std::chrono::seconds(3);
+    static constexpr auto preparehold = std::chrono::milliseconds(300);
 
 private:
     OutputStream& stream(StreamKind kind) const;

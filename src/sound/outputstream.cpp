@@ -33,13 +33,13 @@ void OutputStream::close() {
     output_.reset();
 }
 
-bool OutputStream::lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const {
+bool OutputStream::lost(std::uint64_t& seencallbacks, Clock::time_point& lastprogress) const {
     const std::uint64_t callbacks = callbacks_.load(std::memory_order_relaxed);
-    if (callbacks != seenCallbacks) {
-        seenCallbacks = callbacks;
-        lastProgress = Clock::now();
+    if (callbacks != seencallbacks) {
+        seencallbacks = callbacks;
+        lastprogress = Clock::now();
     }
-    return output_->broken() || Clock::now() - lastProgress > stallLimit;
+    return output_->broken() || Clock::now() - lastprogress > stalllimit;
 }
 
 void OutputStream::callback(void* user, float* out, int count, std::int64_t ahead) {

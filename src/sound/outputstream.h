@@ -14,16 +14,16 @@
 
 // How a stream buffers on each kind of output.
 struct Buffering {
-    int sdlBufferSamples;                    // SDL: the device buffer
-    std::chrono::microseconds pulseQueued;   // PulseAudio: audio kept queued at the server
-    std::chrono::microseconds pulseRequest;  // PulseAudio: how much it asks for at a time
-    int pipewireQuantum;                     // PipeWire: the samples the graph asks for at a time
-    int pipewireExtra;                       // PipeWire: samples kept queued beyond that
+    int sdlbuffersamples;                    // SDL: the device buffer
+    std::chrono::microseconds pulsequeued;   // PulseAudio: audio kept queued at the server
+    std::chrono::microseconds pulserequest;  // PulseAudio: how much it asks for at a time
+    int pipewirequantum;                     // PipeWire: the samples the graph asks for at a time
+    int pipewireextra;                       // PipeWire: samples kept queued beyond that
 };
 
 // A key's tone after a silence is heard this long after its call: the live stream places it
 // there, so that the audio thread has it in hand before it renders that spot.
-inline constexpr std::chrono::milliseconds liveDelay{4};
+inline constexpr std::chrono::milliseconds livedelay{4};
 
 inline std::int64_t samplesin(std::chrono::nanoseconds span, int rate) {
     return span.count() * rate / 1'000'000'000;
@@ -36,7 +36,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Nanoseconds = std::chrono::nanoseconds;
     // A device whose render function has not run for this long is taken as lost.
-    static constexpr auto stallLimit = std::chrono::milliseconds(1000);
+    static constexpr auto stalllimit = std::chrono::milliseconds(1000);
 
     explicit OutputStream(const Buffering& buffering) : buffering(buffering) {}
     virtual ~OutputStream() = default;
@@ -94,7 +94,7 @@ public:
     // device was lost in the middle of.
     virtual bool awaitsdevice() const { return false; }
 
-    bool lost(std::uint64_t& seenCallbacks, Clock::time_point& lastProgress) const;
+    bool lost(std::uint64_t& seencallbacks, Clock::time_point& lastprogress) const;
     Nanoseconds silentfor() const {
         return Clock::now().time_since_epoch() - Nanoseconds(lastsound_.load(std::memory_order_relaxed));
     }

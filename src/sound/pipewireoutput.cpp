@@ -19,10 +19,10 @@
 #include "system/runtimelibrary.h"
 
 namespace {
-constexpr int requestedRate = AudioOutput::requestedRate;
+constexpr int requestedrate = AudioOutput::requestedrate;
 // A daemon that does not answer, or a stream that is not linked to a sink, within this long
 // is taken as away.
-constexpr std::int64_t answerTimeoutNs = 1'500'000'000;
+constexpr std::int64_t answertimeoutns = 1'500'000'000;
 
 // What a stream's events go to: the output that plays on it.
 class StreamUser {
@@ -213,7 +213,7 @@ public:
     template <typename Done>
     bool waitfor(Done done) {
         timespec until{};
-        thread_loop_get_time(loop_, &until, answerTimeoutNs);
+        thread_loop_get_time(loop_, &until, answertimeoutns);
         while (!done())
             if (thread_loop_timed_wait_full(loop_, &until) == -ETIMEDOUT) return done();
         return true;
@@ -286,13 +286,13 @@ public:
         render_ = callbacks.render;
         skip_ = callbacks.skip;
         user_ = callbacks.user;
-        if (skip_) skipped_.assign(std::size_t(skipChunk), 0.0f);
+        if (skip_) skipped_.assign(std::size_t(skipchunk), 0.0f);
         if (!pw_.connect()) return std::nullopt;
         loop_ = pw_.loop();
         // The graph asks for the quantum that holds a tone's end only a few milliseconds
         // before it is heard; a key's tone starts a quantum later, so that the call that
         // joins the next tone to it (a held key, Record!) has that long to come.
-        return Format{requestedRate, false, quantum_};
+        return Format{requestedrate, false, quantum_};
     }
 
     bool start() override {
@@ -307,7 +307,7 @@ public:
                     pw_.waitfor([&] { return streaming_.load() || broken(); }) && streaming_.load() &&
                     !broken();
         } else {
-            const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedRate);
+            const std::string latency = std::to_string(quantum_) + "/" + std::to_string(requestedrate);
             slot_ = pw_.newstream(
                 quantum_, extra_,
                 pw_.properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback",
@@ -315,11 +315,11 @@ public:
                                    PW_KEY_NODE_LATENCY, latency.c_str(), nullptr));
             if (slot_) {
                 slot_->user.store(this);
-                std::uint8_t podBuffer[512];
-                spa_pod_builder builder = SPA_POD_BUILDER_INIT(podBuffer, sizeof podBuffer);
+                std::uint8_t podbuffer[512];
+                spa_pod_builder builder = SPA_POD_BUILDER_INIT(podbuffer, sizeof podbuffer);
                 spa_audio_info_raw info{};
                 info.format = SPA_AUDIO_FORMAT_F32;
-                info.rate = requestedRate;
+                info.rate = requestedrate;
                 info.channels = 1;
                 info.position[0] = SPA_AUDIO_CHANNEL_MONO;
                 const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
@@ -343,8 +343,8 @@ public:
             slot_->detach();
             // A stream the graph still runs is paused and kept for the next output; one that
             // broke or stalled goes.
-            const std::int64_t sinceProcess = nowns() - lastprocessns_.load();
-            if (streaming_.load() && !broken() && sinceProcess < keepableNs &&
+            const std::int64_t sinceprocess = nowns() - lastprocessns_.load();
+            if (streaming_.load() && !broken() && sinceprocess < keepablens &&
                 pw_.stream_set_active(slot_->stream, false) == 0)
                 pw_.park(std::move(slot_));
             else
@@ -378,28 +378,28 @@ private:
     void process() override {
         PipeWire::Library& pw = pw_;
         pw_stream* stream = slot_->stream;
-        const std::int64_t nowNs = nowns();
-        lastprocessns_.store(nowNs, std::memory_order_relaxed);
+        const std::int64_t now = nowns();
+        lastprocessns_.store(now, std::memory_order_relaxed);
         // When a sample written now is heard: after the graph's way to the device, what the
         // resampler holds and what this stream has queued, counted from the moment of the
         // report.
-        std::int64_t ahead = unknownAhead;
+        std::int64_t ahead = unknownahead;
         std::int64_t queued = 0;
         pw_time time{};
         if (pw.stream_get_time_n(stream, &time, sizeof time) == 0 && time.rate.denom > 0 && time.now > 0) {
-            const std::int64_t delay = time.delay * requestedRate * time.rate.num / time.rate.denom;
-            const std::int64_t since = (nowNs - time.now) * requestedRate / 1'000'000'000;
+            const std::int64_t delay = time.delay * requestedrate * time.rate.num / time.rate.denom;
+            const std::int64_t since = (now - time.now) * requestedrate / 1'000'000'000;
             queued = std::int64_t(time.queued);
             // After a stall of the daemon, the graph runs the cycles it missed at once, each
             // reported as of when it was due: what is written then is not heard as it would
             // be now. A tone after a silence waits for a cycle of the present.
-            if (nowNs - time.now < staleReportNs)
+            if (now - time.now < stalereportns)
                 ahead = std::max<std::int64_t>(0, delay + std::int64_t(time.buffered) - since);
             keeptimeline(time);
         }
         // The quantum the graph asks for, then as many more as keep `extra_` queued beyond
         // it: a render call that comes late then finds its samples waiting, not a hole.
-        for (int buffers = 0; buffers < maxBuffersAtOnce; ++buffers) {
+        for (int buffers = 0; buffers < maxbuffersatonce; ++buffers) {
             pw_buffer* buffer = pw.stream_dequeue_buffer(stream);
             if (!buffer) return;
             spa_data& data = buffer->buffer->datas[0];
@@ -411,7 +411,7 @@ private:
                 return;
             }
             render_(user_, static_cast<float*>(data.data), count,
-                    ahead == unknownAhead ? unknownAhead : ahead + queued);
+                    ahead == unknownahead ? unknownahead : ahead + queued);
             data.chunk->offset = 0;
             data.chunk->stride = sizeof(float);
             data.chunk->size = std::uint32_t(count * sizeof(float));
@@ -430,7 +430,7 @@ private:
     // that follows; the stretch the graph passed over is skipped instead, as PulseAudio
     // does for its streams, so that a tune stays in step with its highlight.
     void keeptimeline(const pw_time& time) {
-        const std::int64_t graph = std::int64_t(time.ticks) * requestedRate * time.rate.num / time.rate.denom;
+        const std::int64_t graph = std::int64_t(time.ticks) * requestedrate * time.rate.num / time.rate.denom;
         const std::int64_t taken = written_ - std::int64_t(time.queued) - std::int64_t(time.buffered);
         const std::int64_t distance = graph - taken;
         if (!timelineknown_ || distance < timelinedistance_) {
@@ -443,22 +443,22 @@ private:
         if (lost < quantum_ / 2) return;
         timelinedistance_ = distance;
         // A jump of the clock itself (another driver took over) is no lost audio.
-        if (!skip_ || lost > maxSkip) return;
+        if (!skip_ || lost > maxskip) return;
         while (lost > 0) {
-            const int count = int(std::min<std::int64_t>(lost, skipChunk));
+            const int count = int(std::min<std::int64_t>(lost, skipchunk));
             skip_(user_, skipped_.data(), count);
             lost -= count;
         }
     }
 
-    static constexpr int maxBuffersAtOnce = 8;
+    static constexpr int maxbuffersatonce = 8;
     // A cycle reported this long before its process call is one the graph is catching up on:
     // longer than any quantum the program asks for.
-    static constexpr std::int64_t staleReportNs = 30'000'000;
-    static constexpr int skipChunk = 4096;
-    static constexpr std::int64_t maxSkip = requestedRate;  // a second
+    static constexpr std::int64_t stalereportns = 30'000'000;
+    static constexpr int skipchunk = 4096;
+    static constexpr std::int64_t maxskip = requestedrate;  // a second
     // A stream the graph has not asked for audio this long is not kept.
-    static constexpr std::int64_t keepableNs = 200'000'000;
+    static constexpr std::int64_t keepablens = 200'000'000;
     PipeWire::Library& pw_;
     const int quantum_;
     const int extra_;

@@ -14,14 +14,14 @@
 #include "system/runtimelibrary.h"
 
 namespace {
-constexpr int requestedRate = AudioOutput::requestedRate;
+constexpr int requestedrate = AudioOutput::requestedrate;
 // A server that does not answer within this long is taken as away.
-constexpr pa_usec_t connectTimeoutUs = 1'500'000;
+constexpr pa_usec_t connecttimeoutus = 1'500'000;
 // PipeWire's PulseAudio service hands a stream's audio to its graph a quantum at a time (2048
 // samples for this stream's buffer) and cannot take back what it handed over; it reports no
 // sink latency to tell how much. Writing over audio 8 ms ahead of what is heard came too late
 // there (a Stop! cut instead of fading); 30 and 45 ms ahead never did.
-constexpr std::chrono::milliseconds graphHold{32};
+constexpr std::chrono::milliseconds graphhold{32};
 }  // namespace
 
 // The functions of libpulse in use, looked up when first wanted.
@@ -83,7 +83,7 @@ private:
 
 namespace {
 std::size_t bytesof(std::chrono::microseconds span) {
-    return std::size_t(span.count()) * requestedRate / 1'000'000 * sizeof(float);
+    return std::size_t(span.count()) * requestedrate / 1'000'000 * sizeof(float);
 }
 
 // A playback stream with its own connection and event thread. It starts playing at once and
@@ -126,11 +126,11 @@ public:
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedRate, true, 0, std::int64_t(queued_.count()) * requestedRate / 1'000'000};
+        return Format{requestedrate, true, 0, std::int64_t(queued_.count()) * requestedrate / 1'000'000};
     }
 
     bool start() override {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, requestedRate, 1};
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, requestedrate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.tlength = std::uint32_t(bytesof(queued_));
@@ -193,7 +193,7 @@ private:
     template <typename Done>
     bool waitfor(Done done) {
         timedout_ = false;
-        pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connectTimeoutUs,
+        pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connecttimeoutus,
                                                       &PulseOutput::timeout, this);
         while (!done() && !timedout_) pa_.threaded_mainloop_wait(loop_);
         if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
@@ -232,7 +232,7 @@ private:
         pa_usec_t latency = 0;
         int negative = 0;
         const bool timed = pa.stream_get_latency(stream, &latency, &negative) == 0;
-        if (timed && !negative) ahead = std::int64_t(latency) * requestedRate / 1'000'000;
+        if (timed && !negative) ahead = std::int64_t(latency) * requestedrate / 1'000'000;
         // Has the server played on past the end of what it had? Then what is written next
         // falls where it has already been and is dropped, until the writes catch up with it
         // (it asks for exactly what it passed over). Its timing report can lag a stall by a
@@ -243,7 +243,7 @@ private:
         if (self->fullbytes_ > 0 && bytes > self->fullbytes_) passed = true;
         if (self->lastwrite_ != std::chrono::steady_clock::time_point{}) {
             const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - self->lastwrite_);
-            if (since.count() * requestedRate / 1'000'000 > self->aheadafter_) passed = true;
+            if (since.count() * requestedrate / 1'000'000 > self->aheadafter_) passed = true;
         }
         if (passed && !self->doubting_) {
             self->doubting_ = true;
@@ -256,7 +256,7 @@ private:
         // timeline exactly where the same samples lay before.
         if (self->rewind_ && heard) {
             const std::int64_t changeable =
-                *heard + (self->takesback_ ? 0 : std::int64_t(graphHold.count()) * requestedRate / 1000);
+                *heard + (self->takesback_ ? 0 : std::int64_t(graphhold.count()) * requestedrate / 1000);
             const std::int64_t from =
                 self->rewind_(self->user_, *heard, std::min(changeable, self->written_), self->written_);
             if (from < self->written_ && from >= *heard &&
@@ -281,7 +281,7 @@ private:
             if (pa_.stream_begin_write(stream, &data, &length) < 0 || !data) return false;
             length -= length % sizeof(float);
             const int n = int(length / sizeof(float));
-            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownAhead);
+            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownahead);
             if (at < written_) {
                 pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
                                  PA_SEEK_ABSOLUTE);
@@ -306,7 +306,7 @@ private:
         if (!self->heard_ || self->doubting_ || !timing || !timing->playing ||
             self->pa_.stream_get_latency(stream, &latency, &negative) != 0 || negative)
             return;
-        self->heard_(self->user_, self->written_ - std::int64_t(latency) * requestedRate / 1'000'000);
+        self->heard_(self->user_, self->written_ - std::int64_t(latency) * requestedrate / 1'000'000);
     }
 
     void askfortiming(pa_stream* stream) {

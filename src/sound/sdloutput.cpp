@@ -9,7 +9,7 @@
 #endif
 
 namespace {
-constexpr int requestedRate = AudioOutput::requestedRate;
+constexpr int requestedrate = AudioOutput::requestedrate;
 
 #ifdef ZIRPEL_SDL_RUNTIME_LOAD
 // ALSA reports every failed probe on stderr; the program logs nothing, least of all each
@@ -101,15 +101,15 @@ namespace {
 // for, so a callback's first sample is heard about one buffer later.
 class SdlOutput final : public AudioOutput {
 public:
-    SdlOutput(SdlAudio::Library& library, int bufferSamples)
-        : library_(library), buffersamples_(bufferSamples) {}
+    SdlOutput(SdlAudio::Library& library, int buffersamples)
+        : library_(library), buffersamples_(buffersamples) {}
     ~SdlOutput() override { close(); }
 
     std::optional<Format> open(const Callbacks& callbacks) override {
         render_ = callbacks.render;
         user_ = callbacks.user;
         SDL_AudioSpec want{};
-        want.freq = requestedRate;
+        want.freq = requestedrate;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
         want.samples = static_cast<Uint16>(buffersamples_);
@@ -153,9 +153,9 @@ private:
 SdlAudio::SdlAudio() : library_(std::make_unique<Library>()) {}
 SdlAudio::~SdlAudio() = default;
 
-std::unique_ptr<AudioOutput> SdlAudio::output(int bufferSamples) {
+std::unique_ptr<AudioOutput> SdlAudio::output(int buffersamples) {
     if (!library_->initialise()) return nullptr;
-    return std::make_unique<SdlOutput>(*library_, bufferSamples);
+    return std::make_unique<SdlOutput>(*library_, buffersamples);
 }
 
 void SdlAudio::restart() { library_->restart(); }

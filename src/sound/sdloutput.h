@@ -15,7 +15,7 @@ public:
 
     // A stream that asks the device for buffers of this many samples; null when the library
     // cannot be loaded or started.
-    std::unique_ptr<AudioOutput> output(int bufferSamples);
+    std::unique_ptr<AudioOutput> output(int buffersamples);
     // After a failure the library starts afresh: the driver it chose may be gone.
     void restart();
 

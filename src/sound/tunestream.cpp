@@ -22,7 +22,7 @@ void TuneStream::prepare(const AudioOutput::Format& format) {
         catchup(Clock::now());
         offset_ = player_->position();
     } else {
-        player_.emplace(format.rate, reachMs);
+        player_.emplace(format.rate, reachms);
         offset_ = 0;
         lastheardat_ = {};
     }
@@ -76,14 +76,14 @@ std::int64_t TuneStream::rewind(std::int64_t heard, std::int64_t changeable, std
     lastheardat_ = now;
     if (!commands_.front()) return written;
     player_->setvoice(voice(), bank());
-    apply(heard + offset_, now, changeable + offset_ + samplesin(rewriteMargin, player_->samplerate()));
+    apply(heard + offset_, now, changeable + offset_ + samplesin(rewritemargin, player_->samplerate()));
     return player_->position() - offset_;
 }
 
 bool TuneStream::render(float* out, int count, std::int64_t ahead) {
     player_->setvoice(voice(), bank());
     const std::int64_t position = player_->position();
-    const std::int64_t heard = ahead == AudioOutput::unknownAhead ? position : position - ahead;
+    const std::int64_t heard = ahead == AudioOutput::unknownahead ? position : position - ahead;
     const Clock::time_point now = Clock::now();
     lastheard_ = heard;
     lastheardat_ = now;

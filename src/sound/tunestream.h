@@ -26,9 +26,9 @@ class TuneStream final : public OutputStream {
 public:
     // Audio this close to being heard is not written over: the write must reach the server
     // and the server take back what its sink has mixed already.
-    static constexpr auto rewriteMargin = std::chrono::milliseconds(8);
+    static constexpr auto rewritemargin = std::chrono::milliseconds(8);
     // How much rendered audio the tune player can take back: more than the server holds.
-    static constexpr double reachMs = 600;
+    static constexpr double reachms = 600;
 
     explicit TuneStream(const Buffering& buffering) : OutputStream(buffering) {}
     ~TuneStream() override { close(); }

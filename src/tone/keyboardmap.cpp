@@ -9,7 +9,7 @@ std::string notenameof(int midinote) {
 MapKey mapkey(const Tuning& tuning, char letter) {
     MapKey key;
     key.letter = letter;
-    key.freqHz = tuning.notefreq(char16_t(letter));
+    key.freqhz = tuning.notefreq(char16_t(letter));
     key.name = notenameof(tuning.midinote(char16_t(letter)));
     return key;
 }

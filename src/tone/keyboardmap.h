@@ -12,7 +12,7 @@
 struct MapKey {
     char letter = 0;
     std::string name;  // the note's name and octave, sharps spelled ♯ (UTF-8): "A2", "A♯2"
-    std::int32_t freqHz = 0;
+    std::int32_t freqhz = 0;
 };
 
 // The three letter rows, top first.

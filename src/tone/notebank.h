@@ -33,22 +33,22 @@ public:
         const float* samples = nullptr;
         std::int64_t length = 0;
     };
-    // The note of `freqHz`, or none while it is not rendered yet.
-    Note find(std::int32_t freqHz) const {
+    // The note of `freqhz`, or none while it is not rendered yet.
+    Note find(std::int32_t freqhz) const {
         const int count = count_.load(std::memory_order_acquire);
         for (int i = 0; i < count; ++i) {
-            if (freqs_[std::size_t(i)] == freqHz) return notes_[std::size_t(i)];
+            if (freqs_[std::size_t(i)] == freqhz) return notes_[std::size_t(i)];
         }
         return {};
     }
-    bool has(std::int32_t freqHz) const { return find(freqHz).samples != nullptr; }
+    bool has(std::int32_t freqhz) const { return find(freqhz).samples != nullptr; }
 
     // The filling thread only.
-    void add(std::int32_t freqHz, std::vector<float> samples) {
+    void add(std::int32_t freqhz, std::vector<float> samples) {
         const int count = count_.load(std::memory_order_relaxed);
-        if (count >= capacity || has(freqHz) || samples.empty()) return;
+        if (count >= capacity || has(freqhz) || samples.empty()) return;
         const std::vector<float>& kept = store_.emplace_back(std::move(samples));
-        freqs_[std::size_t(count)] = freqHz;
+        freqs_[std::size_t(count)] = freqhz;
         notes_[std::size_t(count)] = {kept.data(), std::int64_t(kept.size())};
         count_.store(count + 1, std::memory_order_release);
     }

@@ -4,29 +4,29 @@
 #include <cmath>
 #include <vector>
 
-double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearHz, double fromMs,
-                     double toMs) {
+double periodicpitch(const float* samples, std::size_t count, int samplerate, double nearhz, double fromms,
+                     double toms) {
     const double span = std::pow(2.0, 5.0 / 12.0);
-    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * samplerate / 1000);
-    const std::size_t to = std::min(count, static_cast<std::size_t>(toMs * samplerate / 1000));
+    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromms) * samplerate / 1000);
+    const std::size_t to = std::min(count, static_cast<std::size_t>(toms * samplerate / 1000));
     const std::size_t shortest =
-        std::max<std::size_t>(2, static_cast<std::size_t>(samplerate / (nearHz * span)));
-    const std::size_t longest = static_cast<std::size_t>(samplerate / (nearHz / span)) + 1;
-    if (nearHz <= 0 || to <= from + 2 * longest) return 0.0;
+        std::max<std::size_t>(2, static_cast<std::size_t>(samplerate / (nearhz * span)));
+    const std::size_t longest = static_cast<std::size_t>(samplerate / (nearhz / span)) + 1;
+    if (nearhz <= 0 || to <= from + 2 * longest) return 0.0;
     const std::size_t length = to - from - longest - 1;
     const float* x = samples + from;
     // The resemblance at each lag, one either side of the range for the parabola.
     std::vector<double> resemblance(longest + 2, -1.0);
-    double energyHere = 0;
-    for (std::size_t i = 0; i < length; ++i) energyHere += double(x[i]) * x[i];
+    double energyhere = 0;
+    for (std::size_t i = 0; i < length; ++i) energyhere += double(x[i]) * x[i];
     for (std::size_t lag = shortest - 1; lag <= longest + 1; ++lag) {
-        double product = 0, energyThere = 0;
+        double product = 0, energythere = 0;
         for (std::size_t i = 0; i < length; ++i) {
             product += double(x[i]) * x[i + lag];
-            energyThere += double(x[i + lag]) * x[i + lag];
+            energythere += double(x[i + lag]) * x[i + lag];
         }
-        if (energyHere > 0 && energyThere > 0)
-            resemblance[lag] = product / std::sqrt(energyHere * energyThere);
+        if (energyhere > 0 && energythere > 0)
+            resemblance[lag] = product / std::sqrt(energyhere * energythere);
     }
     std::size_t best = shortest;
     for (std::size_t lag = shortest; lag <= longest; ++lag)

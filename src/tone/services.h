@@ -15,12 +15,12 @@
 // The two platform services through which the program sounds tones and reads the keyboard.
 
 // Tones below this are silence: the 20 Hz rest among them.
-inline constexpr std::int32_t lowestaudibleHz = 37;
+inline constexpr std::int32_t lowestaudiblehz = 37;
 
 // One step of a tune: a tone (below 37 Hz: silence) held for its duration. Each step begins
 // where the one before it ends.
 struct ToneStep {
-    std::int32_t freqHz = 0;
+    std::int32_t freqhz = 0;
     std::chrono::microseconds duration{0};
     // A metronome click falls this far into the step; negative: none. Only Go! and Record!
     // ask for clicks; files never hold them.
@@ -39,9 +39,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     virtual ~ToneService() = default;
-    // Sounds freqHz for durationMs and returns once the duration has passed, so calls in a
+    // Sounds freqhz for durationms and returns once the duration has passed, so calls in a
     // row sound one after another. A frequency below 37 Hz (the 20 Hz rest) is silence.
-    virtual void Beep(std::int32_t freqHz, std::int32_t durationMs) = 0;
+    virtual void Beep(std::int32_t freqhz, std::int32_t durationms) = 0;
 
     // A whole tune, known in advance, is played as one timeline without blocking: it can be
     // queued ahead against stalls and still start, stop or change at once.
@@ -89,8 +89,8 @@ public:
     virtual std::vector<std::string> destinations(std::string& error) = 0;
     virtual std::vector<std::string> sources(std::string& error) = 0;
     // Opens the output (connected to `destination` unless empty) with notes on `channel`
-    // 1..16; `midiOnly` silences the program's own sound. False with the reason in `error`.
-    virtual bool openoutput(const std::string& destination, int channel, bool midiOnly,
+    // 1..16; `midionly` silences the program's own sound. False with the reason in `error`.
+    virtual bool openoutput(const std::string& destination, int channel, bool midionly,
                             std::string& error) = 0;
     // Ends the notes sounding on it and closes it.
     virtual void closeoutput() = 0;
@@ -127,13 +127,13 @@ class KeyStateService {
 public:
     virtual ~KeyStateService() = default;
     // State of a virtual key as of the input event being handled; see isheld().
-    virtual std::int16_t GetKeyState(std::int32_t virtualKey) = 0;
+    virtual std::int16_t GetKeyState(std::int32_t virtualkey) = 0;
 };
 
 // Virtual-key codes: Shift, space, and a letter's code is that of its uppercase character.
 inline constexpr std::int32_t vkshift = 16;
 inline constexpr std::int32_t vkspace = 32;
-inline constexpr std::int32_t vkofletter(char lowercaseLetter) { return lowercaseLetter - 'a' + 'A'; }
+inline constexpr std::int32_t vkofletter(char lowercaseletter) { return lowercaseletter - 'a' + 'A'; }
 
 // A key that is down reports its whole upper byte set; toggle bits play no part.
 inline constexpr std::int16_t keydownstate = static_cast<std::int16_t>(0xFF80);

@@ -10,16 +10,16 @@
 class SquareTables {
 public:
     static constexpr int size = 4096;        // samples a period
-    static constexpr int maxHarmonics = 91;  // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
+    static constexpr int maxharmonics = 91;  // odd harmonics of 110 Hz, the lowest letter, under 20 kHz
 
     // Built once on first use, in a few milliseconds (most of it the first touch of its
     // memory): before the audio thread needs it.
     static const SquareTables& get();
 
-    // size + 1 values (the first repeated at the end), for 1..maxHarmonics odd harmonics.
-    const float* table(int oddHarmonics) const;
+    // size + 1 values (the first repeated at the end), for 1..maxharmonics odd harmonics.
+    const float* table(int oddharmonics) const;
 
 private:
     SquareTables();
-    std::vector<float> values_;  // maxHarmonics tables of size + 1
+    std::vector<float> values_;  // maxharmonics tables of size + 1
 };

@@ -11,7 +11,7 @@ namespace {
 
 // Rounding makes a turning phasor drift from the unit circle by about 1e-16 a sample; it is
 // pulled back this often.
-constexpr std::int64_t normaliseEvery = 1024;
+constexpr std::int64_t normaliseevery = 1024;
 
 std::shared_ptr<const std::vector<double>> rampshape(int steps) {
     auto values = std::make_shared<std::vector<double>>(static_cast<std::size_t>(steps) + 1);
@@ -27,21 +27,21 @@ double ToneSynth::smooth(double x) const {
     return (*shape_)[static_cast<std::size_t>(std::clamp<long>(k, 0, rampsteps_))];
 }
 
-void ToneSynth::Oscillator::tune(double freqHz, int samplerate, Voice voice) {
-    const double step = 2.0 * std::numbers::pi * freqHz / samplerate;
-    stepRe = std::cos(step);
-    stepIm = std::sin(step);
-    oddHarmonics = 1;
+void ToneSynth::Oscillator::tune(double freqhz, int samplerate, Voice voice) {
+    const double step = 2.0 * std::numbers::pi * freqhz / samplerate;
+    stepre = std::cos(step);
+    stepim = std::sin(step);
+    oddharmonics = 1;
     square = nullptr;
-    increment = freqHz / samplerate;
+    increment = freqhz / samplerate;
     // Where the phasor stands, as a fraction of a period.
     phase = std::atan2(im, re) / (2.0 * std::numbers::pi);
     if (phase < 0) phase += 1.0;
     if (voice == Voice::Square) {
         // Harmonics 1, 3, 5, ... up to the limit and below half the sample rate.
-        const double limit = std::min(squareLimitHz, 0.45 * samplerate);
-        oddHarmonics = std::max(1, static_cast<int>((limit / freqHz + 1.0) / 2.0));
-        square = SquareTables::get().table(oddHarmonics);
+        const double limit = std::min(squarelimithz, 0.45 * samplerate);
+        oddharmonics = std::max(1, static_cast<int>((limit / freqhz + 1.0) / 2.0));
+        square = SquareTables::get().table(oddharmonics);
     }
 }
 
@@ -60,8 +60,8 @@ double ToneSynth::Oscillator::nextsquare() {
 
 double ToneSynth::Oscillator::next() {
     const double value = im;
-    const double r = re * stepRe - im * stepIm;
-    im = re * stepIm + im * stepRe;
+    const double r = re * stepre - im * stepim;
+    im = re * stepim + im * stepre;
     re = r;
     return value;
 }
@@ -74,10 +74,10 @@ void ToneSynth::Oscillator::normalise() {
 
 ToneSynth::ToneSynth(int samplerate)
     : samplerate_(samplerate),
-      rampstep_(1000.0 / (rampMs * samplerate)),
+      rampstep_(1000.0 / (rampms * samplerate)),
       rampsteps_(static_cast<int>(std::lround(1.0 / rampstep_))),
       shape_(rampshape(rampsteps_)),
-      maxsustain_(static_cast<std::int64_t>(maxSustainMs * samplerate / 1000.0)) {}
+      maxsustain_(static_cast<std::int64_t>(maxsustainms * samplerate / 1000.0)) {}
 
 void ToneSynth::silence() {
     sampledcount_ = 0;
@@ -88,19 +88,19 @@ void ToneSynth::silence() {
 }
 
 void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
-    timelineend_ = at + tone.lengthSamples;
+    timelineend_ = at + tone.lengthsamples;
     // Below 37 Hz is a rest; above half the sample rate a tone cannot be represented.
-    const bool audible = tone.freqHz >= lowestaudibleHz && tone.freqHz < samplerate_ / 2;
+    const bool audible = tone.freqhz >= lowestaudiblehz && tone.freqhz < samplerate_ / 2;
     lastwastone_ = audible;
     if (!audible) {
         targetgain_ = 0.0;
         return;
     }
     if (voice_ == Voice::Instrument && bank_) {
-        if (const NoteBank::Note note = bank_->find(tone.freqHz); note.samples) {
+        if (const NoteBank::Note note = bank_->find(tone.freqhz); note.samples) {
             // The key goes down here: the note is played as rendered. A sine still sounding
             // (the voice changed under it) ends with its ramp.
-            if (sampledcount_ == maxSampled) {
+            if (sampledcount_ == maxsampled) {
                 std::copy(sampled_.begin() + 1, sampled_.end(), sampled_.begin());
                 --sampledcount_;
             }
@@ -110,7 +110,7 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
         }
     }
     const Voice voice = voice_ == Voice::Instrument ? Voice::Sine : voice_;
-    const double freq = tone.freqHz;
+    const double freq = tone.freqhz;
     if (gain_ == 0.0) {
         freq_ = freq;
         osc_ = Oscillator{};
@@ -118,7 +118,7 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
         oscvoice_ = voice;
         crossfade_ = 0.0;
     } else if (freq != freq_ || voice != oscvoice_) {
-        // The new pitch starts in phase with the old one, which fades out over rampMs.
+        // The new pitch starts in phase with the old one, which fades out over rampms.
         old_ = osc_;
         osc_.tune(freq, samplerate_, voice);
         oscvoice_ = voice;
@@ -129,28 +129,28 @@ void ToneSynth::begin(const SynthTone& tone, std::int64_t at) {
 }
 
 void ToneSynth::mixsampled(float* out, int count) {
-    const std::int64_t blockStart = position_ - count;
+    const std::int64_t blockstart = position_ - count;
     int kept = 0;
     for (int n = 0; n < sampledcount_; ++n) {
         const Sampled& note = sampled_[std::size_t(n)];
-        const std::int64_t from = std::max(blockStart, note.start);
+        const std::int64_t from = std::max(blockstart, note.start);
         const std::int64_t to = std::min(position_, note.start + note.length);
-        for (std::int64_t k = from; k < to; ++k) out[k - blockStart] += note.samples[k - note.start];
+        for (std::int64_t k = from; k < to; ++k) out[k - blockstart] += note.samples[k - note.start];
         if (note.start + note.length > position_) sampled_[std::size_t(kept++)] = note;
     }
     sampledcount_ = kept;
 }
 
-void ToneSynth::render(float* out, int count, SynthToneSource& source, bool holdOpen) {
+void ToneSynth::render(float* out, int count, SynthToneSource& source, bool holdopen) {
     for (int i = 0; i < count; ++i, ++position_) {
         // The body of a tone: full gain, no crossfade, nothing to decide until its end.
         if (position_ < timelineend_ && gain_ == 1.0 && targetgain_ == 1.0 && crossfade_ == 0.0) {
             // Up to the next sample after which the phasors are pulled back, as below: the
             // output does not depend on how the calls divide the timeline.
-            const std::int64_t untilNormalise =
-                (normaliseEvery - position_ % normaliseEvery) % normaliseEvery + 1;
+            const std::int64_t untilnormalise =
+                (normaliseevery - position_ % normaliseevery) % normaliseevery + 1;
             const int steady = static_cast<int>(
-                std::min({std::int64_t(count - i), timelineend_ - position_, untilNormalise}));
+                std::min({std::int64_t(count - i), timelineend_ - position_, untilnormalise}));
             if (!osc_.square) {
                 for (int k = 0; k < steady; ++k) out[i + k] = static_cast<float>(osc_.next()) * amplitude;
             } else {
@@ -159,7 +159,7 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
             }
             i += steady - 1;
             position_ += steady - 1;
-            if (position_ % normaliseEvery == 0) {
+            if (position_ % normaliseevery == 0) {
                 osc_.normalise();
                 old_.normalise();
             }
@@ -176,7 +176,7 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
         if (position_ >= timelineend_) {
             const SynthTone* next = source.peek();
             if (next) {
-                const std::int64_t start = next->chained ? timelineend_ : next->startSample;
+                const std::int64_t start = next->chained ? timelineend_ : next->startsample;
                 if (start <= position_) {
                     const SynthTone tone = *next;
                     source.pop();
@@ -185,7 +185,7 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
             }
             if (position_ >= timelineend_) {
                 const bool sustain =
-                    next == nullptr && holdOpen && lastwastone_ && position_ - timelineend_ < maxsustain_;
+                    next == nullptr && holdopen && lastwastone_ && position_ - timelineend_ < maxsustain_;
                 if (!sustain) targetgain_ = 0.0;
             }
         }
@@ -195,12 +195,12 @@ void ToneSynth::render(float* out, int count, SynthToneSource& source, bool hold
 
         double value = osc_.value();
         if (crossfade_ > 0.0) {
-            const double newWeight = smooth(1.0 - crossfade_);
-            value = newWeight * value + (1.0 - newWeight) * old_.value();
+            const double newweight = smooth(1.0 - crossfade_);
+            value = newweight * value + (1.0 - newweight) * old_.value();
             crossfade_ = std::max(0.0, crossfade_ - rampstep_);
         }
         if (gain_ < 1.0) value = gain_ > 0.0 ? value * smooth(gain_) : 0.0;
-        if (position_ % normaliseEvery == 0) {
+        if (position_ % normaliseevery == 0) {
             osc_.normalise();
             old_.normalise();
         }

@@ -10,9 +10,9 @@
 
 // One tone on the sample timeline, as the synthesiser consumes it.
 struct SynthTone {
-    std::int32_t freqHz = 0;         // below 37 Hz: silence (a rest)
-    std::int64_t lengthSamples = 0;  // how long it holds the timeline
-    std::int64_t startSample = 0;    // where an unchained tone begins
+    std::int32_t freqhz = 0;         // below 37 Hz: silence (a rest)
+    std::int64_t lengthsamples = 0;  // how long it holds the timeline
+    std::int64_t startsample = 0;    // where an unchained tone begins
     bool chained = false;            // begins right where the previous tone ends
 };
 
@@ -29,16 +29,16 @@ public:
 // consecutive tones join without a gap. Pure maths: safe to call from an audio callback.
 class ToneSynth {
 public:
-    static constexpr double rampMs = 3.0;
-    static constexpr double maxSustainMs = 15.0;
+    static constexpr double rampms = 3.0;
+    static constexpr double maxsustainms = 15.0;
     static constexpr float amplitude = 0.5f;  // -6 dBFS
 
     explicit ToneSynth(int samplerate);
 
     // Renders `count` mono samples starting at sampleposition(). When the timeline runs
-    // dry, `holdOpen` says a chained tone may still come, so a sounding tone is sustained
-    // (at most maxSustainMs) instead of released.
-    void render(float* out, int count, SynthToneSource& source, bool holdOpen);
+    // dry, `holdopen` says a chained tone may still come, so a sounding tone is sustained
+    // (at most maxsustainms) instead of released.
+    void render(float* out, int count, SynthToneSource& source, bool holdopen);
 
     std::int64_t sampleposition() const { return position_; }
     // Drops whatever sounds or is pending at once: for the end of a fade that the caller
@@ -61,9 +61,9 @@ public:
     Voice voice() const { return voice_; }
     // Notes of an instrument sounding at once, their releases included; a note beyond these
     // takes the place of the one that began first.
-    static constexpr int maxSampled = 32;
+    static constexpr int maxsampled = 32;
     // A square's harmonics stop below this, well under half of any rate used (48 kHz).
-    static constexpr double squareLimitHz = 20000.0;
+    static constexpr double squarelimithz = 20000.0;
 
 private:
     void begin(const SynthTone& tone, std::int64_t at);
@@ -85,11 +85,11 @@ private:
     // A square reads a table of its band-limited period at the phasor's phase.
     struct Oscillator {
         double re = 1.0, im = 0.0;            // cos and sin of the phase
-        double stepRe = 1.0, stepIm = 0.0;    // one sample's turn
-        int oddHarmonics = 1;                 // 1: a sine
+        double stepre = 1.0, stepim = 0.0;    // one sample's turn
+        int oddharmonics = 1;                 // 1: a sine
         const float* square = nullptr;        // the square's period, when it is one
         double phase = 0.0, increment = 0.0;  // in periods
-        void tune(double freqHz, int samplerate, Voice voice);
+        void tune(double freqhz, int samplerate, Voice voice);
         double next();        // the sine's current value, then one sample on
         double nextsquare();  // the square's, then one sample on
         double value() { return square ? nextsquare() : next(); }
@@ -104,7 +104,7 @@ private:
         std::int64_t length = 0;
         std::int64_t start = 0;
     };
-    std::array<Sampled, maxSampled> sampled_{};
+    std::array<Sampled, maxsampled> sampled_{};
     int sampledcount_ = 0;
     double freq_ = 0.0;
     Oscillator osc_;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-TunePlayer::TunePlayer(int samplerate, double reachMs)
+TunePlayer::TunePlayer(int samplerate, double reachms)
     : state_(samplerate),
-      fade_(static_cast<int>(std::lround(fadeMs * samplerate / 1000.0))),
+      fade_(static_cast<int>(std::lround(fadems * samplerate / 1000.0))),
       // One state per block of the reach, and room for the states of a few commands.
-      snapshots_(static_cast<std::size_t>(reachMs * samplerate / 1000.0 / snapshotEvery) + 32,
+      snapshots_(static_cast<std::size_t>(reachms * samplerate / 1000.0 / snapshotevery) + 32,
                  State(samplerate)),
-      scratch_(snapshotEvery) {}
+      scratch_(snapshotevery) {}
 
 std::int64_t TunePlayer::earliest() const {
     return count_ ? snapshots_[first_].synth.sampleposition() : position();
@@ -37,7 +37,7 @@ bool TunePlayer::rewind(std::int64_t to) {
     if (!count_) return false;
     state_ = snapshots_[(first_ + count_ - 1) % capacity];
     while (position() < to) {
-        const int n = static_cast<int>(std::min<std::int64_t>(to - position(), snapshotEvery));
+        const int n = static_cast<int>(std::min<std::int64_t>(to - position(), snapshotevery));
         render(scratch_.data(), n);
     }
     return true;
@@ -49,38 +49,38 @@ std::int64_t TunePlayer::start(std::shared_ptr<const Tune> tune, std::int64_t at
         state_.tune = std::move(tune);
         state_.step = 0;
         state_.looped = false;
-        state_.tuneStart = std::max(at, position());
+        state_.tunestart = std::max(at, position());
         state_.retuned.reset();
         state_.rounds.reset();
         snapshot();
-        return state_.tuneStart;
+        return state_.tunestart;
     }
     at = std::max(at, position() + fade_);
     // A fade that begins no later than this one would goes on; the new tune follows it.
-    if (state_.fading && state_.fadeStart <= at - fade_) {
-        state_.nextAt = std::max(at, state_.fadeEnd);
+    if (state_.fading && state_.fadestart <= at - fade_) {
+        state_.nextat = std::max(at, state_.fadeend);
     } else {
         state_.fading = true;
-        state_.fadeStart = at - fade_;
-        state_.fadeEnd = at;
-        state_.nextAt = at;
+        state_.fadestart = at - fade_;
+        state_.fadeend = at;
+        state_.nextat = at;
     }
     state_.next = std::move(tune);
-    state_.nextRounds.reset();
+    state_.nextrounds.reset();
     state_.retuned.reset();
     snapshot();
-    return state_.nextAt;
+    return state_.nextat;
 }
 
 void TunePlayer::stop(std::int64_t at) {
     at = std::max(at, position());
-    if (!(state_.fading && state_.fadeStart <= at)) {
+    if (!(state_.fading && state_.fadestart <= at)) {
         state_.fading = true;
-        state_.fadeStart = at;
-        state_.fadeEnd = at + fade_;
+        state_.fadestart = at;
+        state_.fadeend = at + fade_;
     }
     state_.next.reset();
-    state_.nextRounds.reset();
+    state_.nextrounds.reset();
     state_.retuned.reset();
     snapshot();
 }
@@ -91,11 +91,11 @@ void TunePlayer::retune(std::shared_ptr<const Tune> tune, std::int64_t at,
         // The tune that is about to start has not begun a step yet: its first round is the
         // one given, its later rounds the others.
         state_.next = std::move(tune);
-        state_.nextRounds = std::move(rounds);
+        state_.nextrounds = std::move(rounds);
     } else if (state_.tune) {
         state_.retuned = std::move(tune);
-        state_.retunedRounds = std::move(rounds);
-        state_.retuneAt = std::max(at, position());
+        state_.retunedrounds = std::move(rounds);
+        state_.retuneat = std::max(at, position());
     }
     snapshot();
 }
@@ -107,18 +107,18 @@ void TunePlayer::setloop(bool on) {
 
 void TunePlayer::takeretuned(std::int64_t at) {
     State& s = state_;
-    if (s.retuned && s.retuneAt <= at) {
+    if (s.retuned && s.retuneat <= at) {
         s.tune = std::move(s.retuned);
-        s.rounds = std::move(s.retunedRounds);
+        s.rounds = std::move(s.retunedrounds);
         s.retuned.reset();
-        s.retunedRounds.reset();
+        s.retunedrounds.reset();
     }
 }
 
 bool TunePlayer::silent() const {
     const bool stepsleft =
         state_.tune && (state_.step < state_.tune->size() || (state_.loop && !state_.tune->empty()));
-    const bool clicking = state_.clickAt >= 0 || state_.nextClickAt >= 0;
+    const bool clicking = state_.clickat >= 0 || state_.nextclickat >= 0;
     return !state_.next && !stepsleft && !clicking && state_.synth.silent();
 }
 
@@ -130,7 +130,7 @@ const SynthTone* TunePlayer::peek() {
             s.tune.reset();
             s.rounds.reset();
             s.retuned.reset();
-            s.retunedRounds.reset();
+            s.retunedrounds.reset();
             return nullptr;
         }
         // The next round: its first step follows the last as any other step would.
@@ -141,21 +141,21 @@ const SynthTone* TunePlayer::peek() {
     }
     if (!s.tune || s.step >= s.tune->size()) return nullptr;
     const ToneStep& step = (*s.tune)[s.step];
-    peeked_.freqHz = step.freqHz;
-    peeked_.lengthSamples = samplesof(step.duration, samplerate());
+    peeked_.freqhz = step.freqhz;
+    peeked_.lengthsamples = samplesof(step.duration, samplerate());
     peeked_.chained = s.step > 0 || s.looped;
-    peeked_.startSample = state_.tuneStart;
+    peeked_.startsample = state_.tunestart;
     return &peeked_;
 }
 
 void TunePlayer::pop() {
     State& s = state_;
     const ToneStep& step = (*s.tune)[s.step];
-    if (step.beat.count() >= 0) s.nextClickAt = position() + samplesof(step.beat, samplerate());
+    if (step.beat.count() >= 0) s.nextclickat = position() + samplesof(step.beat, samplerate());
     ++s.step;
 }
 
-std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickMs * samplerate() / 1000.0); }
+std::int64_t TunePlayer::clicksamples() const { return std::int64_t(clickms * samplerate() / 1000.0); }
 
 float TunePlayer::clicksample(std::int64_t k, int samplerate) {
     const double t = double(k) / samplerate;
@@ -169,16 +169,16 @@ float TunePlayer::clicksample(std::int64_t k, int samplerate) {
 
 void TunePlayer::addclicks(float* out, std::int64_t at, int count) {
     State& s = state_;
-    if (s.clickAt < 0 && s.nextClickAt < 0) return;
+    if (s.clickat < 0 && s.nextclickat < 0) return;
     const std::int64_t length = clicksamples();
     for (std::int64_t k = at; k < at + count; ++k) {
-        if (s.nextClickAt >= 0 && k >= s.nextClickAt) {
-            s.clickAt = s.nextClickAt;
-            s.nextClickAt = -1;
+        if (s.nextclickat >= 0 && k >= s.nextclickat) {
+            s.clickat = s.nextclickat;
+            s.nextclickat = -1;
         }
-        if (s.clickAt >= 0 && k - s.clickAt < length) out[k - at] += clicksample(k - s.clickAt, samplerate());
+        if (s.clickat >= 0 && k - s.clickat < length) out[k - at] += clicksample(k - s.clickat, samplerate());
     }
-    if (s.clickAt >= 0 && at + count - s.clickAt >= length) s.clickAt = -1;
+    if (s.clickat >= 0 && at + count - s.clickat >= length) s.clickat = -1;
 }
 
 void TunePlayer::render(float* out, int count) {
@@ -188,30 +188,30 @@ void TunePlayer::render(float* out, int count) {
 
 int TunePlayer::renderstretch(float* out, int count) {
     const std::int64_t at = position();
-    if (at % snapshotEvery == 0) snapshot();
+    if (at % snapshotevery == 0) snapshot();
     State& s = state_;
     takeretuned(at);
-    if (s.fading && s.fadeEnd <= at) {
+    if (s.fading && s.fadeend <= at) {
         s.synth.silence();
-        s.clickAt = s.nextClickAt = -1;
+        s.clickat = s.nextclickat = -1;
         s.fading = false;
         s.tune = std::move(s.next);
-        s.rounds = std::move(s.nextRounds);
+        s.rounds = std::move(s.nextrounds);
         s.next.reset();
-        s.nextRounds.reset();
+        s.nextrounds.reset();
         s.step = 0;
         s.looped = false;
-        s.tuneStart = s.nextAt;
+        s.tunestart = s.nextat;
     }
-    std::int64_t n = std::min<std::int64_t>(count, snapshotEvery - at % snapshotEvery);
-    if (s.retuned) n = std::min(n, s.retuneAt - at);
-    if (s.fading) n = std::min(n, s.fadeEnd - at);
+    std::int64_t n = std::min<std::int64_t>(count, snapshotevery - at % snapshotevery);
+    if (s.retuned) n = std::min(n, s.retuneat - at);
+    if (s.fading) n = std::min(n, s.fadeend - at);
     s.synth.render(out, static_cast<int>(n), *this, false);
     addclicks(out, at, static_cast<int>(n));
     if (s.fading) {
         // A raised-cosine fade: no step at either end, so it does not click.
-        for (std::int64_t k = std::max(at, s.fadeStart); k < at + n; ++k) {
-            const double x = static_cast<double>(k - s.fadeStart) / fade_;
+        for (std::int64_t k = std::max(at, s.fadestart); k < at + n; ++k) {
+            const double x = static_cast<double>(k - s.fadestart) / fade_;
             out[k - at] *= static_cast<float>(0.5 + 0.5 * std::cos(std::numbers::pi * x));
         }
     }

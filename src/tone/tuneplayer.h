@@ -17,16 +17,16 @@
 // Pure maths and no allocation while rendering: safe to call from an audio callback.
 class TunePlayer final : SynthToneSource {
 public:
-    static constexpr double fadeMs = 8.0;      // the fade that ends a tune or hands over to the next
-    static constexpr int snapshotEvery = 256;  // samples between the states kept for rewind()
-    static constexpr double clickMs = 25.0;    // a metronome click's length
+    static constexpr double fadems = 8.0;      // the fade that ends a tune or hands over to the next
+    static constexpr int snapshotevery = 256;  // samples between the states kept for rewind()
+    static constexpr double clickms = 25.0;    // a metronome click's length
 
     // The metronome's click, `k` samples after it begins: two high partials that are no
-    // multiple of each other, struck and dying away within clickMs, unlike any voice's note.
+    // multiple of each other, struck and dying away within clickms, unlike any voice's note.
     static float clicksample(std::int64_t k, int samplerate);
 
-    // Keeps enough states to take back `reachMs` of rendered audio.
-    TunePlayer(int samplerate, double reachMs);
+    // Keeps enough states to take back `reachms` of rendered audio.
+    TunePlayer(int samplerate, double reachms);
 
     int samplerate() const { return state_.synth.samplerate(); }
     int fadesamples() const { return fade_; }
@@ -57,7 +57,7 @@ public:
     // Nothing sounds and nothing is due.
     bool silent() const;
     // Sample at which the tune's current step began (or begins); -1 with no tune.
-    std::int64_t tunestart() const { return state_.tune ? state_.tuneStart : -1; }
+    std::int64_t tunestart() const { return state_.tune ? state_.tunestart : -1; }
 
 private:
     const SynthTone* peek() override;
@@ -76,26 +76,26 @@ private:
         ToneSynth synth;
         std::shared_ptr<const Tune> tune;  // playing
         std::size_t step = 0;              // steps of it begun
-        std::int64_t tuneStart = 0;
-        // A fade from fadeStart to fadeEnd; at fadeEnd the sound is cut and `next` (or
-        // nothing) takes over, its first step beginning at nextAt.
+        std::int64_t tunestart = 0;
+        // A fade from fadestart to fadeend; at fadeend the sound is cut and `next` (or
+        // nothing) takes over, its first step beginning at nextat.
         bool fading = false;
-        std::int64_t fadeStart = 0, fadeEnd = 0;
-        std::shared_ptr<const Tune> next, nextRounds;
-        std::int64_t nextAt = 0;
-        // At retuneAt, `retuned` replaces the playing tune, and `retunedRounds` its later rounds.
-        std::shared_ptr<const Tune> retuned, retunedRounds;
-        std::int64_t retuneAt = 0;
+        std::int64_t fadestart = 0, fadeend = 0;
+        std::shared_ptr<const Tune> next, nextrounds;
+        std::int64_t nextat = 0;
+        // At retuneat, `retuned` replaces the playing tune, and `retunedrounds` its later rounds.
+        std::shared_ptr<const Tune> retuned, retunedrounds;
+        std::int64_t retuneat = 0;
         std::shared_ptr<const Tune> rounds;  // what a looping tune plays from its next round on
         bool loop = false;
         bool looped = false;  // the tune has started again at least once
-        // The metronome click sounding since clickAt, and the one due at nextClickAt (-1: none).
-        std::int64_t clickAt = -1, nextClickAt = -1;
+        // The metronome click sounding since clickat, and the one due at nextclickat (-1: none).
+        std::int64_t clickat = -1, nextclickat = -1;
     };
     State state_;
     int fade_;
     SynthTone peeked_;
-    // States at multiples of snapshotEvery and where commands took effect, oldest first, in
+    // States at multiples of snapshotevery and where commands took effect, oldest first, in
     // a ring of fixed size.
     std::vector<State> snapshots_;
     std::size_t first_ = 0, count_ = 0;

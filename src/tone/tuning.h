@@ -15,16 +15,16 @@ inline constexpr std::array<char, 26> degreeorder = {'q', 'w', 'e', 'r', 't', 'y
                                                      'p', 'a', 's', 'd', 'f', 'g', 'h', 'j', 'k',
                                                      'l', 'z', 'x', 'c', 'v', 'b', 'n', 'm'};
 
-inline constexpr std::int32_t basefreqHz = 110;  // restored by every resetbase()
-inline constexpr int basemidinote = 45;          // basefreqHz is A2
-inline constexpr std::int32_t restfreqHz = 20;   // a rest: silence for the note's duration
-inline constexpr std::int32_t notedurationMs = 100;
+inline constexpr std::int32_t basefreqhz = 110;  // restored by every resetbase()
+inline constexpr int basemidinote = 45;          // basefreqhz is A2
+inline constexpr std::int32_t restfreqhz = 20;   // a rest: silence for the note's duration
+inline constexpr std::int32_t notedurationms = 100;
 
 // Degree (0..25) of a lowercase letter, or -1 for anything else.
 int degreeof(char16_t letter);
 
 struct Tuning {
-    std::int32_t basefreq = basefreqHz;  // Hz; raised only inside one pass
+    std::int32_t basefreq = basefreqhz;  // Hz; raised only inside one pass
     std::int16_t stepsize = 1;           // semitones per degree before the corrections
     std::int16_t majadj = 0;             // weight of the major-scale correction
     std::int16_t minadj = 0;             // weight of the minor-scale correction
@@ -43,7 +43,7 @@ struct Tuning {
     void applymode(Mode mode);
     // Raises basefreq by one semitone, rounded half to even (110 -> 117).
     void raisebase();
-    void resetbase() { basefreq = basefreqHz; }
+    void resetbase() { basefreq = basefreqhz; }
 };
 
 inline constexpr int lowesttranspose = -12;

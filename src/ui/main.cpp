@@ -25,7 +25,7 @@ namespace {
 // would; their value is optional, which QCommandLineParser cannot express, so they are taken
 // out of the arguments before it reads them.
 struct CommandLine {
-    std::optional<QString> midiOut, midiIn;
+    std::optional<QString> midiout, midiin;
     QStringList files;
 };
 
@@ -33,8 +33,8 @@ CommandLine readcommandline(const QStringList& all) {
     CommandLine line;
     QStringList arguments;
     for (const QString& argument : all) {
-        for (auto [name, value] : {std::pair{QStringLiteral("--midi-out"), &line.midiOut},
-                                   std::pair{QStringLiteral("--midi-in"), &line.midiIn}}) {
+        for (auto [name, value] : {std::pair{QStringLiteral("--midi-out"), &line.midiout},
+                                   std::pair{QStringLiteral("--midi-in"), &line.midiin}}) {
             if (argument == name)
                 *value = QString();
             else if (argument.startsWith(name + QLatin1Char('=')))
@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
     window.usemidi(midi);
     // SoundFont instruments, rendered at the live streams' rate; FluidSynth and the font are
     // loaded only when an instrument is chosen.
-    InstrumentBanks instruments(DeviceToneService::requestedRate);
+    InstrumentBanks instruments(DeviceToneService::requestedrate);
     window.useinstruments(instruments);
 
     // A logout or a signal: the work is kept and the program ends without asking.
@@ -152,8 +152,8 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &window, [&window, line] {
         // The ports the user had open last time, or those the command line asks for.
         MidiChoice midi = window.midichoice();
-        if (line.midiOut) midi.output = true, midi.destination = *line.midiOut;
-        if (line.midiIn) midi.input = true, midi.source = *line.midiIn;
+        if (line.midiout) midi.output = true, midi.destination = *line.midiout;
+        if (line.midiin) midi.input = true, midi.source = *line.midiin;
         if (midi.output || midi.input) window.applymidi(midi);
         window.offerrecovery();
         if (!line.files.isEmpty()) window.openfile(line.files.first());

@@ -8,10 +8,10 @@
 #include <numbers>
 
 namespace {
-constexpr float soundThreshold = 0.02f;  // well below the generator's level
-constexpr double pitchTolerance = 0.02;  // a new note begins past this relative change
-constexpr double shortestNoteMs = 12.0;  // shorter pitch runs are transitions
-constexpr double shortestSilenceMs = 2.0;
+constexpr float soundthreshold = 0.02f;  // well below the generator's level
+constexpr double pitchtolerance = 0.02;  // a new note begins past this relative change
+constexpr double shortestnotems = 12.0;  // shorter pitch runs are transitions
+constexpr double shortestsilencems = 2.0;
 
 struct Crossing {
     double at;  // samples, interpolated
@@ -58,15 +58,15 @@ std::vector<HeardNote> notesof(const Capture& capture) {
 
     // Sounding regions: runs of loud samples, joined across the instants a wave crosses zero.
     std::vector<std::pair<std::size_t, std::size_t>> regions;
-    const std::size_t joinGap = static_cast<std::size_t>(shortestSilenceMs * rate / 1000.0);
+    const std::size_t joingap = static_cast<std::size_t>(shortestsilencems * rate / 1000.0);
     std::size_t i = 0;
     while (i < x.size()) {
-        while (i < x.size() && std::fabs(x[i]) < soundThreshold) ++i;
+        while (i < x.size() && std::fabs(x[i]) < soundthreshold) ++i;
         if (i >= x.size()) break;
         const std::size_t start = i;
         std::size_t last = i;
-        while (i < x.size() && i - last <= joinGap) {
-            if (std::fabs(x[i]) >= soundThreshold) last = i;
+        while (i < x.size() && i - last <= joingap) {
+            if (std::fabs(x[i]) >= soundthreshold) last = i;
             ++i;
         }
         regions.emplace_back(start, last + 1);
@@ -76,8 +76,8 @@ std::vector<HeardNote> notesof(const Capture& capture) {
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const auto [begin, end] = regions[r];
         if (r > 0) {
-            const double gapStart = regions[r - 1].second * 1000.0 / rate;
-            notes.push_back({gapStart, begin * 1000.0 / rate, 0.0});
+            const double gapstart = regions[r - 1].second * 1000.0 / rate;
+            notes.push_back({gapstart, begin * 1000.0 / rate, 0.0});
         }
         std::vector<double> crossings;
         for (std::size_t k = begin + 1; k < end; ++k) {
@@ -93,7 +93,7 @@ std::vector<HeardNote> notesof(const Capture& capture) {
         std::vector<Run> runs;
         for (std::size_t c = 0; c + 1 < crossings.size(); ++c) {
             const double freq = rate / (crossings[c + 1] - crossings[c]);
-            if (!runs.empty() && std::fabs(freq - runs.back().freq) <= pitchTolerance * runs.back().freq) {
+            if (!runs.empty() && std::fabs(freq - runs.back().freq) <= pitchtolerance * runs.back().freq) {
                 Run& run = runs.back();
                 run.last = c + 1;
                 run.freq = rate * (run.last - run.first) / (crossings[run.last] - crossings[run.first]);
@@ -105,7 +105,7 @@ std::vector<HeardNote> notesof(const Capture& capture) {
         std::vector<Run> steady;
         for (const Run& run : runs) {
             const double ms = (crossings[run.last] - crossings[run.first]) * 1000.0 / rate;
-            if (ms >= shortestNoteMs) steady.push_back(run);
+            if (ms >= shortestnotems) steady.push_back(run);
         }
         if (steady.empty()) {
             notes.push_back({begin * 1000.0 / rate, end * 1000.0 / rate, 0.0});
@@ -113,21 +113,21 @@ std::vector<HeardNote> notesof(const Capture& capture) {
         }
         for (std::size_t s = 0; s < steady.size(); ++s) {
             HeardNote note;
-            note.freqHz = steady[s].freq;
-            note.startMs =
+            note.freqhz = steady[s].freq;
+            note.startms =
                 s == 0 ? begin * 1000.0 / rate
                        : (crossings[steady[s - 1].last] + crossings[steady[s].first]) / 2 * 1000.0 / rate;
-            note.endMs = s + 1 == steady.size() ? end * 1000.0 / rate : 0.0;
-            if (s > 0) notes.back().endMs = note.startMs;
+            note.endms = s + 1 == steady.size() ? end * 1000.0 / rate : 0.0;
+            if (s > 0) notes.back().endms = note.startms;
             notes.push_back(note);
         }
     }
     // Neighbouring runs of one pitch (split by a transition that was dropped) are one note.
     std::vector<HeardNote> merged;
     for (const HeardNote& note : notes) {
-        if (!merged.empty() && merged.back().freqHz > 0 && note.freqHz > 0 &&
-            std::fabs(note.freqHz - merged.back().freqHz) <= pitchTolerance * note.freqHz) {
-            merged.back().endMs = note.endMs;
+        if (!merged.empty() && merged.back().freqhz > 0 && note.freqhz > 0 &&
+            std::fabs(note.freqhz - merged.back().freqhz) <= pitchtolerance * note.freqhz) {
+            merged.back().endms = note.endms;
         } else {
             merged.push_back(note);
         }
@@ -153,27 +153,27 @@ QString describe(const std::vector<HeardNote>& notes) {
     QString out;
     for (const HeardNote& n : notes) {
         out += QStringLiteral("[%1-%2 ms: %3 Hz] ")
-                   .arg(n.startMs, 0, 'f', 1)
-                   .arg(n.endMs, 0, 'f', 1)
-                   .arg(n.freqHz, 0, 'f', 1);
+                   .arg(n.startms, 0, 'f', 1)
+                   .arg(n.endms, 0, 'f', 1)
+                   .arg(n.freqhz, 0, 'f', 1);
     }
     return out;
 }
 
-double pitchnear(const Capture& capture, double fromMs, double toMs, double nearHz) {
+double pitchnear(const Capture& capture, double fromms, double toms, double nearhz) {
     const double rate = capture.samplerate;
     const double span = std::pow(2.0, 5.0 / 12.0);
-    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromMs) * rate / 1000.0);
-    const std::size_t to = std::min(capture.samples.size(), static_cast<std::size_t>(toMs * rate / 1000.0));
-    const std::size_t minLag = std::max<std::size_t>(2, static_cast<std::size_t>(rate / (nearHz * span)));
-    const std::size_t maxLag = static_cast<std::size_t>(rate / (nearHz / span)) + 1;
-    if (to <= from + 2 * maxLag) return 0;
-    const std::size_t window = to - from - maxLag - 1;
+    const std::size_t from = static_cast<std::size_t>(std::max(0.0, fromms) * rate / 1000.0);
+    const std::size_t to = std::min(capture.samples.size(), static_cast<std::size_t>(toms * rate / 1000.0));
+    const std::size_t minlag = std::max<std::size_t>(2, static_cast<std::size_t>(rate / (nearhz * span)));
+    const std::size_t maxlag = static_cast<std::size_t>(rate / (nearhz / span)) + 1;
+    if (to <= from + 2 * maxlag) return 0;
+    const std::size_t window = to - from - maxlag - 1;
     const float* x = capture.samples.data() + from;
     // The cumulative-mean-normalised difference of the sound with itself delayed by each lag.
-    std::vector<double> d(maxLag + 2, 1.0);
+    std::vector<double> d(maxlag + 2, 1.0);
     double running = 0;
-    for (std::size_t lag = 1; lag <= maxLag + 1; ++lag) {
+    for (std::size_t lag = 1; lag <= maxlag + 1; ++lag) {
         double sum = 0;
         for (std::size_t i = 0; i < window; ++i) {
             const double diff = double(x[i]) - double(x[i + lag]);
@@ -182,8 +182,8 @@ double pitchnear(const Capture& capture, double fromMs, double toMs, double near
         running += sum;
         d[lag] = running > 0 ? sum * double(lag) / running : 1.0;
     }
-    std::size_t best = minLag;
-    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+    std::size_t best = minlag;
+    for (std::size_t lag = minlag; lag <= maxlag; ++lag) {
         if (d[lag] < d[best]) best = lag;
     }
     const double a = d[best - 1], b = d[best], c = d[best + 1];
@@ -192,38 +192,38 @@ double pitchnear(const Capture& capture, double fromMs, double toMs, double near
     return rate / (double(best) + shift);
 }
 
-double onsetnear(const Capture& capture, double aroundMs, double searchMs) {
+double onsetnear(const Capture& capture, double aroundms, double searchms) {
     // The energy of the 10 ms before each moment (longer than the period of the lowest
     // note), in steps of a quarter millisecond.
-    constexpr double windowMs = 10, stepMs = 0.25;
-    const double perMs = capture.samplerate / 1000.0;
-    auto energy = [&](double atMs) {
-        const long to = std::lround(atMs * perMs);
+    constexpr double windowms = 10, stepms = 0.25;
+    const double perms = capture.samplerate / 1000.0;
+    auto energy = [&](double atms) {
+        const long to = std::lround(atms * perms);
         double sum = 0;
-        for (long i = std::max(0L, to - std::lround(windowMs * perMs));
+        for (long i = std::max(0L, to - std::lround(windowms * perms));
              i < to && i < long(capture.samples.size()); ++i)
             sum += double(capture.samples[std::size_t(i)]) * capture.samples[std::size_t(i)];
         return sum;
     };
     // The loudest moment soon after the place looked at, then back down its rise to where
     // the sound was under a tenth of that: a sudden start crosses it a tenth of the window in.
-    double peakAt = aroundMs, peak = 0;
-    for (double t = aroundMs - searchMs; t <= aroundMs + searchMs + windowMs; t += stepMs) {
+    double peakat = aroundms, peak = 0;
+    for (double t = aroundms - searchms; t <= aroundms + searchms + windowms; t += stepms) {
         if (energy(t) > peak) {
             peak = energy(t);
-            peakAt = t;
+            peakat = t;
         }
     }
-    double lowestAt = peakAt, lowest = peak;
-    for (double t = peakAt; t >= aroundMs - searchMs; t -= stepMs) {
+    double lowestat = peakat, lowest = peak;
+    for (double t = peakat; t >= aroundms - searchms; t -= stepms) {
         const double e = energy(t);
-        if (e < 0.1 * peak) return t + stepMs - 0.1 * windowMs;
+        if (e < 0.1 * peak) return t + stepms - 0.1 * windowms;
         if (e < lowest) {
             lowest = e;
-            lowestAt = t;
+            lowestat = t;
         }
     }
-    return lowestAt - 0.1 * windowMs;
+    return lowestat - 0.1 * windowms;
 }
 
 double firstsoundms(const Capture& capture, double fraction) {
@@ -262,8 +262,8 @@ void fft(std::vector<std::complex<double>>& x, bool inverse) {
 }
 }  // namespace
 
-std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size) {
-    const std::size_t from = static_cast<std::size_t>(fromMs * capture.samplerate / 1000.0);
+std::vector<double> spectrumdb(const Capture& capture, double fromms, std::size_t size) {
+    const std::size_t from = static_cast<std::size_t>(fromms * capture.samplerate / 1000.0);
     std::vector<std::complex<double>> x(size);
     for (std::size_t i = 0; i < size; ++i) {
         const double t = 2.0 * std::numbers::pi * double(i) / double(size - 1);

@@ -15,9 +15,9 @@ struct Capture {
 Capture readwav(const QString& path);
 
 struct HeardNote {
-    double startMs = 0;
-    double endMs = 0;
-    double freqHz = 0;  // 0 for silence between notes
+    double startms = 0;
+    double endms = 0;
+    double freqhz = 0;  // 0 for silence between notes
 };
 
 // Splits a capture into sounding notes of steady pitch and the silences between them,
@@ -34,17 +34,17 @@ QString describe(const std::vector<HeardNote>& notes);
 
 // The fundamental frequency between two moments, by the YIN difference function: the
 // period at which the sound repeats itself best, searched within five semitones of
-// `nearHz` (so that neither an octave nor a strong overtone is taken for it).
-double pitchnear(const Capture& capture, double fromMs, double toMs, double nearHz);
+// `nearhz` (so that neither an octave nor a strong overtone is taken for it).
+double pitchnear(const Capture& capture, double fromms, double toms, double nearhz);
 
-// The onset of the note that begins within `searchMs` of `aroundMs`: the foot of the rise
+// The onset of the note that begins within `searchms` of `aroundms`: the foot of the rise
 // to its loudest millisecond, where the sound was still under a tenth of that.
-double onsetnear(const Capture& capture, double aroundMs, double searchMs);
+double onsetnear(const Capture& capture, double aroundms, double searchms);
 
 // The magnitude spectrum, in dB of its strongest bin, of `size` samples (a power of two)
-// from `fromMs`, through a 4-term Blackman-Harris window (side lobes under -92 dB). Bin k is
+// from `fromms`, through a 4-term Blackman-Harris window (side lobes under -92 dB). Bin k is
 // k * samplerate / size Hz.
-std::vector<double> spectrumdb(const Capture& capture, double fromMs, std::size_t size);
+std::vector<double> spectrumdb(const Capture& capture, double fromms, std::size_t size);
 
 // The sound's envelope (the magnitude of its analytic signal), averaged over each
 // millisecond. Unlike a level taken from a sample and its slope, it does not depend on a

@@ -13,7 +13,7 @@
 class FakeTones : public ToneService {
 public:
     std::vector<std::pair<int, int>> calls;  // (Hz, ms)
-    std::function<void()> afterBeep;
+    std::function<void()> afterbeep;
     std::shared_ptr<const Tune> tune;  // the tune last started or retuned; null once stopped
     int starts = 0, retunes = 0, stops = 0;
     Voice voice = Voice::Sine;             // the voice last set
@@ -43,9 +43,9 @@ public:
         tune.reset();
         ++stops;
     }
-    void Beep(std::int32_t freqHz, std::int32_t durationMs) override {
-        calls.emplace_back(freqHz, durationMs);
-        if (afterBeep) afterBeep();
+    void Beep(std::int32_t freqhz, std::int32_t durationms) override {
+        calls.emplace_back(freqhz, durationms);
+        if (afterbeep) afterbeep();
     }
     std::vector<int> freqs() const {
         std::vector<int> out;
@@ -58,7 +58,7 @@ public:
 class FakeKeys : public KeyStateService {
 public:
     std::set<std::int32_t> held;
-    void hold(char lowercaseLetter) { held.insert(vkofletter(lowercaseLetter)); }
+    void hold(char lowercaseletter) { held.insert(vkofletter(lowercaseletter)); }
     // Holds the keys a test names: letters, ' ' for space, '^' for Shift.
     void hold(const std::string& keys) {
         for (char key : keys) {
@@ -70,8 +70,8 @@ public:
                 hold(key);
         }
     }
-    std::int16_t GetKeyState(std::int32_t virtualKey) override {
-        return held.count(virtualKey) ? keydownstate : 0;
+    std::int16_t GetKeyState(std::int32_t virtualkey) override {
+        return held.count(virtualkey) ? keydownstate : 0;
     }
 };
 
@@ -79,13 +79,13 @@ public:
 class FakeTextBox : public TextBox {
 public:
     std::u16string content;
-    std::function<void()> onChange;
+    std::function<void()> onchange;
     int changes = 0;
     std::u16string text() const override { return content; }
     void setText(const std::u16string& text) override {
         content = text;
         ++changes;
-        if (onChange) onChange();
+        if (onchange) onchange();
     }
 };
 
@@ -121,7 +121,7 @@ struct PerformerRig {
     FakeTimer play, record;
     Performer performer{tuning, tones, keys, text, play, record};
     PerformerRig() {
-        text.onChange = [this] { performer.keytest(); };
+        text.onchange = [this] { performer.keytest(); };
     }
 
     // Runs one step and returns the frequencies it sounded. A playback tick sounds nothing
@@ -136,7 +136,7 @@ struct PerformerRig {
         if (what == &Performer::playtick && play.on && tones.tune && performer.pos() != pos && played >= 0 &&
             static_cast<std::size_t>(played) < tones.tune->size()) {
             const ToneStep& step = (*tones.tune)[static_cast<std::size_t>(played)];
-            if (step.freqHz > 0) freqs.push_back(step.freqHz);
+            if (step.freqhz > 0) freqs.push_back(step.freqhz);
         }
         return freqs;
     }

@@ -11,11 +11,11 @@ namespace {
 void quiet(const char*) {}
 
 jack_ringbuffer_t* ring(void* p) { return static_cast<jack_ringbuffer_t*>(p); }
-constexpr std::size_t ringBytes = 1 << 20;  // a flood of a thousand notes a second, many times over
+constexpr std::size_t ringbytes = 1 << 20;  // a flood of a thousand notes a second, many times over
 
 // How an event crosses a ring buffer: this header, then its bytes.
 struct Header {
-    std::int64_t atNs;
+    std::int64_t atns;
     std::uint32_t size;
 };
 }  // namespace
@@ -40,8 +40,8 @@ bool JackMidiClient::open(const QString& name) {
     if (!client) return false;
     client_ = client;
     name_ = QString::fromUtf8(jack_get_client_name(client));
-    incoming_ = jack_ringbuffer_create(ringBytes);
-    outgoing_ = jack_ringbuffer_create(ringBytes);
+    incoming_ = jack_ringbuffer_create(ringbytes);
+    outgoing_ = jack_ringbuffer_create(ringbytes);
     jack_ringbuffer_mlock(ring(incoming_));
     jack_ringbuffer_mlock(ring(outgoing_));
     jack_set_xrun_callback(client, &JackMidiClient::xrun, this);
@@ -122,7 +122,7 @@ void JackMidiClient::drain() const {
         jack_ringbuffer_read_advance(ring(incoming_), sizeof header);
         std::vector<std::uint8_t> bytes(header.size);
         jack_ringbuffer_read(ring(incoming_), reinterpret_cast<char*>(bytes.data()), header.size);
-        received_.push_back({Clock::time_point(std::chrono::nanoseconds(header.atNs)), std::move(bytes)});
+        received_.push_back({Clock::time_point(std::chrono::nanoseconds(header.atns)), std::move(bytes)});
     }
 }
 

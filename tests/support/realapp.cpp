@@ -20,10 +20,10 @@ bool RealApp::available() {
            !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
 }
 
-QString RealApp::run(const QString& program, const QStringList& arguments, int timeoutMs) {
+QString RealApp::run(const QString& program, const QStringList& arguments, int timeoutms) {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(timeoutMs);
+    process.waitForFinished(timeoutms);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
@@ -127,7 +127,7 @@ void RealApp::type(const QString& text) {
     xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text});
 }
 
-QString keptworkin(const QString& home, const QString& expected, int timeoutMs) {
+QString keptworkin(const QString& home, const QString& expected, int timeoutms) {
     QElapsedTimer waited;
     waited.start();
     QString text;
@@ -141,6 +141,6 @@ QString keptworkin(const QString& home, const QString& expected, int timeoutMs) 
                 decodesnapshot(file.readAll(), snapshot) == SnapshotProblem::None)
                 text = snapshot.text;
         }
-    } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < timeoutMs);
+    } while ((expected.isEmpty() ? text.isEmpty() : text != expected) && waited.elapsed() < timeoutms);
     return text;
 }

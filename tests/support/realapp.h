@@ -9,16 +9,16 @@
 // The program itself in a real window on the test display, driven with real key events
 // through xdotool.
 // The text as the copy of unsaved work of a program whose HOME is `home` (its XDG folders in
-// it, as the tests make them) keeps it, once it holds `expected` (or after `timeoutMs`; with
+// it, as the tests make them) keeps it, once it holds `expected` (or after `timeoutms`; with
 // an empty `expected`, once it holds anything).
-QString keptworkin(const QString& home, const QString& expected, int timeoutMs = 10000);
+QString keptworkin(const QString& home, const QString& expected, int timeoutms = 10000);
 
 class RealApp {
 public:
     // False when there is no display or xdotool here.
     static bool available();
     // Runs xdotool (or another X tool) and returns its trimmed output.
-    static QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000);
+    static QString run(const QString& program, const QStringList& arguments, int timeoutms = 10000);
     static void xdo(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
     // Windows currently shown with exactly this title.
     static QStringList windowsnamed(const QString& title);
@@ -37,7 +37,7 @@ public:
     void keyup(const QString& key) { xdo({QStringLiteral("keyup"), key}); }
     void type(const QString& text);
     bool running() const { return process_.state() == QProcess::Running; }
-    bool waitforexit(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
+    bool waitforexit(int timeoutms) { return process_.waitForFinished(timeoutms); }
     // Sends the program a signal (SIGKILL: as a crash or a power cut ends it).
     void sendsignal(int signal);
     qint64 pid() const { return process_.processId(); }
@@ -46,9 +46,9 @@ public:
     int exitcode() const { return process_.exitCode(); }
     QString windowid() const { return window_; }
     // The text as the program's copy of unsaved work keeps it, once it holds `expected` (or
-    // after `timeoutMs`).
-    QString keptwork(const QString& expected, int timeoutMs = 10000) const {
-        return keptworkin(home_.path(), expected, timeoutMs);
+    // after `timeoutms`).
+    QString keptwork(const QString& expected, int timeoutms = 10000) const {
+        return keptworkin(home_.path(), expected, timeoutms);
     }
 
 private:

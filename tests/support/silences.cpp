@@ -23,48 +23,48 @@ void zeroruns(const Capture& capture, Visit visit) {
 }
 }  // namespace
 
-std::vector<SilentRun> silentruns(const Capture& capture, double minMs) {
+std::vector<SilentRun> silentruns(const Capture& capture, double minms) {
     std::vector<SilentRun> runs;
     zeroruns(capture, [&](std::size_t start, std::size_t end) {
-        if (ms(end - start, capture.samplerate) >= minMs)
+        if (ms(end - start, capture.samplerate) >= minms)
             runs.push_back({ms(start, capture.samplerate), ms(end, capture.samplerate)});
     });
     return runs;
 }
 
-std::vector<double> onsetsaftersilence(const Capture& capture, double minSilenceMs) {
+std::vector<double> onsetsaftersilence(const Capture& capture, double minsilencems) {
     std::vector<double> onsets;
     const auto first =
         std::find_if(capture.samples.begin(), capture.samples.end(), [](float v) { return !zero(v); });
     if (first == capture.samples.end()) return onsets;
     onsets.push_back(ms(static_cast<std::size_t>(first - capture.samples.begin()), capture.samplerate));
-    for (const SilentRun& run : silentruns(capture, minSilenceMs)) onsets.push_back(run.endMs);
+    for (const SilentRun& run : silentruns(capture, minsilencems)) onsets.push_back(run.endms);
     return onsets;
 }
 
 std::vector<SilentRun> holesof(const Capture& capture) {
     std::vector<SilentRun> holes;
-    for (const SilentRun& run : silentruns(capture, shortestHoleMs)) {
-        if (run.endMs - run.startMs < shortestRealSilenceMs) holes.push_back(run);
+    for (const SilentRun& run : silentruns(capture, shortestholems)) {
+        if (run.endms - run.startms < shortestrealsilencems) holes.push_back(run);
     }
     return holes;
 }
 
-OnsetFit fitonsets(const std::vector<double>& measuredMs, const std::vector<double>& idealMs) {
+OnsetFit fitonsets(const std::vector<double>& measuredms, const std::vector<double>& idealms) {
     OnsetFit fit;
-    const std::size_t n = std::min(measuredMs.size(), idealMs.size());
+    const std::size_t n = std::min(measuredms.size(), idealms.size());
     if (n == 0) return fit;
     std::vector<double> offsets(n);
-    for (std::size_t i = 0; i < n; ++i) offsets[i] = measuredMs[i] - idealMs[i];
+    for (std::size_t i = 0; i < n; ++i) offsets[i] = measuredms[i] - idealms[i];
     std::vector<double> sorted = offsets;
     std::sort(sorted.begin(), sorted.end());
-    fit.offsetMs = sorted[n / 2];
-    for (double offset : offsets) fit.deviationsMs.push_back(offset - fit.offsetMs);
+    fit.offsetms = sorted[n / 2];
+    for (double offset : offsets) fit.deviationsms.push_back(offset - fit.offsetms);
     std::vector<double> absolute;
-    for (double d : fit.deviationsMs) absolute.push_back(std::fabs(d));
+    for (double d : fit.deviationsms) absolute.push_back(std::fabs(d));
     std::sort(absolute.begin(), absolute.end());
-    fit.medianMs = absolute[n / 2];
+    fit.medianms = absolute[n / 2];
     fit.p95Ms = absolute[std::min(n - 1, static_cast<std::size_t>(std::ceil(0.95 * n)) - 1)];
-    fit.maxMs = absolute.back();
+    fit.maxms = absolute.back();
     return fit;
 }

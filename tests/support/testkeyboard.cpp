@@ -35,7 +35,7 @@ void announced(void*, wl_registry* registry, std::uint32_t name, const char* int
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
 }
 void withdrawn(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener registryListener{announced, withdrawn};
+const wl_registry_listener registrylistener{announced, withdrawn};
 
 int fail(const std::string& why) {
     std::fprintf(stderr, "zirpel-testkeyboard: %s\n", why.c_str());
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return fail("cannot reach the Wayland compositor (WAYLAND_DISPLAY)");
     wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, nullptr);
+    wl_registry_add_listener(registry, &registrylistener, nullptr);
     wl_display_roundtrip(display);
     if (!seat || !manager) return fail("the compositor offers no seat or no virtual keyboards");
 
@@ -128,29 +128,29 @@ int main(int argc, char** argv) {
     if (fd < 0 || write(fd, text, size) != ssize_t(size)) return fail("cannot hand over the keymap");
     std::free(text);
 
-    zwp_virtual_keyboard_v1* virtualKeyboard =
+    zwp_virtual_keyboard_v1* virtualkeyboard =
         zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, seat);
-    zwp_virtual_keyboard_v1_keymap(virtualKeyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+    zwp_virtual_keyboard_v1_keymap(virtualkeyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                    std::uint32_t(size));
     wl_display_roundtrip(display);
     close(fd);
-    Keyboard keyboard(display, virtualKeyboard, keymap);
+    Keyboard keyboard(display, virtualkeyboard, keymap);
 
     const auto sleepms = [](const char* value) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(value)));
     };
     int status = 0;
-    long characterDelayMs = 0;
+    long characterdelayms = 0;
     for (int i = 1; i < argc && status == 0; ++i) {
         const std::string argument = argv[i];
-        const bool takesValue = argument == "-d" || argument == "-s" || argument == "-k" ||
+        const bool takesvalue = argument == "-d" || argument == "-s" || argument == "-k" ||
                                 argument == "-P" || argument == "-p" || argument == "-M" || argument == "-m";
-        if (takesValue && i + 1 >= argc) {
+        if (takesvalue && i + 1 >= argc) {
             status = fail(argument + " needs a value");
             break;
         }
         if (argument == "-d") {
-            characterDelayMs = std::atol(argv[++i]);
+            characterdelayms = std::atol(argv[++i]);
         } else if (argument == "-s") {
             sleepms(argv[++i]);
         } else if (argument == "-k" || argument == "-P" || argument == "-p") {
@@ -165,8 +165,8 @@ int main(int argc, char** argv) {
                 status = fail("no modifier " + name);
         } else {
             for (std::size_t c = 0; c < argument.size() && status == 0; ++c) {
-                if (c > 0 && characterDelayMs > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(characterDelayMs));
+                if (c > 0 && characterdelayms > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(characterdelayms));
                 const xkb_keysym_t symbol = xkb_utf32_to_keysym(static_cast<unsigned char>(argument[c]));
                 if (!keyboard.key(symbol, true, true))
                     status = fail(std::string("no key for '") + argument[c] + "'");
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         }
     }
     wl_display_roundtrip(display);
-    zwp_virtual_keyboard_v1_destroy(virtualKeyboard);
+    zwp_virtual_keyboard_v1_destroy(virtualkeyboard);
     zwp_virtual_keyboard_manager_v1_destroy(manager);
     wl_seat_destroy(seat);
     wl_registry_destroy(registry);

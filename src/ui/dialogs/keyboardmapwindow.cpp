@@ -69,7 +69,7 @@ void KeyboardMapWindow::showtuning(const Tuning& tuning) {
     for (auto& [letter, key] : keys_) {
         const MapKey note = mapkey(tuning, letter);
         const Spelling spelling = keyspelling(tuning.midinote(char16_t(letter)));
-        notes_[letter] = {QString::fromStdString(writtenname(spelling, naming)), note.freqHz,
+        notes_[letter] = {QString::fromStdString(writtenname(spelling, naming)), note.freqhz,
                           QString::fromStdString(spokenname(spelling, naming))};
         key->setText(caption(letter));
         key->setAccessibleName(spoken(letter));

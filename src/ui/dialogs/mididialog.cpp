@@ -41,7 +41,7 @@ MidiChoice MidiChoice::load(const QSettings& settings) {
     choice.output = settings.value(QStringLiteral("midi/output"), false).toBool();
     choice.destination = settings.value(QStringLiteral("midi/destination")).toString();
     choice.channel = std::clamp(storedint(settings, QStringLiteral("midi/channel"), 1), 1, 16);
-    choice.midiOnly = settings.value(QStringLiteral("midi/only"), false).toBool();
+    choice.midionly = settings.value(QStringLiteral("midi/only"), false).toBool();
     choice.input = settings.value(QStringLiteral("midi/input"), false).toBool();
     choice.source = settings.value(QStringLiteral("midi/source")).toString();
     return choice;
@@ -51,7 +51,7 @@ void MidiChoice::save(QSettings& settings) const {
     settings.setValue(QStringLiteral("midi/output"), output);
     settings.setValue(QStringLiteral("midi/destination"), destination);
     settings.setValue(QStringLiteral("midi/channel"), channel);
-    settings.setValue(QStringLiteral("midi/only"), midiOnly);
+    settings.setValue(QStringLiteral("midi/only"), midionly);
     settings.setValue(QStringLiteral("midi/input"), input);
     settings.setValue(QStringLiteral("midi/source"), source);
 }
@@ -60,32 +60,32 @@ MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* pa
     setWindowTitle(tr("MIDI"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* outputBox = new QGroupBox(tr("Output"), this);
-    auto* outputForm = new QFormLayout(outputBox);
-    output_ = new QCheckBox(tr("Send every note played to MIDI"), outputBox);
+    auto* outputbox = new QGroupBox(tr("Output"), this);
+    auto* outputform = new QFormLayout(outputbox);
+    output_ = new QCheckBox(tr("Send every note played to MIDI"), outputbox);
     output_->setObjectName(QStringLiteral("midioutput"));
-    destination_ = new QComboBox(outputBox);
+    destination_ = new QComboBox(outputbox);
     destination_->setObjectName(QStringLiteral("mididestination"));
-    channel_ = new QSpinBox(outputBox);
+    channel_ = new QSpinBox(outputbox);
     channel_->setObjectName(QStringLiteral("midichannel"));
     channel_->setRange(1, 16);
-    midionly_ = new QCheckBox(tr("MIDI only: no sound of its own"), outputBox);
+    midionly_ = new QCheckBox(tr("MIDI only: no sound of its own"), outputbox);
     midionly_->setObjectName(QStringLiteral("midionly"));
-    outputForm->addRow(output_);
-    outputForm->addRow(tr("Connect to:"), destination_);
-    outputForm->addRow(tr("Channel:"), channel_);
-    outputForm->addRow(midionly_);
-    layout->addWidget(outputBox);
+    outputform->addRow(output_);
+    outputform->addRow(tr("Connect to:"), destination_);
+    outputform->addRow(tr("Channel:"), channel_);
+    outputform->addRow(midionly_);
+    layout->addWidget(outputbox);
 
-    auto* inputBox = new QGroupBox(tr("Input"), this);
-    auto* inputForm = new QFormLayout(inputBox);
-    input_ = new QCheckBox(tr("Play the letters of the notes that come in"), inputBox);
+    auto* inputbox = new QGroupBox(tr("Input"), this);
+    auto* inputform = new QFormLayout(inputbox);
+    input_ = new QCheckBox(tr("Play the letters of the notes that come in"), inputbox);
     input_->setObjectName(QStringLiteral("midiinput"));
-    source_ = new QComboBox(inputBox);
+    source_ = new QComboBox(inputbox);
     source_->setObjectName(QStringLiteral("midisource"));
-    inputForm->addRow(input_);
-    inputForm->addRow(tr("Connect from:"), source_);
-    layout->addWidget(inputBox);
+    inputform->addRow(input_);
+    inputform->addRow(tr("Connect from:"), source_);
+    layout->addWidget(inputbox);
 
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("midiproblem"));
@@ -102,7 +102,7 @@ MidiDialog::MidiDialog(MidiService& midi, const MidiChoice& current, QWidget* pa
 
     output_->setChecked(current.output);
     channel_->setValue(current.channel);
-    midionly_->setChecked(current.midiOnly);
+    midionly_->setChecked(current.midionly);
     input_->setChecked(current.input);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -116,7 +116,7 @@ MidiChoice MidiDialog::choice() const {
     choice.output = output_->isChecked();
     choice.destination = destination_->currentData().toString();
     choice.channel = channel_->value();
-    choice.midiOnly = midionly_->isChecked();
+    choice.midionly = midionly_->isChecked();
     choice.input = input_->isChecked();
     choice.source = source_->currentData().toString();
     return choice;

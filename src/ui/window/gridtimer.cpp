@@ -2,8 +2,8 @@
 
 #include <thread>
 
-GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick, QObject* parent)
-    : QObject(parent), interval_(interval), ontick_(std::move(onTick)) {
+GridTimer::GridTimer(std::chrono::milliseconds interval, std::function<void()> ontick, QObject* parent)
+    : QObject(parent), interval_(interval), ontick_(std::move(ontick)) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &GridTimer::fire);

@@ -17,7 +17,7 @@ class GridTimer : public QObject, public TickTimer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    GridTimer(std::chrono::milliseconds interval, std::function<void()> onTick, QObject* parent = nullptr);
+    GridTimer(std::chrono::milliseconds interval, std::function<void()> ontick, QObject* parent = nullptr);
 
     void setEnabled(bool on) override;
     bool isEnabled() const override { return enabled_; }

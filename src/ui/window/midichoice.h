@@ -11,7 +11,7 @@ struct MidiChoice {
     bool output = false;
     QString destination;
     int channel = 1;
-    bool midiOnly = false;
+    bool midionly = false;
     bool input = false;
     QString source;
 

@@ -4,7 +4,7 @@
 
 MidiKeys::MidiKeys(const Tuning& tuning, Send send, QObject* parent)
     : QObject(parent), tuning_(tuning), send_(std::move(send)) {
-    repeat_.setInterval(repeatInterval);
+    repeat_.setInterval(repeatinterval);
     connect(&repeat_, &QTimer::timeout, this, &MidiKeys::repeat);
 }
 

@@ -19,7 +19,7 @@ public:
     // A key goes down (a repeat when `repeat`) or up.
     using Send = std::function<void(const LetterKey& key, bool down, bool repeat)>;
     // How often a held key repeats on the desktop.
-    static constexpr std::chrono::milliseconds repeatInterval{40};
+    static constexpr std::chrono::milliseconds repeatinterval{40};
 
     MidiKeys(const Tuning& tuning, Send send, QObject* parent = nullptr);
 

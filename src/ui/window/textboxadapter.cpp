@@ -18,8 +18,8 @@ QString widgettext(const QPlainTextEdit& edit) {
 }
 }  // namespace
 
-TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange)
-    : edit_(edit), onchange_(std::move(onChange)) {
+TextBoxAdapter::TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onchange)
+    : edit_(edit), onchange_(std::move(onchange)) {
     QObject::connect(&edit, &QPlainTextEdit::textChanged, &edit, [this] {
         changed_ = true;
         onchange_();
@@ -81,11 +81,11 @@ void TextBoxAdapter::setText(const std::u16string& text) {
     if (!changed_) onchange_();
 }
 
-std::size_t TextBoxAdapter::textindex(const std::u16string& text, int documentPosition) {
+std::size_t TextBoxAdapter::textindex(const std::u16string& text, int documentposition) {
     int position = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == lf && i > 0 && text[i - 1] == cr) continue;
-        if (position++ == documentPosition) return i;
+        if (position++ == documentposition) return i;
     }
     return text.size();
 }

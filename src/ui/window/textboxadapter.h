@@ -13,7 +13,7 @@ class QPlainTextEdit;
 // runs the change handler exactly once.
 class TextBoxAdapter : public TextBox {
 public:
-    TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onChange);
+    TextBoxAdapter(QPlainTextEdit& edit, std::function<void()> onchange);
 
     std::u16string text() const override;
     // Edits only the part that differs, so a growing text is not laid out anew each time.
@@ -24,7 +24,7 @@ public:
     static int documentposition(const std::u16string& text, std::int32_t pos);
     // The 0-based index in a program text of a position in the widget's document (a line
     // break there is its CR); past the end, the text's length.
-    static std::size_t textindex(const std::u16string& text, int documentPosition);
+    static std::size_t textindex(const std::u16string& text, int documentposition);
     // Program text (CR LF) to the widget's form (one LF per line break) and back.
     static QString towidget(const std::u16string& text);
     static std::u16string fromwidget(QString raw);

@@ -16,7 +16,7 @@
 #include "ui/score/scoreview.h"
 
 namespace {
-constexpr QSize clientSize(457, 233);  // 6855 x 3495 twips
+constexpr QSize clientsize(457, 233);  // 6855 x 3495 twips
 }  // namespace
 
 Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWidget* parent)
@@ -45,7 +45,7 @@ Zirpel::Zirpel(ToneService& tones, KeyStateService& keys, Dialogs& dialogs, QWid
     Text1->setWordWrapMode(QTextOption::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setFixedSize(clientSize);
+    Text1->setFixedSize(clientsize);
     Text1->setAccessibleName(tr("Melody"));
     Text1->setAccessibleDescription(textboxdescription());
     // The frame's lines cover only part of its width at fractional and high scales: the rest

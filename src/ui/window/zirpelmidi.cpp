@@ -27,7 +27,7 @@ bool Zirpel::applymidi(const MidiChoice& choice) {
     std::string error;
     midi_->closeoutput();
     if (choice.output &&
-        !midi_->openoutput(choice.destination.toStdString(), choice.channel, choice.midiOnly, error))
+        !midi_->openoutput(choice.destination.toStdString(), choice.channel, choice.midionly, error))
         problems << tr("MIDI output: %1").arg(QString::fromStdString(error));
     midi_->closeinput();
     error.clear();
