@@ -1,12 +1,10 @@
 #include "miditoneservice.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <thread>
 
 #include "sound/outputstream.h"
+#include "system/realtime.h"
 #include "tone/midinote.h"
 #include "tone/tuning.h"
 
@@ -289,9 +287,7 @@ void MidiToneService::run() {
     // A note is due to the millisecond: the sender asks for real-time scheduling, as MIDI
     // and audio threads do, so that a busy machine does not wake it late. Where that is not
     // allowed it runs as any thread.
-    sched_param priority{};
-    priority.sched_priority = senderpriority;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    runinrealtime(senderpriority);
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const Clock::time_point keydue =
