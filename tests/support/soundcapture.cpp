@@ -64,6 +64,15 @@ bool SoundCapture::startpipewire() {
 
 bool SoundCapture::start() {
     if (server_ == Server::PipeWire) return startpipewire();
+    const auto sourceoutputs = [] {
+        const QString listed =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                .trimmed();
+        return listed.isEmpty() ? 0 : listed.count(u'\n') + 1;
+    };
+    // The test server's sink has a pacing listener of its own; PipeWire's PulseAudio service
+    // has none: the recorder is one more than were there.
+    const qsizetype before = sourceoutputs();
     recorder_.start(
         QStringLiteral("parecord"),
         {QStringLiteral("-d"), sinkname() + QStringLiteral(".monitor"), QStringLiteral("--latency-msec=10"),
@@ -72,10 +81,7 @@ bool SoundCapture::start() {
     if (!recorder_.waitForStarted(5000)) return false;
     QElapsedTimer waited;
     waited.start();
-    // The sink's own pacing listener is one source output; the recorder is the second.
-    while (pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
-               .trimmed()
-               .count(QLatin1Char('\n')) < 1) {
+    while (sourceoutputs() <= before) {
         if (waited.elapsed() > 5000) return false;
         QThread::msleep(10);
     }
