@@ -783,6 +783,10 @@ MIT-Lizenz. Copyright (c) 2026 zirpeleditor developers.</translation>
 <context>
     <name>Zirpel</name>
     <message>
+        <source>%1, keys %2 ms ahead</source>
+        <translation>%1, Tasten %2 ms voraus</translation>
+    </message>
+    <message>
         <source>Melody</source>
         <translation>Melodie</translation>
     </message>

@@ -783,6 +783,10 @@ Licencia MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
 <context>
     <name>Zirpel</name>
     <message>
+        <source>%1, keys %2 ms ahead</source>
+        <translation>%1, teclas %2 ms por delante</translation>
+    </message>
+    <message>
         <source>Melody</source>
         <translation>Melodía</translation>
     </message>

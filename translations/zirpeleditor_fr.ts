@@ -783,6 +783,10 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
 <context>
     <name>Zirpel</name>
     <message>
+        <source>%1, keys %2 ms ahead</source>
+        <translation>%1, touches %2 ms d’avance</translation>
+    </message>
+    <message>
         <source>Melody</source>
         <translation>Mélodie</translation>
     </message>

@@ -38,6 +38,8 @@ public:
         // than this: else it is heard earlier against its call than the keys after it, and
         // held open past its end for longer while its caller may still join the next tone.
         std::int64_t settledahead = 0;
+        // About how many samples the stream keeps queued: what a key's tone waits behind.
+        std::int64_t queued = 0;
     };
 
     virtual ~AudioOutput() = default;
@@ -80,4 +82,7 @@ public:
     virtual bool broken() const = 0;
     // Which sound system plays it, for reports and tests.
     virtual const char* name() const = 0;
+    // How often the sound system played on past the end of what the stream had queued while
+    // it was sounding: each a hole heard. Any thread.
+    virtual std::uint64_t dropouts() const { return 0; }
 };

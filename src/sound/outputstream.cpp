@@ -17,6 +17,7 @@ bool OutputStream::opendevice(std::unique_ptr<AudioOutput> output) {
     if (!output->start()) return false;
     output_ = std::move(output);
     name_.store(output_->name());
+    queuedus_.store(format->rate > 0 ? format->queued * 1'000'000 / format->rate : 0);
     open_.store(true);
     return true;
 }

@@ -47,6 +47,10 @@ public:
     // The supervisor is opening it: its first render calls may already have run.
     bool isopening() const { return opening_.load(); }
     const char* outputname() const { return name_.load(); }
+    // What the open stream keeps queued on its device: what a tone after a silence waits behind.
+    std::chrono::microseconds queued() const { return std::chrono::microseconds(queuedus_.load()); }
+    // Supervisor thread: the holes heard on the open stream so far (see AudioOutput::dropouts).
+    std::uint64_t dropouts() const { return output_ ? output_->dropouts() : 0; }
 
     // The voice of tones that begin from now on, and an instrument's notes: set by the UI
     // thread, read by the audio.
@@ -142,6 +146,7 @@ private:
     std::atomic<bool> opening_{false};
     std::atomic<bool> closing_{false};
     std::atomic<const char*> name_{""};
+    std::atomic<std::int64_t> queuedus_{0};
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<Clock::rep> lastsound_{0};
 };

@@ -290,9 +290,9 @@ public:
         if (!pw_.connect()) return std::nullopt;
         loop_ = pw_.loop();
         // The graph asks for the quantum that holds a tone's end only a few milliseconds
-        // before it is heard; a key's tone starts a quantum later, so that the call that
-        // joins the next tone to it (a held key, Record!) has that long to come.
-        return Format{requestedrate, false, quantum_};
+        // before it is heard; a key's tone starts half a quantum later, so that the call that
+        // joins the next tone to it (a held key, Record!) has that long more to come.
+        return Format{requestedrate, false, quantum_ / 2, 0, quantum_ + extra_};
     }
 
     bool start() override {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "system/realtime.h"
 #include "system/runtimelibrary.h"
 
 namespace {
@@ -22,6 +23,8 @@ constexpr pa_usec_t connecttimeoutus = 1'500'000;
 // sink latency to tell how much. Writing over audio 8 ms ahead of what is heard came too late
 // there (a Stop! cut instead of fading); 30 and 45 ms ahead never did.
 constexpr std::chrono::milliseconds graphhold{32};
+// The real-time priority asked for the event thread.
+constexpr int audiopriority = 4;
 }  // namespace
 
 // The functions of libpulse in use, looked up when first wanted.
@@ -53,6 +56,7 @@ public:
     X(stream_set_state_callback)          \
     X(stream_set_write_callback)          \
     X(stream_set_latency_update_callback) \
+    X(stream_set_underflow_callback)      \
     X(stream_begin_write)                 \
     X(stream_write)                       \
     X(stream_get_latency)                 \
@@ -126,7 +130,8 @@ public:
         }
         pa_.threaded_mainloop_unlock(loop_);
         if (!ready) return std::nullopt;
-        return Format{requestedrate, true, 0, std::int64_t(queued_.count()) * requestedrate / 1'000'000};
+        const std::int64_t queued = std::int64_t(queued_.count()) * requestedrate / 1'000'000;
+        return Format{requestedrate, true, 0, queued, queued};
     }
 
     bool start() override {
@@ -146,6 +151,7 @@ public:
             pa_.stream_set_state_callback(stream_, &PulseOutput::streamstate, this);
             pa_.stream_set_write_callback(stream_, &PulseOutput::write, this);
             pa_.stream_set_latency_update_callback(stream_, &PulseOutput::timingupdate, this);
+            pa_.stream_set_underflow_callback(stream_, &PulseOutput::underflow, this);
             ready = pa_.stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
                     waitfor([&] {
                         const pa_stream_state_t state = pa_.stream_get_state(stream_);
@@ -167,6 +173,7 @@ public:
         if (stream_) {
             pa_.stream_set_write_callback(stream_, nullptr, nullptr);
             pa_.stream_set_latency_update_callback(stream_, nullptr, nullptr);
+            pa_.stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_.stream_set_state_callback(stream_, nullptr, nullptr);
             pa_.stream_disconnect(stream_);
             pa_.stream_unref(stream_);
@@ -186,6 +193,7 @@ public:
 
     bool broken() const override { return broken_.load(std::memory_order_relaxed); }
     const char* name() const override { return "PulseAudio"; }
+    std::uint64_t dropouts() const override { return dropouts_.load(std::memory_order_relaxed); }
 
 private:
     // With the event loop locked: waits until `done` holds or the server has not answered
@@ -226,6 +234,13 @@ private:
     static void write(pa_stream* stream, std::size_t bytes, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
         PulseAudio::Library& pa = self->pa_;
+        // A queue of a few milliseconds holds only if this thread wakes when the server asks:
+        // the event thread runs in real time where the system allows it, below the server's
+        // own (PulseAudio's sink threads run at 5).
+        if (!self->askedrealtime_) {
+            self->askedrealtime_ = true;
+            runinrealtime(audiopriority);
+        }
         const auto now = std::chrono::steady_clock::now();
         // How much waits to be heard before what is written now.
         std::int64_t ahead = self->fullsamples();
@@ -281,7 +296,11 @@ private:
             if (pa_.stream_begin_write(stream, &data, &length) < 0 || !data) return false;
             length -= length % sizeof(float);
             const int n = int(length / sizeof(float));
-            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownahead);
+            float* samples = static_cast<float*>(data);
+            render_(user_, samples, n, heard ? at - *heard : unknownahead);
+            // Whether the stream sounds where the server would run out of it.
+            const int tail = std::min(n, 16);
+            audible_ = std::any_of(samples + n - tail, samples + n, [](float v) { return v != 0.0f; });
             if (at < written_) {
                 pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
                                  PA_SEEK_ABSOLUTE);
@@ -293,6 +312,12 @@ private:
             count -= n;
         }
         return true;
+    }
+
+    // The server ran out of the stream's audio: a hole, unless it ran out in silence.
+    static void underflow(pa_stream*, void* user) {
+        auto* self = static_cast<PulseOutput*>(user);
+        if (self->audible_) self->dropouts_.fetch_add(1, std::memory_order_relaxed);
     }
 
     // A timing report came (the first soon after the stream is ready, then every so often):
@@ -348,6 +373,9 @@ private:
     std::chrono::steady_clock::time_point lastwrite_{};
     std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
     bool doubting_ = false;        // waiting for a timing report after signs of a stall
+    bool askedrealtime_ = false;
+    bool audible_ = false;  // the last samples written were not silence
+    std::atomic<std::uint64_t> dropouts_{0};
     std::atomic<bool> broken_{false};
 };
 }  // namespace

@@ -121,7 +121,7 @@ public:
         if (id_ == 0) return std::nullopt;
         library_.opened();
         ahead_ = have.samples;  // one buffer waits to be heard before the one asked for
-        return Format{have.freq};
+        return Format{have.freq, false, 0, 0, have.samples};
     }
     bool start() override {
         library_.PauseAudioDevice(id_, 0);

@@ -118,7 +118,15 @@ int main(int argc, char* argv[]) {
     QtKeyState keys;
     QtDialogs dialogs;
     Zirpel window(tones, keys, dialogs);
-    window.describesound([&device] { return QString::fromStdString(device.outputname()); });
+    // The sound system, and what a key's tone waits behind there.
+    window.describesound([&device] {
+        const QString system = QString::fromStdString(device.outputname());
+        if (system.isEmpty()) return system;
+        const double queued = std::chrono::duration<double, std::milli>(device.livequeue()).count();
+        return QCoreApplication::translate("Zirpel", "%1, keys %2 ms ahead")
+            .arg(system)
+            .arg(queued, 0, 'f', 1);
+    });
     dialogs.setparent(&window);
     dialogs.remember(&settings);
     window.remember(settings);
