@@ -13,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -39,6 +43,141 @@ constexpr int rate = 48000;
 constexpr int clickframes = referenceclick::frames;
 constexpr auto idleclose = std::chrono::seconds(4);  // longer than the program's idle close
 
+// The reference: a 1 ms click written at the moment of a key, through a minimal-latency
+// PulseAudio stream or, where PipeWire runs, a native stream running all along (placed by
+// PipeWire's own timing, see clickstream.h).
+class Clicks {
+public:
+    explicit Clicks(const char* sink) : native_(ClickStream::pipewire()) {
+        if (native_) return;
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = clickframes * sizeof(float);
+        attr.prebuf = static_cast<uint32_t>(-1);  // starts as soon as one click is queued
+        attr.minreq = static_cast<uint32_t>(-1);
+        int error = 0;
+        simple_ = pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink, "click", &spec,
+                                nullptr, &attr, &error);
+    }
+    ~Clicks() {
+        if (simple_) pa_simple_free(simple_);
+    }
+    bool ready() const { return native_ || simple_; }
+    const char* kind() const { return native_ ? native_->kind() : "a minimal-latency PulseAudio stream"; }
+    // Clicks now; how long until the click's last sample plays (its first plays one click
+    // length sooner).
+    double click() {
+        if (native_) return native_->click() + 1.0;
+        int error = 0;
+        if (pa_simple_write(simple_, samples_.data(), samples_.size() * sizeof(float), &error) < 0)
+            std::fprintf(stderr, "click not written\n");
+        return pa_simple_get_latency(simple_, &error) / 1000.0;
+    }
+
+private:
+    std::unique_ptr<ClickStream> native_;
+    pa_simple* simple_ = nullptr;
+    const std::vector<float> samples_ = referenceclick::samples();
+};
+
+struct Trial {
+    Clock::time_point at;
+    double clicklatencyms;
+    bool afteridle;
+};
+
+// 20 presses 250-500 ms apart (the device open), then 4 each after a silence longer than
+// the program's idle close, each with its reference click; `press` presses or lets go.
+std::vector<Trial> presses(const std::function<void(bool down)>& press, Clicks& clicks, bool ringing) {
+    std::vector<Trial> trials;
+    std::mt19937 random(11);
+    const int opentrials = 20, idletrials = 4;
+    for (int i = 0; i < opentrials + idletrials; ++i) {
+        const bool afteridle = i >= opentrials;
+        // An instrument's note rings on (up to 2 s): the next key waits for silence, so that its
+        // first sample is the first after it, but comes before the stream closes for idleness.
+        const int apart = ringing ? 2200 + int(random() % 300) : 250 + int(random() % 250);
+        QThread::msleep(afteridle ? std::chrono::milliseconds(idleclose).count() : apart);
+        press(true);
+        trials.push_back({Clock::now(), clicks.click(), afteridle});
+        QThread::msleep(150);
+        press(false);
+    }
+    QThread::msleep(400);
+    return trials;
+}
+
+// From a press to its note's first sample: the offset of that sample from the click's, plus
+// the click's own latency; nothing when no note follows the click.
+std::optional<double> keytosound(const std::vector<float>& s, std::size_t clickat, const Trial& trial) {
+    std::size_t note = clickat >= rate / 50 ? clickat - rate / 50 : 0;
+    while (note < s.size() && (s[note] == 0.0f || (note >= clickat && note < clickat + clickframes))) ++note;
+    if (note >= s.size() || note > clickat + rate / 5) return std::nullopt;
+    return (static_cast<double>(note) - static_cast<double>(clickat)) * 1000.0 / rate + trial.clicklatencyms;
+}
+
+// The underruns the test server logged for each stream (its log at level debug, see
+// scripts/test-sound-server.sh), as "name: count" pairs.
+QString underruns() {
+    QFile log(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse.log"));
+    if (!log.open(QIODevice::ReadOnly)) return QStringLiteral("no server log");
+    std::map<QString, int> counted;
+    const QByteArray marker("underrun of '");
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0) continue;
+        const qsizetype from = at + marker.size();
+        ++counted[QString::fromUtf8(line.mid(from, line.indexOf('\'', from) - from))];
+    }
+    QStringList said;
+    for (const auto& [name, count] : counted) said << QStringLiteral("%1: %2").arg(name).arg(count);
+    return said.isEmpty() ? QStringLiteral("none") : said.join(QStringLiteral(", "));
+}
+
+// The same presses for FluidSynth at its lowest clean period (256 samples), driven through
+// its shell, on the same server: the peer a tuned synthesiser sets.
+void peerfigures(const char* sink) {
+    const QString font = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    if (!QFile::exists(font)) {
+        std::printf("peer fluidsynth: no %s\n", qPrintable(font));
+        return;
+    }
+    QProcess synth;
+    synth.start(QStringLiteral("fluidsynth"),
+                {QStringLiteral("-a"), QStringLiteral("pulseaudio"), QStringLiteral("-z"),
+                 QStringLiteral("256"), QStringLiteral("-g"), QStringLiteral("0.8"), font});
+    if (!synth.waitForStarted(5000)) {
+        std::printf("peer fluidsynth: cannot start it\n");
+        return;
+    }
+    QThread::sleep(2);  // the font loaded, the stream running
+    SoundCapture recorder;
+    Clicks clicks(sink);
+    if (!recorder.start() || !clicks.ready()) return;
+    const std::vector<Trial> trials = presses(
+        [&synth](bool down) {
+            synth.write(down ? "noteon 0 57 100\n" : "noteoff 0 57\n");
+            synth.waitForBytesWritten(100);
+        },
+        clicks, true);  // its piano rings on after the key
+    const Capture capture = recorder.stop();
+    synth.write("quit\n");
+    synth.waitForFinished(3000);
+    std::vector<double> open, idle;
+    const std::vector<std::size_t> clickat = referenceclick::find(capture.samples, rate);
+    for (std::size_t t = 0; t < trials.size() && t < clickat.size(); ++t)
+        if (const std::optional<double> ms = keytosound(capture.samples, clickat[t], trials[t]))
+            (trials[t].afteridle ? idle : open).push_back(*ms);
+    if (open.empty() || idle.empty()) {
+        std::printf("peer fluidsynth: its notes were not heard\n");
+        return;
+    }
+    std::printf(
+        "peer fluidsynth -a pulseaudio -z 256, note-on to first sample: device open median %.2f ms, max %.2f "
+        "ms; after idle median %.2f ms, max %.2f ms\n",
+        percentile(open, 0.5), percentile(open, 1.0), percentile(idle, 0.5), percentile(idle, 1.0));
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,70 +235,26 @@ int main(int argc, char* argv[]) {
     }
     const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
 
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = clickframes * sizeof(float);
-    attr.prebuf = static_cast<uint32_t>(-1);  // starts as soon as one click is queued
-    attr.minreq = static_cast<uint32_t>(-1);
     // The recorder wakes the sink as it starts; the click stream connects after that.
     SoundCapture recorder;
     const bool recording = recorder.start();
-    int error = 0;
-    // Where PipeWire runs, a native stream running all along clicks instead, placed by
-    // PipeWire's own timing (see clickstream.h).
-    const std::unique_ptr<ClickStream> native = ClickStream::pipewire();
-    pa_simple* click = native ? nullptr
-                              : pa_simple_new(nullptr, "zirpel-bench-click", PA_STREAM_PLAYBACK, sink,
-                                              "click", &spec, nullptr, &attr, &error);
-    if ((!click && !native) || !recording) {
+    Clicks clicks(sink);
+    if (!clicks.ready() || !recording) {
         std::fprintf(stderr, "cannot reach the sound server\n");
         return 1;
     }
-    const std::vector<float> clicksamples = referenceclick::samples();
-
-    struct Trial {
-        Clock::time_point at;
-        double clicklatencyms;
-        bool afteridle;
-    };
-    std::vector<Trial> trials;
-    std::mt19937 random(11);
     const bool ringing = qEnvironmentVariable("ZIRPEL_BENCH_VOICE").contains(u':');
-    const int opentrials = 20, idletrials = 4;
-    for (int i = 0; i < opentrials + idletrials; ++i) {
-        const bool afteridle = i >= opentrials;
-        // An instrument's note rings on (up to 2 s): the next key waits for silence, so that its
-        // first sample is the first after it, but comes before the stream closes for idleness.
-        const int apart = ringing ? 2200 + int(random() % 300) : 250 + int(random() % 250);
-        QThread::msleep(afteridle ? std::chrono::milliseconds(idleclose).count() : apart);
-        if (midi == "in") {
-            client.send({0x90, 45, 100});
-        } else {
-            XTestFakeKeyEvent(display, q, True, CurrentTime);
-            XFlush(display);
-        }
-        double clicklatencyms = 0;  // to the click's last sample
-        if (native) {
-            clicklatencyms = native->click() + 1.0;
-        } else {
-            if (pa_simple_write(click, clicksamples.data(), clicksamples.size() * sizeof(float), &error) < 0)
-                std::fprintf(stderr, "click not written\n");
-            // How long until the click's last sample plays; its first plays one click length sooner.
-            clicklatencyms = pa_simple_get_latency(click, &error) / 1000.0;
-        }
-        trials.push_back({Clock::now(), clicklatencyms, afteridle});
-        QThread::msleep(150);
-        if (midi == "in") {
-            client.send({0x80, 45, 0});
-        } else {
-            XTestFakeKeyEvent(display, q, False, CurrentTime);
-            XFlush(display);
-        }
-    }
-    QThread::msleep(400);
+    const std::vector<Trial> trials = presses(
+        [&](bool down) {
+            if (midi == "in") {
+                client.send({std::uint8_t(down ? 0x90 : 0x80), 45, std::uint8_t(down ? 100 : 0)});
+            } else {
+                XTestFakeKeyEvent(display, q, down ? True : False, CurrentTime);
+                XFlush(display);
+            }
+        },
+        clicks, ringing);
     const Capture capture = recorder.stop();
-    if (click) pa_simple_free(click);
 
     // Each click, then the first sound of the note near it.
     const std::vector<float>& s = capture.samples;
@@ -169,16 +264,12 @@ int main(int argc, char* argv[]) {
     for (const auto& event : client.received())
         if (event.bytes.size() == 3 && (event.bytes[0] & 0xF0) == 0x90 && event.bytes[2] > 0)
             noteons.push_back(event);
-    const std::vector<std::size_t> clicks = referenceclick::find(s, rate);
-    for (std::size_t t = 0; t < trials.size() && t < clicks.size(); ++t) {
+    const std::vector<std::size_t> clickat = referenceclick::find(s, rate);
+    for (std::size_t t = 0; t < trials.size() && t < clickat.size(); ++t) {
         const Trial& trial = trials[t];
-        const std::size_t clickat = clicks[t];
-        std::size_t note = clickat >= rate / 50 ? clickat - rate / 50 : 0;
-        while (note < s.size() && (s[note] == 0.0f || (note >= clickat && note < clickat + clickframes)))
-            ++note;
-        if (note >= s.size() || note > clickat + rate / 5) continue;
-        const double ms =
-            (static_cast<double>(note) - static_cast<double>(clickat)) * 1000.0 / rate + trial.clicklatencyms;
+        const std::optional<double> heard = keytosound(s, clickat[t], trial);
+        if (!heard) continue;
+        const double ms = *heard;
         (trial.afteridle ? idle : open).push_back(ms);
         if (std::getenv("ZIRPEL_BENCH_ROUNDS"))
             std::printf("key %zu: %.2f ms (click %.2f ms)\n", t, ms, trial.clicklatencyms);
@@ -199,8 +290,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const double ref = percentile(reference, 0.5);
-    std::printf("reference click through %s: median %.2f ms to its last sample\n",
-                native ? native->kind() : "a minimal-latency PulseAudio stream", ref);
+    std::printf("reference click through %s: median %.2f ms to its last sample\n", clicks.kind(), ref);
     const char* what = midi == "in" ? "MIDI note-on" : "key event";
     std::printf(
         "%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
@@ -230,5 +320,8 @@ int main(int argc, char* argv[]) {
         std::printf("MIDI note-on minus first sample, the program's first key: %+.2f ms\n", firstKey);
     }
     XCloseDisplay(display);
+    // The peer, where the program plays through PulseAudio, and the server's count of underruns.
+    if (qEnvironmentVariableIsSet("ZIRPEL_BENCH_PEER") && !ClickStream::pipewire()) peerfigures(sink);
+    std::printf("underruns the server logged, by stream: %s\n", qPrintable(underruns()));
     return 0;
 }
