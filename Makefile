@@ -53,7 +53,8 @@ bench: test-deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
-	scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	# Beside FluidSynth at its lowest clean period, with the server's underruns by stream.
+	ZIRPEL_BENCH_PEER=1 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	ZIRPEL_BENCH_GO=caret scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	# Tempo changes, loops and the metronome against the render, on PulseAudio and PipeWire.
