@@ -1,6 +1,8 @@
 # make run: build and start the program.  make test: build and run every test.
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# CI (which sets CI) fails on any warning in the project's own code.
+WERROR := -DZIRPEL_WERROR=$(if $(CI),ON,OFF)
 
 .PHONY: run test test-sanitized fuzz build deps test-deps clean
 FUZZ_SECONDS ?= 60
@@ -13,7 +15,7 @@ build: deps
 	cmake --build $(BUILD)
 
 test: test-deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WERROR)
 	cmake --build $(BUILD)
 	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ctest --test-dir $(BUILD) --output-on-failure
@@ -21,7 +23,7 @@ test: test-deps
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: test-deps
 	cmake -S . -B $(BUILD)-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRPEL_SANITIZE=ON \
-	    -DZIRPEL_BUILD_BENCHMARKS=OFF
+	    -DZIRPEL_BUILD_BENCHMARKS=OFF $(WERROR)
 	cmake --build $(BUILD)-sanitized
 	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
