@@ -56,7 +56,6 @@ public:
     X(stream_set_state_callback)          \
     X(stream_set_write_callback)          \
     X(stream_set_latency_update_callback) \
-    X(stream_set_underflow_callback)      \
     X(stream_begin_write)                 \
     X(stream_write)                       \
     X(stream_get_latency)                 \
@@ -151,7 +150,6 @@ public:
             pa_.stream_set_state_callback(stream_, &PulseOutput::streamstate, this);
             pa_.stream_set_write_callback(stream_, &PulseOutput::write, this);
             pa_.stream_set_latency_update_callback(stream_, &PulseOutput::timingupdate, this);
-            pa_.stream_set_underflow_callback(stream_, &PulseOutput::underflow, this);
             ready = pa_.stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
                     waitfor([&] {
                         const pa_stream_state_t state = pa_.stream_get_state(stream_);
@@ -173,7 +171,6 @@ public:
         if (stream_) {
             pa_.stream_set_write_callback(stream_, nullptr, nullptr);
             pa_.stream_set_latency_update_callback(stream_, nullptr, nullptr);
-            pa_.stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_.stream_set_state_callback(stream_, nullptr, nullptr);
             pa_.stream_disconnect(stream_);
             pa_.stream_unref(stream_);
@@ -193,7 +190,6 @@ public:
 
     bool broken() const override { return broken_.load(std::memory_order_relaxed); }
     const char* name() const override { return "PulseAudio"; }
-    std::uint64_t dropouts() const override { return dropouts_.load(std::memory_order_relaxed); }
 
 private:
     // With the event loop locked: waits until `done` holds or the server has not answered
@@ -296,11 +292,7 @@ private:
             if (pa_.stream_begin_write(stream, &data, &length) < 0 || !data) return false;
             length -= length % sizeof(float);
             const int n = int(length / sizeof(float));
-            float* samples = static_cast<float*>(data);
-            render_(user_, samples, n, heard ? at - *heard : unknownahead);
-            // Whether the stream sounds where the server would run out of it.
-            const int tail = std::min(n, 16);
-            audible_ = std::any_of(samples + n - tail, samples + n, [](float v) { return v != 0.0f; });
+            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownahead);
             if (at < written_) {
                 pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
                                  PA_SEEK_ABSOLUTE);
@@ -312,12 +304,6 @@ private:
             count -= n;
         }
         return true;
-    }
-
-    // The server ran out of the stream's audio: a hole, unless it ran out in silence.
-    static void underflow(pa_stream*, void* user) {
-        auto* self = static_cast<PulseOutput*>(user);
-        if (self->audible_) self->dropouts_.fetch_add(1, std::memory_order_relaxed);
     }
 
     // A timing report came (the first soon after the stream is ready, then every so often):
@@ -374,8 +360,6 @@ private:
     std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
     bool doubting_ = false;        // waiting for a timing report after signs of a stall
     bool askedrealtime_ = false;
-    bool audible_ = false;  // the last samples written were not silence
-    std::atomic<std::uint64_t> dropouts_{0};
     std::atomic<bool> broken_{false};
 };
 }  // namespace
