@@ -17,12 +17,7 @@ const QString followkey = QStringLiteral("play/caretfollows");
 }  // namespace
 
 PracticeMenu::PracticeMenu(QMenu& play, Piece& piece, Dialogs& dialogs, Range range, QObject* parent)
-    : QObject(parent),
-      piece_(piece),
-      performer_(piece.performer()),
-      tuning_(piece.tuning()),
-      dialogs_(dialogs),
-      range_(std::move(range)) {
+    : QObject(parent), piece_(piece), dialogs_(dialogs), range_(std::move(range)) {
     play.addSeparator();
     mnugofromcaret =
         additem(play, QStringLiteral("mnugofromcaret"), PracticeMenu::tr("Go! from &Caret"),
@@ -59,7 +54,7 @@ PracticeMenu::PracticeMenu(QMenu& play, Piece& piece, Dialogs& dialogs, Range ra
 
     connect(mnugofromcaret, &QAction::triggered, this, [this] {
         const auto [first, end] = range_();
-        performer_.goover(first, end);
+        piece_.performer().goover(first, end);
     });
     connect(mnuloop, &QAction::toggled, this, [this](bool on) { setloop(on); });
     connect(mnumetronome, &QAction::toggled, this, [this](bool on) { setmetronome(on); });
@@ -67,11 +62,13 @@ PracticeMenu::PracticeMenu(QMenu& play, Piece& piece, Dialogs& dialogs, Range ra
     connect(mnutempo, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen = dialogs_.asknumber(
                 PracticeMenu::tr("Tempo"), PracticeMenu::tr("Tempo in percent (100: a letter lasts 100 ms):"),
-                performer_.tempo(), slowesttempo, fastesttempo))
+                piece_.performer().tempo(), slowesttempo, fastesttempo))
             settempo(*chosen);
     });
-    connect(mnufaster, &QAction::triggered, this, [this] { settempo(performer_.tempo() + tempostep); });
-    connect(mnuslower, &QAction::triggered, this, [this] { settempo(performer_.tempo() - tempostep); });
+    connect(mnufaster, &QAction::triggered, this,
+            [this] { settempo(piece_.performer().tempo() + tempostep); });
+    connect(mnuslower, &QAction::triggered, this,
+            [this] { settempo(piece_.performer().tempo() - tempostep); });
     connect(mnutranspose, &QAction::triggered, this, [this] {
         if (const std::optional<int> chosen = dialogs_.asknumber(
                 PracticeMenu::tr("Transpose"), PracticeMenu::tr("Semitones every note is moved by:"),
@@ -103,15 +100,15 @@ bool PracticeMenu::caretfollows() const { return mnucaretfollows->isChecked(); }
 void PracticeMenu::setcaretfollows(bool on) { mnucaretfollows->setChecked(on); }
 
 void PracticeMenu::settempo(int percent) {
-    performer_.settempo(percent);
+    piece_.performer().settempo(percent);
     caption();
     save();
 }
 
 void PracticeMenu::settranspose(int semitones) {
     const int moved = clamptranspose(semitones);
-    if (moved == tuning_.transpose) return;
-    tuning_.transpose = static_cast<std::int16_t>(moved);
+    if (moved == piece_.tuning().transpose) return;
+    piece_.tuning().transpose = static_cast<std::int16_t>(moved);
     caption();
     save();
     piece_.retuned();
@@ -119,7 +116,7 @@ void PracticeMenu::settranspose(int semitones) {
 
 void PracticeMenu::setloop(bool on) {
     if (showchecked(mnuloop, on)) return;
-    performer_.setloop(on);
+    piece_.performer().setloop(on);
     save();
 }
 
@@ -131,27 +128,27 @@ bool PracticeMenu::showchecked(QAction* item, bool on) {
 
 void PracticeMenu::setmetronome(bool on) {
     if (showchecked(mnumetronome, on)) return;
-    performer_.setmetronome(on);
+    piece_.performer().setmetronome(on);
     save();
 }
 
 void PracticeMenu::caption() {
-    mnutempo->setText(PracticeMenu::tr("&Tempo (%1 %)…").arg(performer_.tempo()));
+    mnutempo->setText(PracticeMenu::tr("&Tempo (%1 %)…").arg(piece_.performer().tempo()));
     const int semitones = transpose();
     mnutranspose->setText(
         PracticeMenu::tr("T&ranspose (%1)…")
             .arg(semitones > 0 ? QStringLiteral("+%1").arg(semitones) : QString::number(semitones)));
-    mnufaster->setEnabled(performer_.tempo() < fastesttempo);
-    mnuslower->setEnabled(performer_.tempo() > slowesttempo);
+    mnufaster->setEnabled(piece_.performer().tempo() < fastesttempo);
+    mnuslower->setEnabled(piece_.performer().tempo() > slowesttempo);
     mnuoctaveup->setEnabled(semitones + 12 <= highesttranspose);
     mnuoctavedown->setEnabled(semitones - 12 >= lowesttranspose);
 }
 
 void PracticeMenu::save() const {
     if (!settings_) return;
-    settings_->setValue(tempokey, performer_.tempo());
-    settings_->setValue(transposekey, tuning_.transpose);
-    settings_->setValue(loopkey, performer_.loop());
-    settings_->setValue(metronomekey, performer_.metronome());
+    settings_->setValue(tempokey, piece_.performer().tempo());
+    settings_->setValue(transposekey, piece_.tuning().transpose);
+    settings_->setValue(loopkey, piece_.performer().loop());
+    settings_->setValue(metronomekey, piece_.performer().metronome());
     settings_->setValue(followkey, mnucaretfollows->isChecked());
 }

@@ -31,7 +31,7 @@ public:
     void settranspose(int semitones);
     void setloop(bool on);
     void setmetronome(bool on);
-    int transpose() const { return tuning_.transpose; }
+    int transpose() const { return piece_.tuning().transpose; }
     // Play! ▸ Caret Follows Go!: the caret moves to each character as it is heard.
     bool caretfollows() const;
     void setcaretfollows(bool on);
@@ -47,8 +47,6 @@ private:
     void caption();
 
     Piece& piece_;
-    Performer& performer_;
-    Tuning& tuning_;
     Dialogs& dialogs_;
     Range range_;
     QSettings* settings_ = nullptr;
