@@ -11,14 +11,15 @@ declare -A may=(
     [perform]="tone"
     [notation]="tone perform"
     [drawing]="tone perform notation"
-    [export]="tone perform notation document"
-    [piece]="tone perform notation drawing document export"
+    [encoding]="tone perform notation"
+    [export]="tone perform notation encoding document"
+    [piece]="tone perform notation encoding drawing document export"
     [sound]="tone system"
     [midi]="tone sound system"
     [instruments]="tone system"
     [desktop]="tone"
-    [ui]="tone perform notation drawing document export piece"
-    [render]="tone perform notation drawing document export instruments"
+    [ui]="tone perform notation encoding drawing document export piece"
+    [render]="tone perform notation encoding drawing document export instruments"
 )
 broken=0
 for room in "${!may[@]}"; do

@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/required.h"
 #include "support/soundfile.h"
+#include "tone/midinote.h"
 #include "tone/services.h"
 
 Q_DECLARE_METATYPE(Mode)

@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
+#include "encoding/musicxmlbytes.h"
 #include "tone/sound.h"
-#include "tone/tuning.h"
 
 // The instrument a score is written for: its name (the part's too) and General MIDI place.
 struct MusicXmlPart {
@@ -15,8 +15,6 @@ struct MusicXmlPart {
 // The part of a sound: its instrument, or a piano for the program's own voices.
 MusicXmlPart musicxmlpart(const Sound& sound);
 
-// A text as a MusicXML score (uncompressed, partwise 4.0): the score's notes, rests, key,
-// spelling and bars as the engraving writes them, at the tempo of the MIDI file (a sixteenth a
-// letter step), titled, for `part`'s instrument. `scale` is the mode whose scale `tuning` holds.
+// musicxmlbytes() as Qt's bytes.
 QByteArray encodemusicxml(const std::u16string& text, const Tuning& tuning, Mode scale, const QString& title,
                           int tempopercent = 100, const MusicXmlPart& part = {});
