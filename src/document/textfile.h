@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+#include "perform/textbreaks.h"
+
 // Plain text files in the system's code page: no header, no byte-order mark, the text
 // exactly as the text box holds it. Failures come back as values; nothing is shown here.
 
@@ -51,9 +53,6 @@ inline bool writetextfile(const QString& path, const QString& text) {
     return writetextfile(path, encodetextfile(text, LineBreaks::CrLf));
 }
 
-// The text as the text box holds it, and so as Go! plays it: every line break (CR LF, a lone
-// CR or LF, Unicode's line and paragraph separators) one CR LF.
-std::u16string astextboxholds(const std::u16string& text);
 
 // LF when the text breaks its lines with LF alone and never with CR LF; else CR LF.
 LineBreaks linebreaksof(const QString& text);

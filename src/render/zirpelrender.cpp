@@ -18,10 +18,12 @@
 #include "document/textfile.h"
 #include "drawing/scoreprint.h"
 #include "export/exportformat.h"
+#include "export/midifile.h"
 #include "export/tunefile.h"
 #include "instruments/instrumentbank.h"
 #include "instruments/soundfontsynth.h"
 #include "perform/tune.h"
+#include "tunepage.h"
 
 namespace {
 
@@ -142,7 +144,8 @@ int main(int argc, char* argv[]) {
                        "unless --format says otherwise)."),
         QStringLiteral("file"));
     const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
-                                    QStringLiteral("%1,pdf: the format, whatever the output's extension.")
+                                    QStringLiteral("%1,pdf,html: the format, whatever the output's extension "
+                                                   "(html: a page that plays the tune in a browser).")
                                         .arg(exportformatnames().join(u',')),
                                     QStringLiteral("format"));
     const QCommandLineOption mode({QStringLiteral("m"), QStringLiteral("mode")},
@@ -256,7 +259,12 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("%1 is the text file itself; name another output file").arg(outputname));
     const bool pdf = parser.isSet(format) ? parser.value(format).toLower() == QStringLiteral("pdf")
                                           : !tostdout && isscorepdf(outputname);
-    const std::optional<ExportFormat> chosenformat = pdf ? std::optional<ExportFormat>(ExportFormat{})
+    // A page of the web edition that plays the tune, from a file and offline.
+    const bool html = parser.isSet(format)
+                          ? parser.value(format).toLower() == QStringLiteral("html")
+                          : !tostdout && (outputname.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+                                          outputname.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive));
+    const std::optional<ExportFormat> chosenformat = pdf || html ? std::optional<ExportFormat>(ExportFormat{})
                                                      : parser.isSet(format)
                                                          ? exportformatnamed(parser.value(format))
                                                      : tostdout ? std::optional<ExportFormat>(ExportFormat{})
@@ -266,7 +274,8 @@ int main(int argc, char* argv[]) {
             parser.isSet(format)
                 ? QStringLiteral("unknown format \"%1\"; the formats are %2")
                       .arg(parser.value(format),
-                           (exportformatnames() << QStringLiteral("pdf")).join(QStringLiteral(", ")))
+                           (exportformatnames() << QStringLiteral("pdf") << QStringLiteral("html"))
+                               .join(QStringLiteral(", ")))
                 : QStringLiteral("cannot tell the format of %1 from its extension; name one with --format "
                                  "(%2)")
                       .arg(outputname, exportformatnames().join(QStringLiteral(", "))));
@@ -301,6 +310,21 @@ int main(int argc, char* argv[]) {
     // Word Based keeps the scale before it: a program just started has Chromatic.
     const Mode scale = chosen->mode == Mode::WordBased ? Mode::Chromatic : chosen->mode;
     const Rendition rendition{text, tuning, scale, tempopercent, sound};
+    if (html) {
+        if (sound.voice == Voice::Instrument)
+            return fail(QStringLiteral("the page plays the voices sine and square only"));
+        const QString pagepath = webpagepath();
+        QFile pagefile(pagepath);
+        if (pagepath.isEmpty() || !pagefile.open(QIODevice::ReadOnly))
+            return fail(
+                QStringLiteral("the web edition's page is not there (make web builds it; ZIRPEL_WEB_PAGE "
+                               "names another)"));
+        const QByteArray page = tunepage(pagefile.readAll(), rendition, chosen->mode, title);
+        if (page.isEmpty()) return fail(QStringLiteral("%1 is not the web edition's page").arg(pagepath));
+        if (!writeexportbytes(page, outputname, error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(outputname, error));
+        return 0;
+    }
     if (pdf) {
         const EngravedScore score = engraved(rendition);
         if (tostdout) {

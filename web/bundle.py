@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Bundles the web edition into one self-contained page: the engine (base64), the worklet,
+the script, the style and the desktop's translations inside one HTML file.
+
+Usage: bundle.py PAGE_DIR ENGINE_WASM TRANSLATIONS_DIR OUTPUT_HTML
+"""
+import base64
+import json
+import sys
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+
+def translations(folder: Path) -> dict:
+    """{language: {"Context|source": translation}} from the desktop's Qt .ts files."""
+    languages = {}
+    for ts in sorted(folder.glob("zirpeleditor_*.ts")):
+        language = ts.stem.split("_", 1)[1]
+        table = {}
+        for context in ElementTree.parse(ts).getroot().iter("context"):
+            name = context.findtext("name", "")
+            for message in context.iter("message"):
+                translation = message.find("translation")
+                if translation is None or translation.get("type") in ("unfinished", "obsolete", "vanished"):
+                    continue
+                if translation.text:
+                    table[name + "|" + message.findtext("source", "")] = translation.text
+        languages[language] = table
+    return languages
+
+
+def inline(text: str) -> str:
+    """Text that may stand inside a <script> element."""
+    return text.replace("</", "<\\/")
+
+
+def main() -> None:
+    page, wasm, folder, output = (Path(a) for a in sys.argv[1:5])
+    html = (page / "index.html").read_text(encoding="utf-8")
+    parts = {
+        "/*STYLE*/": (page / "style.css").read_text(encoding="utf-8"),
+        "/*TRANSLATIONS*/": inline(json.dumps(translations(folder), ensure_ascii=False, separators=(",", ":"))),
+        "/*ENGINE*/": base64.b64encode(wasm.read_bytes()).decode("ascii"),
+        "/*WORKLET*/": inline((page / "worklet.js").read_text(encoding="utf-8")),
+        "/*APP*/": inline((page / "app.js").read_text(encoding="utf-8")),
+    }
+    for placeholder, content in parts.items():
+        if html.count(placeholder) != 1:
+            sys.exit(f"{page / 'index.html'}: {placeholder} must stand once")
+        html = html.replace(placeholder, content)
+    output.write_text(html, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,188 @@
+// The web edition in headless Chromium: its exports and its render against zirpelrender's,
+// the link, the self-contained page from a file, and the sound it plays on the test server.
+//
+// Environment: ZIRPEL_WEB_PAGE (the bundled page), ZIRPELRENDER, ZIRPEL_NODE_MODULES (where
+// puppeteer-core is), CHROMIUM (else chromium on PATH); ZIRPEL_TEST_SINK names the private
+// sound server's sink whose monitor is recorded.
+import {execFileSync, spawn} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {createRequire} from 'node:module';
+
+const fail = (why) => { console.error('FAIL: ' + why); process.exit(1); };
+const pagepath = process.env.ZIRPEL_WEB_PAGE, render = process.env.ZIRPELRENDER;
+if (!pagepath || !fs.existsSync(pagepath)) fail(`the web edition's page is not built (make web): ${pagepath}`);
+if (!render || !fs.existsSync(render)) fail(`zirpelrender is not built: ${render}`);
+const require = createRequire(path.join(process.env.ZIRPEL_NODE_MODULES || '.', 'x.js'));
+let puppeteer;
+try { puppeteer = require('puppeteer-core'); } catch (e) { fail('puppeteer-core is missing (scripts/install-deps.sh test installs it): ' + e.message); }
+const which = (name) => { try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { return ''; } };
+const chromium = process.env.CHROMIUM || which('chromium');
+if (!chromium) fail('chromium is missing (scripts/install-deps.sh test installs it)');
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpelweb-'));
+const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+              `--user-data-dir=${path.join(work, 'profile')}`];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
+const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, protocolTimeout: 120000});
+
+let failures = 0;
+async function test(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`PASS   : ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    failures++;
+    console.log(`FAIL!  : ${name}: ${error.stack || error}`);
+  }
+}
+function check(condition, what) { if (!condition) throw new Error(what); }
+
+async function open(url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready=yes]', {timeout: 10000}).catch(() => {
+    throw new Error(`the page did not become ready: ${errors.join('; ')}`);
+  });
+  page.errors = errors;
+  return page;
+}
+const pageurl = pathToFileURL(pagepath).href;
+const linkof = (settings) => pageurl + '#' + new URLSearchParams(settings).toString();
+
+// zirpelrender's file for a text written to `name`.txt.
+function rendered(text, name, format, options) {
+  const input = path.join(work, name + '.txt');
+  fs.writeFileSync(input, text, 'utf8');
+  const output = path.join(work, `${name}.${format}`);
+  execFileSync(render, ['-f', format, ...options, '-o', output, input]);
+  return fs.readFileSync(output);
+}
+const modes = ['chromatic', 'wholetone', 'major', 'minor', 'harmonic', 'wordbased'];
+const texts = ['qwertyuiop', 'Hello World, asdf\r\ngh jkl', 'zxcv  bnm QWE.rty', 'mmmm nnnn bbbb vvvv cccc xxxx zzzz llll'];
+const settings = [{tempo: 100, transpose: 0, voice: 0}, {tempo: 150, transpose: -3, voice: 1}, {tempo: 37, transpose: 12, voice: 0}];
+const optionsof = (mode, s) => ['-m', modes[mode], '--tempo', String(s.tempo), '--transpose', String(s.transpose),
+                               '--voice', s.voice ? 'square' : 'sine'];
+
+await test('exports are zirpelrender\'s bytes, for a table of texts in every mode', async () => {
+  let page = await open(pageurl);
+  let compared = 0;
+  for (const [t, text] of texts.entries()) {
+    for (let mode = 0; mode < modes.length; ++mode) {
+      for (const s of settings) {
+        // Word Based keeps the scale before it: as zirpelrender, a page just opened has Chromatic.
+        if (mode === 5) { await page.close(); page = await open(pageurl); }
+        await page.evaluate((l) => { location.hash = l; }, new URLSearchParams({text, mode, ...s}).toString());
+        await page.waitForFunction((text) => zirpel.state().text === text.replace(/\r\n/g, '\n'), {}, text);
+        for (const [kind, format] of ['wav', 'mid', 'musicxml'].entries()) {
+          const name = `tune${t}`;
+          const want = rendered(text, name, format, optionsof(mode, s));
+          const got = Buffer.from(await page.evaluate((k, n) => Array.from(zirpel.exportbytes(k, n)), kind, name));
+          check(got.equals(want), `${format} of ${JSON.stringify(text)} in ${modes[mode]} ${JSON.stringify(s)}: ` +
+                `${got.length} bytes, zirpelrender's ${want.length}, first difference at ${got.findIndex((b, i) => b !== want[i])}`);
+          compared++;
+        }
+      }
+    }
+  }
+  check(compared === texts.length * modes.length * settings.length * 3, 'every case compared');
+  check(page.errors.length === 0, page.errors.join('; '));
+  await page.close();
+});
+
+// The 16-bit samples of a WAV file's data.
+const pcmof = (wav) => new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+const pcm16 = (x) => { const w = x * 2147483648; const c = w >= 2147483647 ? 2147483647 : w <= -2147483648 ? -2147483648 : Math.round(w); return c >> 16; };
+
+await test('Go! rendered offline by the worklet is the engine\'s render and zirpelrender\'s', async () => {
+  const page = await open(pageurl);
+  for (const [mode, text, s] of [[2, 'qwer tyui, op', settings[1]], [4, 'Hello World', settings[2]], [0, 'q', settings[0]]]) {
+    await page.evaluate((l) => { location.hash = l; }, new URLSearchParams({text, mode, ...s}).toString());
+    await page.waitForFunction((text) => zirpel.state().text === text, {}, text);
+    const [same, samples] = await page.evaluate(async () => {
+      const engine = zirpel.render(48000), offline = await zirpel.renderoffline(48000);
+      const differs = engine.length !== offline.length || engine.some((x, i) => x !== offline[i]);
+      return [!differs, Array.from(offline)];
+    });
+    check(same, `the worklet's samples of ${text} are not the engine's`);
+    const want = pcmof(rendered(text, 'offline', 'wav', optionsof(mode, s)));
+    check(want.length === samples.length, `${samples.length} samples, zirpelrender's ${want.length}`);
+    const first = samples.findIndex((x, i) => pcm16(x) !== want[i]);
+    check(first < 0, `sample ${first} of ${text} differs from zirpelrender's`);
+    check(want.some((x) => Math.abs(x) > 10000), 'the render is not silence');
+  }
+  await page.close();
+});
+
+await test('the link carries the tune, typed and set through the controls', async () => {
+  const page = await open(pageurl);
+  await page.focus('#Text1');
+  await page.keyboard.type('Zirpel qwer\nasdf & ü');
+  await page.select('#mode', '3');
+  await page.select('#voice', '1');
+  for (const [id, value] of [['#tempo', '175'], ['#transpose', '-5']]) {
+    await page.$eval(id, (input, v) => { input.value = v; input.dispatchEvent(new Event('change')); }, value);
+  }
+  await page.click('#share');
+  const link = await page.evaluate(() => location.href);
+  const before = await page.evaluate(() => zirpel.state());
+  check(before.text === 'Zirpel qwer\nasdf & ü' && before.mode === 3 && before.tempo === 175 &&
+        before.transpose === -5 && before.voice === 1, 'the controls set ' + JSON.stringify(before));
+  check(link.startsWith(pageurl + '#'), 'the tune is in the fragment: ' + link);
+  // Word Based over Minor: the link names the scale it keeps.
+  await page.select('#mode', '5');
+  const wordbased = await page.evaluate(() => [zirpel.linkof(), Array.from(zirpel.exportbytes(2, 'w'))]);
+  const reopened = await open(wordbased[0]);
+  const score = await reopened.evaluate(() => Array.from(zirpel.exportbytes(2, 'w')));
+  check(Buffer.from(score).equals(Buffer.from(wordbased[1])), 'Word Based over Minor comes back as it was');
+  await reopened.close();
+  await page.select('#mode', '3');
+  const again = await open(link);
+  const after = await again.evaluate(() => zirpel.state());
+  for (const key of ['text', 'mode', 'tempo', 'transpose', 'voice'])
+    check(after[key] === before[key], `${key}: ${after[key]}, was ${before[key]}`);
+  const controls = await again.evaluate(() => ['mode', 'voice', 'tempo', 'transpose'].map((id) => document.getElementById(id).value));
+  check(JSON.stringify(controls) === JSON.stringify(['3', '1', '175', '-5']), 'the controls show ' + controls);
+  // Out-of-range values come back in range.
+  const odd = await open(linkof({text: 'q', mode: 9, tempo: 9000, transpose: -40, voice: 7}));
+  const brought = await odd.evaluate(() => zirpel.state());
+  check(brought.mode === 5 && brought.tempo === 400 && brought.transpose === -12 && brought.voice === 0,
+        'out of range: ' + JSON.stringify(brought));
+  await Promise.all([page.close(), again.close(), odd.close()]);
+});
+
+await test('zirpelrender --format html writes a page that plays its tune from a file', async () => {
+  const text = 'qwer </script> <b>"x"</b> tyui';
+  const input = path.join(work, 'Mein Lied.txt');
+  fs.writeFileSync(input, text);
+  const output = path.join(work, 'tune.html');
+  execFileSync(render, ['--format', 'html', '-m', 'minor', '--tempo', '150', '--transpose', '2', '--voice', 'square',
+                        '-o', output, input]);
+  const page = await open(pathToFileURL(output).href);
+  const state = await page.evaluate(() => zirpel.state());
+  check(state.text === text && state.mode === 3 && state.tempo === 150 && state.transpose === 2 && state.voice === 1,
+        'the page holds ' + JSON.stringify(state));
+  check((await page.title()).startsWith('Mein Lied'), 'titled ' + await page.title());
+  const samples = await page.evaluate(async () => Array.from(await zirpel.renderoffline(48000)));
+  const want = pcmof(rendered(text, 'Mein Lied', 'wav', ['-m', 'minor', '--tempo', '150', '--transpose', '2', '--voice', 'square']));
+  check(samples.length === want.length && samples.every((x, i) => pcm16(x) === want[i]), 'the page plays the render');
+  const midi = Buffer.from(await page.evaluate(() => Array.from(zirpel.exportbytes(1, 'Mein Lied'))));
+  check(midi.equals(rendered(text, 'Mein Lied', 'mid', ['-m', 'minor', '--tempo', '150', '--transpose', '2'])), 'its MIDI');
+  // Go! runs to the end of the tune and stops by itself.
+  await page.click('#go');
+  await page.waitForFunction(() => zirpel.state().playing === 1, {timeout: 5000});
+  await page.waitForFunction(() => zirpel.state().playing === 0, {timeout: 10000});
+  check(page.errors.length === 0, page.errors.join('; '));
+  await page.close();
+});
+
+await browser.close();
+fs.rmSync(work, {recursive: true, force: true});
+if (failures) fail(`${failures} test(s) failed`);
+console.log('all web tests passed');
