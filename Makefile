@@ -4,7 +4,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # CI (which sets CI) fails on any warning in the project's own code.
 WERROR := -DZIRPEL_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: run test test-sanitized fuzz build deps test-deps clean
+.PHONY: run test test-sanitized fuzz build deps test-deps clean web web-build
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 
 run: build
@@ -15,10 +16,18 @@ build: deps
 	cmake --build $(BUILD)
 
 test: test-deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WERROR)
+	$(MAKE) --no-print-directory web-build
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) $(WERROR) -DZIRPEL_WEB_PAGE=$(CURDIR)/$(WEB_BUILD)/zirpeleditor.html
 	cmake --build $(BUILD)
 	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ctest --test-dir $(BUILD) --output-on-failure
+
+# The web edition: the engine compiled to WebAssembly with em++ (emscripten), bundled into one
+# page, $(WEB_BUILD)/zirpeleditor.html, that opens in a browser from a file or a server.
+web: test-deps web-build
+web-build:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: test-deps
@@ -28,7 +37,7 @@ test-sanitized: test-deps
 	scripts/with-test-services.sh env QT_QPA_PLATFORM=offscreen QT_IM_MODULE=none ZIRPEL_REQUIRE_SERVICES=1 \
 	    QTEST_FUNCTION_TIMEOUT=600000 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	    ctest --test-dir $(BUILD)-sanitized --output-on-failure
+	    ctest --test-dir $(BUILD)-sanitized --output-on-failure -LE web
 
 # The fuzz targets, each for FUZZ_SECONDS, built with clang and the sanitizers.
 fuzz: test-deps

@@ -7,5 +7,5 @@ command -v clang-format >/dev/null || { echo "check-format: clang-format is miss
 broken=0
 while IFS= read -r -d '' file; do
     clang-format --dry-run -Werror --style=file "$file" >/dev/null 2>&1 || { echo "not formatted: ${file#"$project"/}" >&2; broken=1; }
-done < <(find "$project/src" "$project/tests" "$project/bench" "$project/fuzz" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+done < <(find "$project/src" "$project/tests" "$project/bench" "$project/fuzz" "$project/web/engine" \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 exit $broken

@@ -34,6 +34,13 @@ for room in "${!may[@]}"; do
         done < <(grep -oE '^#include "[a-z]+/' "$file" | sed 's/#include "//; s#/##' | sort -u)
     done < <(find "$src/$room" -type f | sort)
 done
+# The web edition's engine is compiled without Qt: it may use only the rooms that have none.
+web=${2:-$(dirname "$0")/../web/engine}
+while IFS= read -r used; do
+    case " tone perform notation encoding " in *" $used "*) continue ;; esac
+    echo "web/engine includes $used/, which the web edition cannot have" >&2
+    broken=1
+done < <(cat "$web"/* | grep -oE '^#include "[a-z]+/' | sed 's/#include "//; s#/##' | sort -u)
 for folder in "$src"/*/; do
     room=$(basename "$folder")
     [ -n "${may[$room]+set}" ] || { echo "src/$room/ is a room without rules" >&2; broken=1; }

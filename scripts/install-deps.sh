@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: "build" for the program, "test" for the
-# test suite as well (a virtual display and a private sound server).
+# test suite as well (a virtual display, a private sound server, and the web edition's
+# compiler and browser).
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev libpipewire-0.3-dev libsndfile1-dev help2man
@@ -12,7 +13,8 @@ test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagic
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
                at-spi2-core python3-pyatspi poppler-utils libxml2-utils
-               orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+               orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+               emscripten chromium)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")
@@ -47,5 +49,17 @@ if [ "${1:-build}" = test ]; then
         echo "Installing verovio $verovio from npm"
         mkdir -p "$modules"
         npm install --prefix "$modules" --no-audit --no-fund --no-save --loglevel=error "verovio@$verovio" >/dev/null
+    fi
+fi
+
+# puppeteer-core, which drives Chromium for the web edition's tests (it downloads no browser),
+# into a folder of its own beside verovio's.
+if [ "${1:-build}" = test ]; then
+    web="$(cd "$(dirname "$0")/.." && pwd)/.cache/node-web"
+    puppeteer=24.9.0
+    if ! grep -qs "\"version\": \"$puppeteer\"" "$web/node_modules/puppeteer-core/package.json"; then
+        echo "Installing puppeteer-core $puppeteer from npm"
+        mkdir -p "$web"
+        npm install --prefix "$web" --no-audit --no-fund --no-save --loglevel=error "puppeteer-core@$puppeteer" >/dev/null
     fi
 fi

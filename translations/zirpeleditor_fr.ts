@@ -1069,4 +1069,39 @@ Licence MIT. Copyright (c) 2026 zirpeleditor developers.</translation>
         <translation>La SoundFont n’a pas pu être chargée.</translation>
     </message>
 </context>
+<context>
+    <name>Web</name>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copier le lien</translation>
+    </message>
+    <message>
+        <source>Link copied.</source>
+        <translation>Lien copié.</translation>
+    </message>
+    <message>
+        <source>Melody</source>
+        <translation>Mélodie</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Partition</translation>
+    </message>
+    <message>
+        <source>The file is too long to open.</source>
+        <translation>Le fichier est trop long pour être ouvert.</translation>
+    </message>
+</context>
 </TS>

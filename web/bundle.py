@@ -6,6 +6,7 @@ Usage: bundle.py PAGE_DIR ENGINE_WASM TRANSLATIONS_DIR OUTPUT_HTML
 """
 import base64
 import json
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -29,6 +30,11 @@ def translations(folder: Path) -> dict:
     return languages
 
 
+def used(script: str) -> set:
+    """The "Context|source" keys the page's script asks qsTranslate for."""
+    return {f"{c}|{t}" for c, t in re.findall(r"qsTranslate\('([^']*)', '([^']*)'\)", script)}
+
+
 def inline(text: str) -> str:
     """Text that may stand inside a <script> element."""
     return text.replace("</", "<\\/")
@@ -37,9 +43,12 @@ def inline(text: str) -> str:
 def main() -> None:
     page, wasm, folder, output = (Path(a) for a in sys.argv[1:5])
     html = (page / "index.html").read_text(encoding="utf-8")
+    wanted = used((page / "app.js").read_text(encoding="utf-8"))
     parts = {
         "/*STYLE*/": (page / "style.css").read_text(encoding="utf-8"),
-        "/*TRANSLATIONS*/": inline(json.dumps(translations(folder), ensure_ascii=False, separators=(",", ":"))),
+        "/*TRANSLATIONS*/": inline(json.dumps(
+            {language: {k: v for k, v in table.items() if k in wanted} for language, table in translations(folder).items()},
+            ensure_ascii=False, separators=(",", ":"))),
         "/*ENGINE*/": base64.b64encode(wasm.read_bytes()).decode("ascii"),
         "/*WORKLET*/": inline((page / "worklet.js").read_text(encoding="utf-8")),
         "/*APP*/": inline((page / "app.js").read_text(encoding="utf-8")),

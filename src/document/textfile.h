@@ -53,7 +53,6 @@ inline bool writetextfile(const QString& path, const QString& text) {
     return writetextfile(path, encodetextfile(text, LineBreaks::CrLf));
 }
 
-
 // LF when the text breaks its lines with LF alone and never with CR LF; else CR LF.
 LineBreaks linebreaksof(const QString& text);
 

@@ -12,12 +12,26 @@ const language = (navigator.languages || [navigator.language || 'en'])
   .map((l) => l.slice(0, 2)).find((l) => l === 'en' || translations[l]) || 'en';
 const dictionary = translations[language] || {};
 const plain = (caption) => caption.replace(/&(&?)/g, '$1');  // "&Loop" is "Loop"
-function tr(context, source) { return plain(dictionary[context + '|' + source] || source); }
+// Named as lupdate knows it, so that `lupdate src web/page` keeps the page's own texts.
+const qsTranslate = (context, source) => plain(dictionary[context + '|' + source] || source);
 document.documentElement.lang = language;
-for (const element of document.querySelectorAll('[data-tr]')) {
-  const [context, source] = element.dataset.tr.split('|');
-  element.textContent = tr(context, source);
-}
+// The controls carry the desktop's captions of the same items.
+for (const [selector, caption] of [
+  ['#go', qsTranslate('PlayMenu', 'Go!')], ['#stop', qsTranslate('PlayMenu', 'Stop!')],
+  ['#record', qsTranslate('PlayMenu', 'Record!')], ['#gofromcaret', qsTranslate('PracticeMenu', 'Go! from &Caret')],
+  ['#modelabel', qsTranslate('ModeMenu', '&Mode')], ['#mode [value="0"]', qsTranslate('ModeMenu', 'Chromatic')],
+  ['#mode [value="1"]', qsTranslate('ModeMenu', 'Whole Tone')], ['#mode [value="2"]', qsTranslate('ModeMenu', 'Major')],
+  ['#mode [value="3"]', qsTranslate('ModeMenu', 'Minor')], ['#mode [value="4"]', qsTranslate('ModeMenu', 'Harmonic minor')],
+  ['#mode [value="5"]', qsTranslate('ModeMenu', 'Word Based')], ['#voicelabel', qsTranslate('VoiceMenu', '&Voice')],
+  ['#voice [value="0"]', qsTranslate('VoiceMenu', 'Sine')], ['#voice [value="1"]', qsTranslate('VoiceMenu', 'Square')],
+  ['#tempolabel', qsTranslate('PracticeMenu', 'Tempo')], ['#transposelabel', qsTranslate('PracticeMenu', 'Transpose')],
+  ['#looplabel', qsTranslate('PracticeMenu', '&Loop')], ['#metronomelabel', qsTranslate('PracticeMenu', '&Metronome')],
+  ['#open', qsTranslate('FileMenu', 'Open')], ['#save', qsTranslate('FileMenu', 'Save')],
+  ['#exportlabel', qsTranslate('FileMenu', 'Export…')], ['#share', qsTranslate('Web', 'Copy Link')],
+  ['#melodylabel', qsTranslate('Web', 'Melody')],
+]) document.querySelector(selector).textContent = caption;
+$('note').setAttribute('aria-label', qsTranslate('Web', 'Note'));
+$('scorebox').setAttribute('aria-label', qsTranslate('Web', 'Score'));
 
 // --- The engine, from the bytes inside the page.
 const engineBytes = Uint8Array.from(atob($('engine').textContent.trim()), (c) => c.charCodeAt(0));
@@ -148,7 +162,7 @@ function boxindex(index) {
 function shownow() {
   const index = engine.zp_playedindex();
   const playing = engine.zp_playing() === 1, recording = engine.zp_recording() === 1;
-  status.textContent = recording ? tr('Web', 'Recording') : playing ? tr('Web', 'Playing') : '';
+  status.textContent = recording ? qsTranslate('Web', 'Recording') : playing ? qsTranslate('Web', 'Playing') : '';
   if (!playing || index < 0) {
     if (shown >= 0) note.textContent = '';
     shown = -1;
@@ -208,7 +222,7 @@ $('open').onclick = () => $('openfile').click();
 $('openfile').onchange = async () => {
   const file = $('openfile').files[0];
   if (!file) return;
-  if (file.size > 32766) { status.textContent = tr('Web', 'The file is too long to open.'); return; }
+  if (file.size > 32766) { status.textContent = qsTranslate('Web', 'The file is too long to open.'); return; }
   const text = new TextDecoder().decode(await file.arrayBuffer());
   crlf = !/(^|[^\r])\n/.test(text) || /\r\n/.test(text);
   stop();
@@ -271,7 +285,7 @@ function fromfragment() {
 }
 $('share').onclick = async () => {
   history.replaceState(null, '', linkof());
-  try { await navigator.clipboard.writeText(location.href); status.textContent = tr('Web', 'Link copied.'); }
+  try { await navigator.clipboard.writeText(location.href); status.textContent = qsTranslate('Web', 'Link copied.'); }
   catch { status.textContent = location.href; }
 };
 addEventListener('hashchange', fromfragment);

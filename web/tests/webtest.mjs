@@ -4,13 +4,15 @@
 // Environment: ZIRPEL_WEB_PAGE (the bundled page), ZIRPELRENDER, ZIRPEL_NODE_MODULES (where
 // puppeteer-core is), CHROMIUM (else chromium on PATH); ZIRPEL_TEST_SINK names the private
 // sound server's sink whose monitor is recorded.
-import {execFileSync, spawn} from 'node:child_process';
+import {execFile, execFileSync, spawn} from 'node:child_process';
+import {promisify} from 'node:util';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {createRequire} from 'node:module';
 
+const execFileAsync = promisify(execFile);
 const fail = (why) => { console.error('FAIL: ' + why); process.exit(1); };
 const pagepath = process.env.ZIRPEL_WEB_PAGE, render = process.env.ZIRPELRENDER;
 if (!pagepath || !fs.existsSync(pagepath)) fail(`the web edition's page is not built (make web): ${pagepath}`);
@@ -27,7 +29,9 @@ const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-backgr
               '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
               `--user-data-dir=${path.join(work, 'profile')}`];
 if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, protocolTimeout: 120000});
+// Puppeteer mutes the browser unless told not to: the page is heard on the test server.
+const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, protocolTimeout: 120000,
+                                       ignoreDefaultArgs: ['--mute-audio']});
 
 let failures = 0;
 async function test(name, body) {
@@ -42,8 +46,9 @@ async function test(name, body) {
 }
 function check(condition, what) { if (!condition) throw new Error(what); }
 
-async function open(url) {
+async function open(url, languages) {
   const page = await browser.newPage();
+  if (languages) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', {get: () => l}), languages);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
@@ -54,6 +59,15 @@ async function open(url) {
   return page;
 }
 const pageurl = pathToFileURL(pagepath).href;
+// Bytes out of the page as base64, which crosses the DevTools protocol far faster than arrays.
+async function exported(page, kind, title) {
+  return Buffer.from(await page.evaluate((k, t) => {
+    const bytes = zirpel.exportbytes(k, t);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 32768) binary += String.fromCharCode(...bytes.subarray(i, i + 32768));
+    return btoa(binary);
+  }, kind, title), 'base64');
+}
 const linkof = (settings) => pageurl + '#' + new URLSearchParams(settings).toString();
 
 // zirpelrender's file for a text written to `name`.txt.
@@ -70,28 +84,52 @@ const settings = [{tempo: 100, transpose: 0, voice: 0}, {tempo: 150, transpose: 
 const optionsof = (mode, s) => ['-m', modes[mode], '--tempo', String(s.tempo), '--transpose', String(s.transpose),
                                '--voice', s.voice ? 'square' : 'sine'];
 
+// zirpelrender's files for many cases at once, as many at a time as there are cores.
+async function renderedall(cases) {
+  const queue = cases.map((c, i) => ({...c, i}));
+  const out = new Array(cases.length);
+  const worker = async () => {
+    for (let c; (c = queue.shift());) {
+      const input = path.join(work, `case${c.i}`, c.name + '.txt');
+      fs.mkdirSync(path.dirname(input), {recursive: true});
+      fs.writeFileSync(input, c.text, 'utf8');
+      const output = input.replace(/\.txt$/, '.' + c.format);
+      await execFileAsync(render, ['-f', c.format, ...c.options, '-o', output, input]);
+      out[c.i] = fs.readFileSync(output);
+    }
+  };
+  await Promise.all(Array.from({length: os.availableParallelism?.() || 2}, worker));
+  return out;
+}
+
 await test('exports are zirpelrender\'s bytes, for a table of texts in every mode', async () => {
-  let page = await open(pageurl);
-  let compared = 0;
+  const cases = [];
   for (const [t, text] of texts.entries()) {
     for (let mode = 0; mode < modes.length; ++mode) {
       for (const s of settings) {
-        // Word Based keeps the scale before it: as zirpelrender, a page just opened has Chromatic.
-        if (mode === 5) { await page.close(); page = await open(pageurl); }
-        await page.evaluate((l) => { location.hash = l; }, new URLSearchParams({text, mode, ...s}).toString());
-        await page.waitForFunction((text) => zirpel.state().text === text.replace(/\r\n/g, '\n'), {}, text);
-        for (const [kind, format] of ['wav', 'mid', 'musicxml'].entries()) {
-          const name = `tune${t}`;
-          const want = rendered(text, name, format, optionsof(mode, s));
-          const got = Buffer.from(await page.evaluate((k, n) => Array.from(zirpel.exportbytes(k, n)), kind, name));
-          check(got.equals(want), `${format} of ${JSON.stringify(text)} in ${modes[mode]} ${JSON.stringify(s)}: ` +
-                `${got.length} bytes, zirpelrender's ${want.length}, first difference at ${got.findIndex((b, i) => b !== want[i])}`);
-          compared++;
-        }
+        for (const [kind, format] of ['wav', 'mid', 'musicxml'].entries())
+          cases.push({text, mode, s, kind, format, name: `tune${t}`, options: optionsof(mode, s)});
       }
     }
   }
-  check(compared === texts.length * modes.length * settings.length * 3, 'every case compared');
+  const wanted = renderedall(cases);
+  let page = await open(pageurl);
+  const got = [];
+  for (let c = 0; c < cases.length; c += 3) {
+    const {text, mode, s, name} = cases[c];
+    // Word Based keeps the scale before it: as zirpelrender, a page just opened has Chromatic.
+    if (mode === 5) { await page.close(); page = await open(pageurl); }
+    await page.evaluate((l) => { location.hash = l; }, new URLSearchParams({text, mode, ...s}).toString());
+    await page.waitForFunction((text) => zirpel.state().text === text.replace(/\r\n/g, '\n'), {}, text);
+    for (let k = 0; k < 3; ++k)
+      got.push(await exported(page, k, name));
+  }
+  const want = await wanted;
+  for (const [i, c] of cases.entries()) {
+    check(got[i].equals(want[i]), `${c.format} of ${JSON.stringify(c.text)} in ${modes[c.mode]} ${JSON.stringify(c.s)}: ` +
+          `${got[i].length} bytes, zirpelrender's ${want[i].length}, first difference at ${got[i].findIndex((b, j) => b !== want[i][j])}`);
+  }
+  check(got.length === texts.length * modes.length * settings.length * 3, 'every case compared');
   check(page.errors.length === 0, page.errors.join('; '));
   await page.close();
 });
@@ -137,10 +175,10 @@ await test('the link carries the tune, typed and set through the controls', asyn
   check(link.startsWith(pageurl + '#'), 'the tune is in the fragment: ' + link);
   // Word Based over Minor: the link names the scale it keeps.
   await page.select('#mode', '5');
-  const wordbased = await page.evaluate(() => [zirpel.linkof(), Array.from(zirpel.exportbytes(2, 'w'))]);
+  const wordbased = [await page.evaluate(() => zirpel.linkof()), await exported(page, 2, 'w')];
   const reopened = await open(wordbased[0]);
-  const score = await reopened.evaluate(() => Array.from(zirpel.exportbytes(2, 'w')));
-  check(Buffer.from(score).equals(Buffer.from(wordbased[1])), 'Word Based over Minor comes back as it was');
+  const score = await exported(reopened, 2, 'w');
+  check(score.equals(wordbased[1]), 'Word Based over Minor comes back as it was');
   await reopened.close();
   await page.select('#mode', '3');
   const again = await open(link);
@@ -172,13 +210,110 @@ await test('zirpelrender --format html writes a page that plays its tune from a 
   const samples = await page.evaluate(async () => Array.from(await zirpel.renderoffline(48000)));
   const want = pcmof(rendered(text, 'Mein Lied', 'wav', ['-m', 'minor', '--tempo', '150', '--transpose', '2', '--voice', 'square']));
   check(samples.length === want.length && samples.every((x, i) => pcm16(x) === want[i]), 'the page plays the render');
-  const midi = Buffer.from(await page.evaluate(() => Array.from(zirpel.exportbytes(1, 'Mein Lied'))));
+  const midi = await exported(page, 1, 'Mein Lied');
   check(midi.equals(rendered(text, 'Mein Lied', 'mid', ['-m', 'minor', '--tempo', '150', '--transpose', '2'])), 'its MIDI');
   // Go! runs to the end of the tune and stops by itself.
   await page.click('#go');
   await page.waitForFunction(() => zirpel.state().playing === 1, {timeout: 5000});
   await page.waitForFunction(() => zirpel.state().playing === 0, {timeout: 10000});
   check(page.errors.length === 0, page.errors.join('; '));
+  await page.close();
+});
+
+await test('the page reads in the languages of the desktop\'s translations', async () => {
+  for (const [languages, lang, go, major, link] of [
+    [['de-DE', 'en'], 'de', 'Los!', 'Dur', 'Link kopieren'], [['fr-CA'], 'fr', 'Jouer !', 'Majeur', 'Copier le lien'],
+    [['es'], 'es', '¡Adelante!', 'Mayor', 'Copiar enlace'], [['ja', 'en-GB'], 'en', 'Go!', 'Major', 'Copy Link'],
+  ]) {
+    const page = await open(pageurl, languages);
+    const shown = await page.evaluate(() => [document.documentElement.lang, document.getElementById('go').textContent,
+      document.querySelector('#mode [value="2"]').textContent, document.getElementById('share').textContent]);
+    check(JSON.stringify(shown) === JSON.stringify([lang, go, major, link]), `${languages}: ${shown}`);
+    await page.close();
+  }
+});
+
+// --- Heard on the test sound server: Chromium's own audio, recorded from the sink's monitor.
+const sink = process.env.ZIRPEL_TEST_SINK;
+function sourceoutputs() {
+  return execFileSync('pactl', ['list', 'short', 'source-outputs']).toString().split('\n').filter(Boolean).length;
+}
+async function recording(body) {
+  const file = path.join(work, 'heard.raw');
+  const before = sourceoutputs();
+  const recorder = spawn('parecord', ['-d', `${sink}.monitor`, '--raw', '--rate=48000', '--channels=1',
+                                      '--format=s16le', '--latency-msec=10', file], {stdio: 'ignore'});
+  // Recording from the moment the server has the recorder.
+  for (let i = 0; i < 500 && sourceoutputs() <= before; ++i) await new Promise((r) => setTimeout(r, 10));
+  check(sourceoutputs() > before, 'the recorder did not reach the sound server');
+  try { await body(); } finally {
+    recorder.kill('SIGINT');
+    await new Promise((r) => recorder.on('exit', r));
+  }
+  const bytes = fs.readFileSync(file);
+  return new Int16Array(bytes.buffer, bytes.byteOffset, Math.floor(bytes.length / 2));
+}
+// The tones heard: stretches louder than -26 dBFS with their pitch, by rising zero crossings
+// in their middle.
+function tones(samples, rate = 48000) {
+  const frame = rate / 200, found = [];
+  let start = -1, quiet = 0;
+  const frames = Math.floor(samples.length / frame);
+  for (let f = 0; f <= frames; ++f) {
+    let power = 0;
+    for (let i = f * frame; i < (f + 1) * frame && i < samples.length; ++i) power += (samples[i] / 32768) ** 2;
+    const loud = f < frames && Math.sqrt(power / frame) > 0.05;
+    if (loud) { if (start < 0) start = f; quiet = 0; continue; }
+    if (start >= 0 && ++quiet > 2) {
+      const end = f - quiet + 1;
+      if ((end - start) * frame >= rate * 0.04) {
+        const from = Math.round((start + (end - start) * 0.2) * frame), to = Math.round((end - (end - start) * 0.2) * frame);
+        const crossings = [];
+        for (let i = from + 1; i < to; ++i) {
+          if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
+        }
+        const hz = (crossings.length - 1) / ((crossings.at(-1) - crossings[0]) / rate);
+        found.push({at: start * frame / rate, ms: (end - start) * 5, hz});
+      }
+      start = -1;
+    }
+  }
+  return found;
+}
+const near = (hz, want) => Math.abs(hz - want) / want < 0.01;
+
+await test('Go! and typed keys are heard at their pitches on the sound server', async () => {
+  check(sink, 'no test sound server (ZIRPEL_TEST_SINK): run the tests through scripts/with-test-services.sh');
+  // Chromatic: q is 110 Hz, t four semitones up, p nine; a rest of two steps between them.
+  const page = await open(linkof({text: 'q  t  p', mode: 0}));
+  const played = tones(await recording(async () => {
+    await page.click('#go');
+    await page.waitForFunction(() => zirpel.state().playing === 1, {timeout: 5000});
+    await page.waitForFunction(() => zirpel.state().playing === 0, {timeout: 10000});
+    await new Promise((r) => setTimeout(r, 300));
+  }));
+  check(played.length === 3, 'Go! sounded ' + JSON.stringify(played));
+  for (const [i, want] of [110, 139, 185].entries())
+    check(near(played[i].hz, want) && Math.abs(played[i].ms - 100) <= 15, `note ${i}: ${JSON.stringify(played[i])}, not ${want} Hz for 100 ms`);
+  check(Math.abs(played[1].at - played[0].at - 0.3) < 0.01 && Math.abs(played[2].at - played[1].at - 0.3) < 0.01,
+        'Go! keeps its steps: ' + JSON.stringify(played));
+  // Typed in Major, each key tapped once: e is 4 semitones above q, m (degree 25) 42.
+  await page.select('#mode', '2');
+  await page.$eval('#Text1', (box) => { box.value = ''; box.focus(); });
+  const typed = tones(await recording(async () => {
+    for (const key of ['q', 'e', 'm']) {
+      await page.keyboard.down(key);
+      await new Promise((r) => setTimeout(r, 30));
+      await page.keyboard.up(key);
+      await new Promise((r) => setTimeout(r, 250));
+    }
+  }));
+  const major = (degree) => Math.round(110 * 2 ** ([0, 2, 4, 5, 7, 9, 11][degree % 7] / 12 + Math.floor(degree / 7)));
+  const wants = [major(0), major(2), major(25)];
+  check(typed.length === 3, `typing sounded ${JSON.stringify(typed)}, wanted ${wants}`);
+  for (const [i, want] of wants.entries())
+    check(near(typed[i].hz, want) && Math.abs(typed[i].ms - 100) <= 15, `key ${i}: ${JSON.stringify(typed[i])}, not ${want} Hz`);
+  check(await page.evaluate(() => zirpel.state().text) === 'qem', 'the box holds what was typed');
   await page.close();
 });
 
