@@ -14,7 +14,7 @@ test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagic
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
                at-spi2-core python3-pyatspi poppler-utils libxml2-utils
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-               emscripten chromium)
+               emscripten python3-fonttools chromium)
 
 wanted=("${build_packages[@]}")
 [ "${1:-build}" = test ] && wanted+=("${test_packages[@]}")

@@ -1,6 +1,7 @@
 // The encoders without Qt that the web edition shares: each must write the very bytes the
 // desktop's Qt and libsndfile writers wrote, so that an exported file is the same wherever
 // it was made.
+#include <QDomDocument>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "document/audiofile.h"
+#include "encoding/scoresvg.h"
 #include "encoding/wavbytes.h"
 #include "encoding/xmlwriter.h"
 
@@ -99,6 +101,44 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(wavbytes(samples, rate)), file.readAll());
         }
         QCOMPARE(QByteArray::fromStdString(wavbytes({}, 48000)).size(), 44);
+    }
+
+    // The score as SVG holds every sign of every system and nothing else, and is XML whatever
+    // the text.
+    void scoresvgholdseverysign() {
+        for (const std::u16string& text :
+             {std::u16string(u"qwer tyui, opas dfgh Jklz xcvb nm <&>"), std::u16string()}) {
+            const EngravedScore score = engraved(text, tuningof(Mode::Major), Mode::Major);
+            const std::string svg = scoresvg(score, 60, "Music \"font\" <x>");
+            QDomDocument document;
+            QVERIFY2(document.setContent(QByteArray::fromStdString(svg)), svg.c_str());
+            const ScoreFlow flow(score, 60);
+            std::size_t signs = 0, events = 0;
+            for (std::size_t system = 0; system < flow.systems(); ++system) {
+                for (const ScoreSign& sign : systemsigns(score, flow, system)) {
+                    ++signs;
+                    events += sign.event >= 0;
+                }
+            }
+            const QDomElement root = document.documentElement();
+            QCOMPARE(root.tagName(), QStringLiteral("svg"));
+            // The style, then one element a sign.
+            QCOMPARE(std::size_t(root.childNodes().size()), signs + 1);
+            QCOMPARE(std::size_t(document.elementsByTagName(QStringLiteral("text")).size() +
+                                 document.elementsByTagName(QStringLiteral("line")).size() +
+                                 document.elementsByTagName(QStringLiteral("rect")).size() +
+                                 document.elementsByTagName(QStringLiteral("path")).size()),
+                     signs);
+            int owned = 0;
+            for (const QString tag : {QStringLiteral("text"), QStringLiteral("line"), QStringLiteral("rect"),
+                                      QStringLiteral("path")}) {
+                const QDomNodeList list = document.elementsByTagName(tag);
+                for (int i = 0; i < list.size(); ++i)
+                    owned += list.at(i).toElement().hasAttribute(QStringLiteral("data-event"));
+            }
+            QCOMPARE(std::size_t(owned), events);
+            QVERIFY(!text.empty() ? events > 0 : true);
+        }
     }
 };
 

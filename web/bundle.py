@@ -2,9 +2,10 @@
 """Bundles the web edition into one self-contained page: the engine (base64), the worklet,
 the script, the style and the desktop's translations inside one HTML file.
 
-Usage: bundle.py PAGE_DIR ENGINE_WASM TRANSLATIONS_DIR OUTPUT_HTML
+Usage: bundle.py PAGE_DIR ENGINE_WASM TRANSLATIONS_DIR MUSIC_FONT GLYPHS_CPP OUTPUT_HTML
 """
 import base64
+import io
 import json
 import re
 import sys
@@ -35,17 +36,38 @@ def used(script: str) -> set:
     return {f"{c}|{t}" for c, t in re.findall(r"qsTranslate\('([^']*)', '([^']*)'\)", script)}
 
 
+def musicfont(font: Path, glyphs: Path) -> str:
+    """The music font as a @font-face, cut down to the glyphs the engraving draws (the code
+    points of the engine's glyph table), so that the page carries a few kilobytes of it."""
+    from fontTools import subset
+
+    codes = [int(c, 16) for c in re.findall(r"\{0x([0-9a-fA-F]{4}), \{", glyphs.read_text(encoding="utf-8"))]
+    if len(codes) < 20:
+        sys.exit(f"{glyphs}: the glyph table was not found")
+    options = subset.Options()
+    options.layout_features = []
+    options.notdef_outline = True
+    cut = subset.Subsetter(options)
+    loaded = subset.load_font(str(font), options)
+    cut.populate(unicodes=codes)
+    cut.subset(loaded)
+    out = io.BytesIO()
+    subset.save_font(loaded, out, options)
+    data = base64.b64encode(out.getvalue()).decode("ascii")
+    return '@font-face { font-family: "Emmentaler-20"; src: url(data:font/otf;base64,' + data + ') format("opentype"); }'
+
+
 def inline(text: str) -> str:
     """Text that may stand inside a <script> element."""
     return text.replace("</", "<\\/")
 
 
 def main() -> None:
-    page, wasm, folder, output = (Path(a) for a in sys.argv[1:5])
+    page, wasm, folder, font, glyphs, output = (Path(a) for a in sys.argv[1:7])
     html = (page / "index.html").read_text(encoding="utf-8")
     wanted = used((page / "app.js").read_text(encoding="utf-8"))
     parts = {
-        "/*STYLE*/": (page / "style.css").read_text(encoding="utf-8"),
+        "/*STYLE*/": (page / "style.css").read_text(encoding="utf-8").replace("/*MUSICFONT*/", musicfont(font, glyphs)),
         "/*TRANSLATIONS*/": inline(json.dumps(
             {language: {k: v for k, v in table.items() if k in wanted} for language, table in translations(folder).items()},
             ensure_ascii=False, separators=(",", ":"))),

@@ -5,7 +5,9 @@
 
 #include "encoding/midibytes.h"
 #include "encoding/musicxmlbytes.h"
+#include "encoding/scoresvg.h"
 #include "encoding/wavbytes.h"
+#include "notation/scorelayout.h"
 #include "perform/offlineplayback.h"
 #include "perform/tune.h"
 #include "webabi.h"
@@ -65,4 +67,25 @@ ZIRPEL_EXPORT std::size_t zp_gosteps() {
     }
     setresult(std::move(bytes));
     return zp_resultsize() / 12;
+}
+
+namespace {
+// The score last drawn, kept for the events of the characters Go! plays.
+EngravedScore drawn;
+}  // namespace
+
+// The piece's score as SVG, flowing in systems `widthspaces` staff spaces wide, the glyphs in
+// the page's music font. Returns the size of the result.
+ZIRPEL_EXPORT std::size_t zp_scoresvg(double widthspaces) {
+    drawn = engraved(session().rendition());
+    setresult(scoresvg(drawn, widthspaces, "Emmentaler-20"));
+    return zp_resultsize();
+}
+
+// The event of the score last drawn that sounds at a character's start (in the text box's CR LF
+// count), as bar * 65536 + index; -1 past the text.
+ZIRPEL_EXPORT int zp_eventof(std::size_t character) {
+    if (character >= drawn.events().size()) return -1;
+    const EventAt at = drawn.events()[character];
+    return static_cast<int>(at.bar * 65536 + at.index);
 }

@@ -164,12 +164,13 @@ function shownow() {
   const playing = engine.zp_playing() === 1, recording = engine.zp_recording() === 1;
   status.textContent = recording ? qsTranslate('Web', 'Recording') : playing ? qsTranslate('Web', 'Playing') : '';
   if (!playing || index < 0) {
-    if (shown >= 0) note.textContent = '';
+    if (shown >= 0) { note.textContent = ''; markscore(-1); }
     shown = -1;
     return;
   }
   if (index === shown) return;
   shown = index;
+  markscore(index);
   const at = boxindex(index);
   box.setSelectionRange(at, at + 1);  // Go!'s note highlighted, the box following it
   note.textContent = box.value[at] === ' ' ? '·' : box.value[at] || '';
@@ -279,6 +280,7 @@ function apply(settings) {
   $('transpose').value = engine.zp_transpose();
   $('voice').value = voice;
   typed();
+  changed();
 }
 function fromfragment() {
   if (location.hash.length > 1) apply(Object.fromEntries(new URLSearchParams(location.hash.slice(1))));
@@ -289,7 +291,33 @@ $('share').onclick = async () => {
   catch { status.textContent = location.href; }
 };
 addEventListener('hashchange', fromfragment);
-function changed() { /* the score is drawn again here */ }
+// --- The score, drawn by the engine's engraving as SVG, again after every change.
+const scorebox = $('scorebox');
+const staffspace = 9;  // pixels
+let scoreframe = 0, marked = [];
+function changed() {
+  if (scoreframe) return;
+  scoreframe = requestAnimationFrame(() => {
+    scoreframe = 0;
+    typed();
+    const width = Math.max(20, (scorebox.clientWidth || 800) / staffspace);
+    scorebox.innerHTML = new TextDecoder().decode(resultbytes(engine.zp_scoresvg(width)));
+    const svg = scorebox.querySelector('svg');
+    if (svg) svg.style.width = svg.viewBox.baseVal.width * staffspace + 'px';
+    marked = [];
+    shown = -1;
+  });
+}
+// Go!'s note in the score: the signs of the event that sounds at the character played.
+function markscore(index) {
+  for (const element of marked) element.classList.remove('now');
+  marked = [];
+  const event = index >= 0 ? engine.zp_eventof(index) : -1;
+  if (event < 0) return;
+  marked = [...scorebox.querySelectorAll(`[data-bar="${event >> 16}"][data-event="${event & 0xffff}"]`)];
+  for (const element of marked) element.classList.add('now');
+}
+new ResizeObserver(changed).observe(scorebox);
 
 // A tune carried inside the page (a page written for one tune), then one in the address.
 const carried = $('tune').textContent.trim();

@@ -233,6 +233,35 @@ await test('the page reads in the languages of the desktop\'s translations', asy
   }
 });
 
+await test('the score is the engraving\'s, in the music font, and marks the note Go! plays', async () => {
+  // Major: every letter a note (a head each), a rest for the space.
+  const page = await open(linkof({text: 'qwer tyui opas', mode: 2}));
+  await page.waitForFunction(() => document.querySelector('#scorebox svg'));
+  const drawn = await page.evaluate(async () => {
+    await document.fonts.ready;
+    // The heads of the notes (the metronome mark has one of its own, of no event).
+    const heads = [...document.querySelectorAll('#scorebox text.m[data-event]')].filter((t) => t.textContent === '\ue0ea');
+    return {font: document.fonts.check('20px Emmentaler-20'), heads: heads.length,
+            clefs: [...document.querySelectorAll('#scorebox text.m')].filter((t) => t.textContent === '\ue085').length,
+            width: document.querySelector('#scorebox svg').getBoundingClientRect().width};
+  });
+  check(drawn.font, 'the music font is not loaded');
+  check(drawn.heads === 12 && drawn.clefs >= 1 && drawn.width > 100, 'the score draws ' + JSON.stringify(drawn));
+  // Go! marks each note's signs in turn, and nothing once it is over.
+  await page.click('#go');
+  const seen = new Set();
+  for (let i = 0; i < 40 && seen.size < 6; ++i) {
+    const now = await page.evaluate(() => [...document.querySelectorAll('#scorebox .now')].map((e) => e.dataset.bar + ':' + e.dataset.event));
+    if (now.length) { check(new Set(now).size === 1, 'one event marked at a time: ' + now); seen.add(now[0]); }
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  check(seen.size >= 6, 'Go! marked ' + [...seen]);
+  await page.waitForFunction(() => zirpel.state().playing === 0, {timeout: 10000});
+  check(await page.evaluate(() => document.querySelectorAll('#scorebox .now').length) === 0, 'a mark is left');
+  check(page.errors.length === 0, page.errors.join('; '));
+  await page.close();
+});
+
 // --- Heard on the test sound server: Chromium's own audio, recorded from the sink's monitor.
 const sink = process.env.ZIRPEL_TEST_SINK;
 function sourceoutputs() {
