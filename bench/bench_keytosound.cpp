@@ -10,12 +10,15 @@
 // typed, and the figures are MIDI note to first sample. ZIRPEL_BENCH_VOICE plays them in
 // another voice (see RealApp), an instrument as BANK:PROGRAM.
 #include <pulse/simple.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -208,6 +211,23 @@ int main(int argc, char* argv[]) {
         text.close();
         arguments << text.fileName();
     }
+    // With ZIRPEL_BENCH_WEB naming the web edition's page, the keys go to that page in Chromium
+    // (a window of its own, its sound to the same server), typed into its melody box.
+    const QString web = qEnvironmentVariable("ZIRPEL_BENCH_WEB");
+    if (!web.isEmpty()) {
+        qputenv("ZIRPEL_BENCH_PROGRAM", qgetenv("CHROMIUM").isEmpty() ? "chromium" : qgetenv("CHROMIUM"));
+        arguments = QStringList{
+            QStringLiteral("--no-first-run"),
+            QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"),
+            QStringLiteral("--disable-gpu"),
+            QStringLiteral("--ozone-platform=x11"),
+            QStringLiteral("--autoplay-policy=no-user-gesture-required"),
+            QStringLiteral("--app=") + QUrl::fromLocalFile(QFileInfo(web).absoluteFilePath()).toString()};
+        if (geteuid() == 0)
+            arguments << QStringLiteral("--no-sandbox");  // Chromium will not start as root otherwise
+    }
     RealApp program;
     if (!program.start(QString(), arguments)) {
         std::fprintf(stderr, "the program showed no window\n");
@@ -233,6 +253,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    if (!web.isEmpty()) QThread::msleep(2000);  // the page loaded and its sound running
     const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
 
     // The recorder wakes the sink as it starts; the click stream connects after that.

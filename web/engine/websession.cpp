@@ -99,7 +99,7 @@ void WebTimer::setEnabled(bool on) {
     enabled_ = on;
     if (on) {
         due_ = Clock::now() + interval_;
-        arm();
+        arm(due_);
     } else {
         js_armtimer(id_, -1);
     }
@@ -108,11 +108,11 @@ void WebTimer::setEnabled(bool on) {
 void WebTimer::startat(Clock::time_point first) {
     enabled_ = true;
     due_ = first;
-    arm();
+    arm(due_);
 }
 
-void WebTimer::arm() {
-    const double wait = std::chrono::duration<double, std::milli>(due_ - Clock::now()).count();
+void WebTimer::arm(Clock::time_point at) {
+    const double wait = std::chrono::duration<double, std::milli>(at - Clock::now()).count();
     js_armtimer(id_, std::max(0.0, wait));
 }
 
@@ -123,14 +123,16 @@ void WebTimer::fire(const std::function<void()>& tick) {
     tick();
     // The tick may have stopped the timer, or started it anew.
     if (!enabled_ || due_ != due) return;
+    const Clock::time_point returned = std::max(Clock::now(), tones_.busyuntil());
     if (held_.count() >= 0) {
         due_ += held_;
     } else {
         // The latest grid point already passed, or the next one when none has.
-        const auto passed = (Clock::now() - due_) / interval_;
+        const auto passed = (returned - due_) / interval_;
         due_ += interval_ * std::max<decltype(passed)>(1, passed);
     }
-    arm();
+    // One already past comes at once, which is when the tick returned.
+    arm(std::max(due_, returned));
 }
 
 WebSession::WebSession() : performer(tuning, tones, keys, text, playtimer, recordtimer) {

@@ -24,6 +24,8 @@ public:
     void stoptune() override;
     void settickdue(Clock::time_point due) override { tickdue_ = due; }
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override;
+    // Where the tones asked for so far end: where a desktop caller's Beep would have returned.
+    Clock::time_point busyuntil() const { return beepsend_; }
 
 private:
     Clock::time_point beepsend_{};  // where the tones asked for so far end
@@ -64,19 +66,22 @@ private:
 class WebTimer final : public TickTimer {
 public:
     using Clock = std::chrono::steady_clock;
-    WebTimer(int id, std::chrono::milliseconds interval) : id_(id), interval_(interval) {}
+    WebTimer(int id, std::chrono::milliseconds interval, const WebTones& tones)
+        : id_(id), interval_(interval), tones_(tones) {}
     void setEnabled(bool on) override;
     bool isEnabled() const override { return enabled_; }
     Clock::time_point due() const override { return due_; }
     void startat(Clock::time_point first) override;
     void holdfor(std::chrono::microseconds length) override { held_ = length; }
-    // The page's timeout for this timer ran out.
+    // The page's timeout for this timer ran out. A tick that asked for tones is over, as the
+    // desktop's would be, only once they have sounded: the next tick comes no sooner.
     void fire(const std::function<void()>& tick);
 
 private:
-    void arm();
+    void arm(Clock::time_point at);
     int id_;
     Clock::duration interval_;
+    const WebTones& tones_;
     Clock::time_point due_{};
     bool enabled_ = false;
     std::chrono::microseconds held_{-1};
@@ -92,7 +97,7 @@ struct WebSession {
     WebTones tones;
     WebKeys keys;
     WebText text;
-    WebTimer playtimer{0, tickinterval}, recordtimer{1, tickinterval};
+    WebTimer playtimer{0, tickinterval, tones}, recordtimer{1, tickinterval, tones};
     Performer performer;
     // As the Mode menu: the mode's preset; Word Based keeps the scale before it.
     void choosemode(Mode mode);

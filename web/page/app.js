@@ -327,6 +327,8 @@ fromfragment();
 // What tests and probes ask of the page.
 window.zirpel = {
   exportbytes, linkof, engine,
+  // Resolves once the sound is ready: the worklet has the engine and the context plays.
+  soundready: ready.then(() => performance.now()),
   render(rate) { typed(); return new Float32Array(resultbytes(engine.zp_render(rate)).buffer); },
   // Go! rendered by the worklet in an OfflineAudioContext: what the page would play.
   async renderoffline(rate) {

@@ -4,34 +4,23 @@
 // Environment: ZIRPEL_WEB_PAGE (the bundled page), ZIRPELRENDER, ZIRPEL_NODE_MODULES (where
 // puppeteer-core is), CHROMIUM (else chromium on PATH); ZIRPEL_TEST_SINK names the private
 // sound server's sink whose monitor is recorded.
-import {execFile, execFileSync, spawn} from 'node:child_process';
+import {execFile, execFileSync} from 'node:child_process';
 import {promisify} from 'node:util';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {createRequire} from 'node:module';
+import {fail, launch, open as openin, recording as recordingof, tones, workfolder} from './browser.mjs';
 
 const execFileAsync = promisify(execFile);
-const fail = (why) => { console.error('FAIL: ' + why); process.exit(1); };
 const pagepath = process.env.ZIRPEL_WEB_PAGE, render = process.env.ZIRPELRENDER;
 if (!pagepath || !fs.existsSync(pagepath)) fail(`the web edition's page is not built (make web): ${pagepath}`);
 if (!render || !fs.existsSync(render)) fail(`zirpelrender is not built: ${render}`);
-const require = createRequire(path.join(process.env.ZIRPEL_NODE_MODULES || '.', 'x.js'));
-let puppeteer;
-try { puppeteer = require('puppeteer-core'); } catch (e) { fail('puppeteer-core is missing (scripts/install-deps.sh test installs it): ' + e.message); }
-const which = (name) => { try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { return ''; } };
-const chromium = process.env.CHROMIUM || which('chromium');
-if (!chromium) fail('chromium is missing (scripts/install-deps.sh test installs it)');
-
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zirpelweb-'));
-const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
-              `--user-data-dir=${path.join(work, 'profile')}`];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
-// Puppeteer mutes the browser unless told not to: the page is heard on the test server.
-const browser = await puppeteer.launch({executablePath: chromium, headless: true, args, protocolTimeout: 120000,
-                                       ignoreDefaultArgs: ['--mute-audio']});
+const sink = process.env.ZIRPEL_TEST_SINK;
+const work = workfolder();
+const browser = await launch(work);
+const open = (url, languages) => openin(browser, url, languages);
+const recording = (body) => recordingof(sink, work, body);
 
 let failures = 0;
 async function test(name, body) {
@@ -46,18 +35,6 @@ async function test(name, body) {
 }
 function check(condition, what) { if (!condition) throw new Error(what); }
 
-async function open(url, languages) {
-  const page = await browser.newPage();
-  if (languages) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', {get: () => l}), languages);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready=yes]', {timeout: 10000}).catch(() => {
-    throw new Error(`the page did not become ready: ${errors.join('; ')}`);
-  });
-  page.errors = errors;
-  return page;
-}
 const pageurl = pathToFileURL(pagepath).href;
 // Bytes out of the page as base64, which crosses the DevTools protocol far faster than arrays.
 async function exported(page, kind, title) {
@@ -136,7 +113,15 @@ await test('exports are zirpelrender\'s bytes, for a table of texts in every mod
 
 // The 16-bit samples of a WAV file's data.
 const pcmof = (wav) => new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
-const pcm16 = (x) => { const w = x * 2147483648; const c = w >= 2147483647 ? 2147483647 : w <= -2147483648 ? -2147483648 : Math.round(w); return c >> 16; };
+// As libsndfile writes a float: to 32 bits rounded half to even, clipped, then the upper half.
+function pcm16(x) {
+  const w = x * 2147483648;
+  if (w >= 2147483647) return 32767;
+  if (w <= -2147483648) return -32768;
+  let r = Math.round(w);
+  if (r - w === 0.5 && r % 2 !== 0) r -= 1;
+  return r >> 16;
+}
 
 await test('Go! rendered offline by the worklet is the engine\'s render and zirpelrender\'s', async () => {
   const page = await open(pageurl);
@@ -262,53 +247,45 @@ await test('the score is the engraving\'s, in the music font, and marks the note
   await page.close();
 });
 
+await test('Record! writes the held letter each step, and Stop! ends it', async () => {
+  const page = await open(linkof({text: 'q', mode: 2}));
+  await page.focus('#Text1');
+  await page.$eval('#Text1', (box) => box.setSelectionRange(1, 1));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('e');  // Record!
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => zirpel.state().recording === 1, {timeout: 5000});
+  await page.keyboard.down('w');
+  await new Promise((r) => setTimeout(r, 600));
+  await page.keyboard.up('w');
+  await new Promise((r) => setTimeout(r, 300));
+  await page.keyboard.press('Escape');  // Stop!
+  const state = await page.evaluate(() => zirpel.state());
+  check(state.recording === 0, 'Stop! ends the recording');
+  // After the text: the key as typed, then the letter held at each step while it was, then
+  // rests. As on the desktop, a step with a key held lasts its rest's pace and the key's 100 ms,
+  // so three or four fit in the 600 ms; a rest's step lasts 100 ms.
+  const written = /^qw(w+)( *)$/.exec(state.text);
+  check(written && written[1].length >= 2 && written[1].length <= 4 && written[2].length >= 2,
+        'recorded ' + JSON.stringify(state.text));
+  await page.close();
+});
+
+await test('the page follows the system\'s dark scheme', async () => {
+  const page = await open(pageurl);
+  const colours = [];
+  for (const scheme of ['light', 'dark']) {
+    await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+    colours.push(await page.evaluate(() => [getComputedStyle(document.body).backgroundColor,
+                                            getComputedStyle(document.getElementById('Text1')).color]));
+  }
+  const light = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((a, b) => a + +b, 0) > 384;
+  check(light(colours[0][0]) && !light(colours[0][1]) && !light(colours[1][0]) && light(colours[1][1]),
+        'light then dark: ' + JSON.stringify(colours));
+  await page.close();
+});
+
 // --- Heard on the test sound server: Chromium's own audio, recorded from the sink's monitor.
-const sink = process.env.ZIRPEL_TEST_SINK;
-function sourceoutputs() {
-  return execFileSync('pactl', ['list', 'short', 'source-outputs']).toString().split('\n').filter(Boolean).length;
-}
-async function recording(body) {
-  const file = path.join(work, 'heard.raw');
-  const before = sourceoutputs();
-  const recorder = spawn('parecord', ['-d', `${sink}.monitor`, '--raw', '--rate=48000', '--channels=1',
-                                      '--format=s16le', '--latency-msec=10', file], {stdio: 'ignore'});
-  // Recording from the moment the server has the recorder.
-  for (let i = 0; i < 500 && sourceoutputs() <= before; ++i) await new Promise((r) => setTimeout(r, 10));
-  check(sourceoutputs() > before, 'the recorder did not reach the sound server');
-  try { await body(); } finally {
-    recorder.kill('SIGINT');
-    await new Promise((r) => recorder.on('exit', r));
-  }
-  const bytes = fs.readFileSync(file);
-  return new Int16Array(bytes.buffer, bytes.byteOffset, Math.floor(bytes.length / 2));
-}
-// The tones heard: stretches louder than -26 dBFS with their pitch, by rising zero crossings
-// in their middle.
-function tones(samples, rate = 48000) {
-  const frame = rate / 200, found = [];
-  let start = -1, quiet = 0;
-  const frames = Math.floor(samples.length / frame);
-  for (let f = 0; f <= frames; ++f) {
-    let power = 0;
-    for (let i = f * frame; i < (f + 1) * frame && i < samples.length; ++i) power += (samples[i] / 32768) ** 2;
-    const loud = f < frames && Math.sqrt(power / frame) > 0.05;
-    if (loud) { if (start < 0) start = f; quiet = 0; continue; }
-    if (start >= 0 && ++quiet > 2) {
-      const end = f - quiet + 1;
-      if ((end - start) * frame >= rate * 0.04) {
-        const from = Math.round((start + (end - start) * 0.2) * frame), to = Math.round((end - (end - start) * 0.2) * frame);
-        const crossings = [];
-        for (let i = from + 1; i < to; ++i) {
-          if (samples[i - 1] < 0 && samples[i] >= 0) crossings.push(i - 1 + samples[i - 1] / (samples[i - 1] - samples[i]));
-        }
-        const hz = (crossings.length - 1) / ((crossings.at(-1) - crossings[0]) / rate);
-        found.push({at: start * frame / rate, ms: (end - start) * 5, hz});
-      }
-      start = -1;
-    }
-  }
-  return found;
-}
 const near = (hz, want) => Math.abs(hz - want) / want < 0.01;
 
 await test('Go! and typed keys are heard at their pitches on the sound server', async () => {
