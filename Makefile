@@ -66,6 +66,14 @@ bench: test-deps
 	scripts/with-test-services.sh $(BUILD)/bench/bench_beeplatency
 	# Beside FluidSynth at its lowest clean period, with the server's underruns by stream.
 	ZIRPEL_BENCH_PEER=1 ZIRPEL_SOUND_SERVER_LOG_LEVEL=debug scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	# The web edition in Chromium on the same server: its keys, its size and load, a 60 s Go!.
+	$(MAKE) --no-print-directory web-build
+	ZIRPEL_BENCH_WEB=$(WEB_BUILD)/zirpeleditor.html scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	ZIRPEL_BENCH_WEB=bench/webpeer.html scripts/with-test-services.sh $(BUILD)/bench/bench_keytosound
+	ZIRPEL_BENCH_PRESS=go ZIRPEL_BENCH_WEB=$(WEB_BUILD)/zirpeleditor.html scripts/with-test-services.sh \
+	    $(BUILD)/bench/bench_keytosound
+	scripts/with-test-services.sh env ZIRPEL_WEB_PAGE=$(WEB_BUILD)/zirpeleditor.html \
+	    ZIRPEL_NODE_MODULES=$(CURDIR)/.cache/node-web/node_modules node bench/bench_web.mjs
 	scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	ZIRPEL_BENCH_GO=caret scripts/with-test-services.sh $(BUILD)/bench/bench_gostop
 	# Tempo changes, loops and the metronome against the render, on PulseAudio and PipeWire.

@@ -214,17 +214,25 @@ int main(int argc, char* argv[]) {
     // With ZIRPEL_BENCH_WEB naming the web edition's page, the keys go to that page in Chromium
     // (a window of its own, its sound to the same server), typed into its melody box.
     const QString web = qEnvironmentVariable("ZIRPEL_BENCH_WEB");
+    // With ZIRPEL_BENCH_PRESS=go, each press is Ctrl+G, Go! of the page's one-letter text: the
+    // figure is Go! to its first sample (the desktop's is bench_gostop's).
+    const bool goes = qEnvironmentVariable("ZIRPEL_BENCH_PRESS") == QStringLiteral("go");
+    if (goes && web.isEmpty()) {
+        std::fprintf(stderr, "ZIRPEL_BENCH_PRESS=go is for the web edition's page (ZIRPEL_BENCH_WEB)\n");
+        return 1;
+    }
     if (!web.isEmpty()) {
         qputenv("ZIRPEL_BENCH_PROGRAM", qgetenv("CHROMIUM").isEmpty() ? "chromium" : qgetenv("CHROMIUM"));
-        arguments = QStringList{
-            QStringLiteral("--no-first-run"),
-            QStringLiteral("--disable-background-networking"),
-            QStringLiteral("--disable-component-update"),
-            QStringLiteral("--disable-sync"),
-            QStringLiteral("--disable-gpu"),
-            QStringLiteral("--ozone-platform=x11"),
-            QStringLiteral("--autoplay-policy=no-user-gesture-required"),
-            QStringLiteral("--app=") + QUrl::fromLocalFile(QFileInfo(web).absoluteFilePath()).toString()};
+        arguments = QStringList{QStringLiteral("--no-first-run"),
+                                QStringLiteral("--disable-background-networking"),
+                                QStringLiteral("--disable-component-update"),
+                                QStringLiteral("--disable-sync"),
+                                QStringLiteral("--disable-gpu"),
+                                QStringLiteral("--ozone-platform=x11"),
+                                QStringLiteral("--autoplay-policy=no-user-gesture-required"),
+                                QStringLiteral("--app=") +
+                                    QUrl::fromLocalFile(QFileInfo(web).absoluteFilePath()).toString() +
+                                    (goes ? QStringLiteral("#text=q") : QString())};
         if (geteuid() == 0)
             arguments << QStringLiteral("--no-sandbox");  // Chromium will not start as root otherwise
     }
@@ -255,6 +263,8 @@ int main(int argc, char* argv[]) {
     }
     if (!web.isEmpty()) QThread::msleep(2000);  // the page loaded and its sound running
     const KeyCode q = XKeysymToKeycode(display, XStringToKeysym("q"));
+    const KeyCode g = XKeysymToKeycode(display, XStringToKeysym("g"));
+    const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
 
     // The recorder wakes the sink as it starts; the click stream connects after that.
     SoundCapture recorder;
@@ -270,7 +280,9 @@ int main(int argc, char* argv[]) {
             if (midi == "in") {
                 client.send({std::uint8_t(down ? 0x90 : 0x80), 45, std::uint8_t(down ? 100 : 0)});
             } else {
-                XTestFakeKeyEvent(display, q, down ? True : False, CurrentTime);
+                if (goes && down) XTestFakeKeyEvent(display, control, True, CurrentTime);
+                XTestFakeKeyEvent(display, goes ? g : q, down ? True : False, CurrentTime);
+                if (goes && down) XTestFakeKeyEvent(display, control, False, CurrentTime);
                 XFlush(display);
             }
         },
@@ -312,7 +324,7 @@ int main(int argc, char* argv[]) {
     }
     const double ref = percentile(reference, 0.5);
     std::printf("reference click through %s: median %.2f ms to its last sample\n", clicks.kind(), ref);
-    const char* what = midi == "in" ? "MIDI note-on" : "key event";
+    const char* what = midi == "in" ? "MIDI note-on" : goes ? "Go! (Ctrl+G)" : "key event";
     std::printf(
         "%s to first sample at the sink, device open (%zu keys): median %.2f ms, max %.2f ms "
         "(goal median <= 15, max <= 20)",

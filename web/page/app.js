@@ -72,7 +72,8 @@ let context = null, node = null, ready = null;
 let voice = 0;
 function prepare() {
   if (ready) return ready;
-  context = new AudioContext({latencyHint: 'interactive'});
+  // The smallest buffer the browser has: Chromium's 'interactive' keeps four times as much.
+  context = new AudioContext({latencyHint: 0});
   ready = context.audioWorklet.addModule(workletURL).then(() => {
     node = new AudioWorkletNode(context, 'zirpel', {numberOfInputs: 0, outputChannelCount: [2],
                                                     processorOptions: {module, voice}});
@@ -175,12 +176,14 @@ function shownow() {
   box.setSelectionRange(at, at + 1);  // Go!'s note highlighted, the box following it
   note.textContent = box.value[at] === ' ' ? '·' : box.value[at] || '';
 }
-function go() { wake(); typed(); engine.zp_go(); shownow(); }
+// The box keeps (or takes back) the keyboard, so that Go!'s note is shown and followed there.
+function go() { wake(); typed(); engine.zp_go(); box.focus(); shownow(); }
 function gofromcaret() {
   wake(); typed();
   const before = box.value.slice(0, box.selectionStart);
   const start = before.length + (before.match(/\n/g) || []).length;
   engine.zp_goover(start, 1 << 30);
+  box.focus();
   shownow();
 }
 function stop() { engine.zp_stop(); shownow(); }

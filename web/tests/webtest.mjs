@@ -320,6 +320,15 @@ await test('Go! and typed keys are heard at their pitches on the sound server', 
   for (const [i, want] of wants.entries())
     check(near(typed[i].hz, want) && Math.abs(typed[i].ms - 100) <= 15, `key ${i}: ${JSON.stringify(typed[i])}, not ${want} Hz`);
   check(await page.evaluate(() => zirpel.state().text) === 'qem', 'the box holds what was typed');
+  // A layout that types no Latin letter plays the letter at the key's place: й is on q's.
+  const session = await page.createCDPSession();
+  const cyrillic = tones(await recording(async () => {
+    await session.send('Input.dispatchKeyEvent', {type: 'keyDown', key: 'й', code: 'KeyQ', text: 'й', windowsVirtualKeyCode: 81});
+    await new Promise((r) => setTimeout(r, 30));
+    await session.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'й', code: 'KeyQ', windowsVirtualKeyCode: 81});
+    await new Promise((r) => setTimeout(r, 250));
+  }));
+  check(cyrillic.length === 1 && near(cyrillic[0].hz, 110), 'й sounded ' + JSON.stringify(cyrillic));
   await page.close();
 });
 
