@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 # Debian's compiler and linker flags, hardening included (stack protector, fortified
 # functions, read-only relocations, immediate binding).
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# The web edition's page goes into the package, for `zirpelrender --format html`.
+make --no-print-directory web-build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DZIRPEL_BUILD_TESTS=OFF \
+    -DZIRPEL_WEB_PAGE="$PWD/build-web/zirpeleditor.html" \
     -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DCMAKE_STRIP="$PWD/scripts/strip-for-package.sh"
 cmake --build "$build"
@@ -56,3 +59,6 @@ scripts/with-test-services.sh bash -c '
 printf "q w e" > "$build/package-check.txt"
 zirpelrender "$build/package-check.txt" -o "$build/package-check.wav" --mode major
 echo "the installed zirpelrender wrote $(stat -c %s "$build/package-check.wav") bytes"
+zirpelrender "$build/package-check.txt" -o "$build/package-check.html" --mode major
+grep -q '"text":"q w e"' "$build/package-check.html"
+echo "the installed zirpelrender wrote a page of $(stat -c %s "$build/package-check.html") bytes"

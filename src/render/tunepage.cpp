@@ -1,5 +1,6 @@
 #include "tunepage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,16 +8,18 @@
 QString webpagepath() {
     const QString chosen = qEnvironmentVariable("ZIRPEL_WEB_PAGE");
     if (!chosen.isEmpty()) return chosen;
-    for (const QString& path :
-         {QStringLiteral(ZIRPEL_WEB_PAGE_BUILT), QStringLiteral(ZIRPEL_WEB_PAGE_INSTALLED)}) {
+    // Installed beside the program's other data, as its translations are.
+    const QString installed = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../share/zirpeleditor/web/zirpeleditor.html");
+    for (const QString& path : {installed, QStringLiteral(ZIRPEL_WEB_PAGE_BUILT)}) {
         if (QFileInfo(path).isFile()) return path;
     }
     return {};
 }
 
 QByteArray tunepage(const QByteArray& page, const Rendition& rendition, Mode mode, const QString& title) {
-    // The page keeps its tune in a JSON script element; "</" is written "<\/" so that no text
-    // can end the element.
+    // The page keeps its tune in a JSON script element; every "<" is written as its escape, so
+    // that no text can end the element or change how it is read.
     static const QByteArray placeholder = "/*TUNE*/";
     const qsizetype at = page.indexOf(placeholder);
     if (at < 0) return {};
@@ -29,7 +32,7 @@ QByteArray tunepage(const QByteArray& page, const Rendition& rendition, Mode mod
         {QStringLiteral("title"), title},
     };
     QByteArray json = QJsonDocument(tune).toJson(QJsonDocument::Compact);
-    json.replace("</", "<\\/");
+    json.replace("<", "\\u003c");
     QByteArray out = page;
     out.replace(at, placeholder.size(), json);
     return out;

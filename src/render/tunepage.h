@@ -8,8 +8,8 @@
 // The web edition's page carrying one tune: it opens with the tune in its box, ready to play,
 // from a file and offline. The page itself is the one `make web` bundles.
 
-// Where the bundled page is: ZIRPEL_WEB_PAGE, else the build's, else the installed one; empty
-// when there is none.
+// Where the bundled page is: ZIRPEL_WEB_PAGE, else the installed one beside the program's data,
+// else the build's; empty when there is none.
 QString webpagepath();
 // The page with `rendition` (played in `mode`) inside it, titled `title`; empty when `page` is
 // not the web edition's.

@@ -181,7 +181,7 @@ await test('the link carries the tune, typed and set through the controls', asyn
 });
 
 await test('zirpelrender --format html writes a page that plays its tune from a file', async () => {
-  const text = 'qwer </script> <b>"x"</b> tyui';
+  const text = 'qwer </script> <!-- <script> <b>"x"</b> tyui';
   const input = path.join(work, 'Mein Lied.txt');
   fs.writeFileSync(input, text);
   const output = path.join(work, 'tune.html');
@@ -241,6 +241,10 @@ await test('the score is the engraving\'s, in the music font, and marks the note
     await new Promise((r) => setTimeout(r, 25));
   }
   check(seen.size >= 6, 'Go! marked ' + [...seen]);
+  // In the box too: the character being played is selected, and the box has the keyboard.
+  const selected = await page.evaluate(() => [document.activeElement.id, document.getElementById('Text1').selectionStart,
+                                             document.getElementById('Text1').selectionEnd]);
+  check(selected[0] === 'Text1' && selected[2] === selected[1] + 1 && selected[1] > 0, 'the box shows ' + selected);
   await page.waitForFunction(() => zirpel.state().playing === 0, {timeout: 10000});
   check(await page.evaluate(() => document.querySelectorAll('#scorebox .now').length) === 0, 'a mark is left');
   check(page.errors.length === 0, page.errors.join('; '));
@@ -268,6 +272,59 @@ await test('Record! writes the held letter each step, and Stop! ends it', async 
   const written = /^qw(w+)( *)$/.exec(state.text);
   check(written && written[1].length >= 2 && written[1].length <= 4 && written[2].length >= 2,
         'recorded ' + JSON.stringify(state.text));
+  await page.close();
+});
+
+await test('Open reads a text file the user picks and Save writes it back with its own line breaks', async () => {
+  const page = await open(pageurl);
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads, {recursive: true});
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  for (const [name, bytes] of [['crlf.txt', 'qwe\r\nrty\r\n\r\nuio'], ['lf.txt', 'asd\nfgh'], ['ümlaut.txt', 'Grüße qwe']]) {
+    const file = path.join(work, name);
+    fs.writeFileSync(file, bytes, 'utf8');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    await chooser.accept([file]);
+    await page.waitForFunction((t) => zirpel.state().text === t, {}, bytes.replace(/\r\n/g, '\n'));
+    // MIDI of the opened text is zirpelrender's of the file, titled after it.
+    const title = name.replace(/\.txt$/, '');
+    check((await exported(page, 1, title)).equals(rendered(bytes, title, 'mid', [])), `the MIDI of ${name}`);
+    for (const old of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, old));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    const saved = path.join(downloads, name);
+    for (let i = 0; i < 200 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 25));
+    check(fs.existsSync(saved) && fs.readFileSync(saved, 'utf8') === bytes, `${name} saved as ${fs.existsSync(saved) ? JSON.stringify(fs.readFileSync(saved, 'utf8')) : 'nothing'}`);
+  }
+  // A file longer than the program opens is refused, and the text stays.
+  const long = path.join(work, 'long.txt');
+  fs.writeFileSync(long, 'q'.repeat(32767));
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept([long]);
+  await new Promise((r) => setTimeout(r, 200));
+  check((await page.evaluate(() => zirpel.state().text)) === 'Grüße qwe', 'a file too long is not opened');
+  await page.close();
+});
+
+await test('every control is reached with the keyboard alone, and named', async () => {
+  const page = await open(pageurl);
+  await page.focus('#Text1');
+  const reached = [];
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement.id);
+    if (id === 'Text1' || reached.includes(id)) break;
+    reached.push(id);
+  }
+  for (const id of ['go', 'stop', 'record', 'gofromcaret', 'mode', 'voice', 'tempo', 'transpose', 'loop', 'metronome',
+                    'open', 'save', 'export', 'share'])
+    check(reached.includes(id), `${id} is not reached by Tab: ${reached}`);
+  // Each has the name a screen reader says: its caption or its label's.
+  const names = await page.evaluate(() => [...document.querySelectorAll('button, select, input:not([type=file]), textarea')]
+    .map((e) => [e.id, (e.labels && e.labels[0] ? e.labels[0].textContent : e.textContent).trim()]));
+  for (const [id, name] of names) check(name.length > 0, `${id} has no name`);
   await page.close();
 });
 
