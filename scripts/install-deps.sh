@@ -40,26 +40,21 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# verovio, the second reader of the MusicXML the tests check, from npm, into the checkout's
-# cache (where the tests look for it), at the version the tests were written against.
-if [ "${1:-build}" = test ]; then
-    modules="$(cd "$(dirname "$0")/.." && pwd)/.cache/node"
-    verovio=6.3.0
-    if ! grep -qs "\"version\": \"$verovio\"" "$modules/node_modules/verovio/package.json"; then
-        echo "Installing verovio $verovio from npm"
+# Modules from npm, each at the version the tests were written against, into a folder of the
+# checkout's cache (where the tests look for them): `npmmodule FOLDER PACKAGE VERSION`.
+npmmodule() {
+    local modules
+    modules="$(cd "$(dirname "$0")/.." && pwd)/.cache/$1"
+    if ! grep -qs "\"version\": \"$3\"" "$modules/node_modules/$2/package.json"; then
+        echo "Installing $2 $3 from npm"
         mkdir -p "$modules"
-        npm install --prefix "$modules" --no-audit --no-fund --no-save --loglevel=error "verovio@$verovio" >/dev/null
+        npm install --prefix "$modules" --no-audit --no-fund --no-save --loglevel=error "$2@$3" >/dev/null
     fi
-fi
-
-# puppeteer-core, which drives Chromium for the web edition's tests (it downloads no browser),
-# into a folder of its own beside verovio's.
+}
 if [ "${1:-build}" = test ]; then
-    web="$(cd "$(dirname "$0")/.." && pwd)/.cache/node-web"
-    puppeteer=24.9.0
-    if ! grep -qs "\"version\": \"$puppeteer\"" "$web/node_modules/puppeteer-core/package.json"; then
-        echo "Installing puppeteer-core $puppeteer from npm"
-        mkdir -p "$web"
-        npm install --prefix "$web" --no-audit --no-fund --no-save --loglevel=error "puppeteer-core@$puppeteer" >/dev/null
-    fi
+    # verovio, the second reader of the MusicXML the tests check.
+    npmmodule node verovio 6.3.0
+    # puppeteer-core, which drives Chromium for the web edition's tests (it downloads no
+    # browser), in a folder of its own: an install with --no-save removes what it did not ask for.
+    npmmodule node-web puppeteer-core 24.9.0
 fi

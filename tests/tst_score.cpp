@@ -633,8 +633,7 @@ private slots:
         const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
         ZIRPEL_REQUIRE(!xmllint.isEmpty(), QStringLiteral("xmllint (libxml2-utils)"));
         QStringList files;
-        auto write = [&](const std::u16string& text, Mode mode, int transpose,
-                         const MusicXmlPart& part = {}) {
+        auto write = [&](const std::u16string& text, Mode mode, int transpose, const ScorePart& part = {}) {
             Tuning tuning = tuningof(mode);
             tuning.transpose = std::int16_t(transpose);
             const QString path = file(QStringLiteral("valid-%1.musicxml").arg(files.size()));
@@ -668,8 +667,8 @@ private slots:
             }
             write(text, modes[round % 6], round % 25 - 12);
         }
-        write(u"qwe", Mode::Major, 0, {QStringLiteral("Church Organ"), 0, 19});
-        write(u"qwe", Mode::Major, 0, {QStringLiteral("Standard <Drums>"), 128, 0});
+        write(u"qwe", Mode::Major, 0, {"Church Organ", 0, 19});
+        write(u"qwe", Mode::Major, 0, {"Standard <Drums>", 128, 0});
         // The schema travels packed with its notice; unpacked here beside the files.
         QProcess unpack;
         unpack.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), QStringLiteral(ZIRPEL_MUSICXML_SCHEMA),

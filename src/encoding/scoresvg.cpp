@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "utf8.h"
+#include "xmlwriter.h"
+
 namespace {
 // A coordinate in staff spaces, to a thousandth.
 std::string number(double value) {
@@ -14,31 +17,15 @@ std::string number(double value) {
     return text == "-0" ? "0" : text;
 }
 
-std::string utf8(char32_t code) {
+std::string escaped(std::string_view text) {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    xmlescape(out, text, false);
     return out;
 }
 
-std::string escaped(const std::string& text) {
+std::string glyphtext(Glyph glyph) {
     std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            default: out += c;
-        }
-    }
+    appendutf8(out, glyphcode(glyph));
     return out;
 }
 
@@ -52,7 +39,7 @@ void write(std::string& out, const ScoreSign& sign) {
             // Four staff spaces to the em: the height of the staff.
             out += "<text class=\"m\" x=\"" + number(sign.x) + "\" y=\"" + number(sign.y) +
                    "\" font-size=\"" + number(4 * sign.scale) + "\"" + owner + ">" +
-                   escaped(utf8(glyphcode(sign.glyph))) + "</text>";
+                   escaped(glyphtext(sign.glyph)) + "</text>";
             return;
         case ScoreSign::Kind::Line:
             out += "<line x1=\"" + number(sign.x) + "\" y1=\"" + number(sign.y) + "\" x2=\"" +

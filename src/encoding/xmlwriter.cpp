@@ -40,13 +40,13 @@ void XmlWriter::attribute(std::string_view name, std::string_view value) {
     out_ += ' ';
     out_ += name;
     out_ += "=\"";
-    escape(out_, value, true);
+    xmlescape(out_, value, true);
     out_ += '"';
 }
 
 void XmlWriter::text(std::string_view characters) {
     closetag();
-    escape(out_, characters, false);
+    xmlescape(out_, characters, false);
     hadtext_ = true;
 }
 
@@ -84,7 +84,7 @@ void XmlWriter::enddocument() {
     out_ += '\n';
 }
 
-void XmlWriter::escape(std::string& out, std::string_view s, bool attribute) {
+void xmlescape(std::string& out, std::string_view s, bool attribute) {
     for (const char c : s) {
         switch (c) {
             case '<': out += "&lt;"; break;

@@ -8,6 +8,10 @@
 // element holding only text stays on its line. Text and attribute values are escaped, and
 // characters XML cannot hold (control characters but tab, line feed and carriage return) are
 // left out.
+// Appends `s` as XML text, or as an attribute's value (whitespace escaped too); characters XML
+// cannot hold are left out.
+void xmlescape(std::string& out, std::string_view s, bool attribute);
+
 class XmlWriter {
 public:
     // The declaration (UTF-8, not standalone) and the document type, as written.
@@ -26,7 +30,6 @@ public:
 private:
     void closetag();
     void newline();
-    static void escape(std::string& out, std::string_view s, bool attribute);
 
     std::string out_;
     std::vector<std::string> open_;

@@ -16,4 +16,3 @@ void setresult(std::string bytes);
 ZIRPEL_EXPORT std::size_t zp_resultsize();
 // A text the page wrote into the engine's memory as UTF-16.
 std::u16string textat(const char16_t* text, std::size_t length);
-std::string utf8of(const std::u16string& text);

@@ -35,7 +35,6 @@ struct WebAudio {
     ToneSynth keys;
     KeyTones queue;
     std::vector<float> mix, keymix;
-    std::int64_t tunefirst = -1;  // where the tune last started begins on the timeline
 };
 
 std::unique_ptr<WebAudio> audio;
@@ -65,8 +64,7 @@ ZIRPEL_EXPORT void zp_audiobeep(std::int32_t freqhz, std::int32_t durationms, in
 // Starts a tune where the next block begins; returns that sample.
 ZIRPEL_EXPORT double zp_audioplaytune(const std::int32_t* steps, std::size_t count) {
     if (!audio) return -1;
-    audio->tunefirst = audio->player.start(tuneof(steps, count), audio->player.position());
-    return static_cast<double>(audio->tunefirst);
+    return static_cast<double>(audio->player.start(tuneof(steps, count), audio->player.position()));
 }
 
 ZIRPEL_EXPORT void zp_audioretune(const std::int32_t* steps, std::size_t count, const std::int32_t* rounds,
@@ -99,5 +97,3 @@ ZIRPEL_EXPORT const float* zp_audiorender(int count) {
     for (int i = 0; i < count; ++i) audio->mix[std::size_t(i)] += audio->keymix[std::size_t(i)];
     return audio->mix.data();
 }
-
-ZIRPEL_EXPORT double zp_audioposition() { return audio ? static_cast<double>(audio->player.position()) : 0; }

@@ -6,6 +6,7 @@
 #include "encoding/midibytes.h"
 #include "encoding/musicxmlbytes.h"
 #include "encoding/scoresvg.h"
+#include "encoding/utf8.h"
 #include "encoding/wavbytes.h"
 #include "notation/scorelayout.h"
 #include "perform/offlineplayback.h"

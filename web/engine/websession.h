@@ -22,14 +22,12 @@ public:
     void retune(std::shared_ptr<const Tune> tune, std::shared_ptr<const Tune> rounds) override;
     void setloop(bool on) override;
     void stoptune() override;
-    void settickdue(Clock::time_point due) override { tickdue_ = due; }
     void setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) override;
     // Where the tones asked for so far end: where a desktop caller's Beep would have returned.
     Clock::time_point busyuntil() const { return beepsend_; }
 
 private:
     Clock::time_point beepsend_{};  // where the tones asked for so far end
-    Clock::time_point tickdue_{};
 };
 
 // The letter keys, Shift and space as the page's key events leave them.

@@ -163,7 +163,9 @@ function boxindex(index) {
 function shownow() {
   const index = engine.zp_playedindex();
   const playing = engine.zp_playing() === 1, recording = engine.zp_recording() === 1;
-  status.textContent = recording ? qsTranslate('Web', 'Recording') : playing ? qsTranslate('Web', 'Playing') : '';
+  // A live region says what changes in it: it is written only when it changes.
+  const said = recording ? qsTranslate('Web', 'Recording') : playing ? qsTranslate('Web', 'Playing') : '';
+  if (status.textContent !== said) status.textContent = said;
   if (!playing || index < 0) {
     if (shown >= 0) { note.textContent = ''; markscore(-1); }
     shown = -1;
