@@ -172,6 +172,41 @@ private slots:
                  qPrintable(QStringLiteral("played %1 ms apart, heard %2 ms apart").arg(played).arg(heard)));
     }
 
+    // Keys wait behind a short queue at a PulseAudio server; where the machine cannot keep it
+    // filled (here its audio thread stalls as a held key's next tone is due) a hole is heard,
+    // and the queue grows for the stream's next opening, which comes once it is silent. A
+    // clean run leaves it as it is.
+    void alivequeuethatlosesaudiogrows() {
+        ZIRPEL_REQUIRE(SoundCapture::available(SoundCapture::Server::Pulse),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onserver(SoundCapture::Server::Pulse);
+        DeviceToneService tones;
+        QVERIFY(tones.waitfordevice(std::chrono::seconds(5)));
+        QCOMPARE(tones.livequeue(), std::chrono::microseconds(4000));
+        const auto heldkey = [&tones](bool stall) {
+            for (int i = 0; i < 4; ++i) {
+                // The next render call comes as the tone before is about to run out.
+                if (stall && i == 1) tones.stallrender(30ms, DeviceToneService::StreamKind::Live);
+                tones.Beep(440, 100);
+            }
+        };
+        heldkey(false);
+        std::this_thread::sleep_for(600ms);
+        QCOMPARE(tones.livequeue(), std::chrono::microseconds(4000));
+        heldkey(true);
+        QTRY_COMPARE_WITH_TIMEOUT(tones.livequeue(), std::chrono::microseconds(6000), 3000);
+        // Opened again with it, and heard.
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        tones.Beep(660, 100);
+        std::vector<HeardNote> notes = notesof(capture.stop());
+        QVERIFY2(std::any_of(notes.begin(), notes.end(),
+                             [](const HeardNote& n) { return std::fabs(n.freqhz - 660) < 3; }),
+                 qPrintable(describe(notes)));
+        QCOMPARE(tones.outputname(), std::string("PulseAudio"));
+        QCOMPARE(tones.livequeue(), std::chrono::microseconds(6000));
+    }
+
     // Streams made ready without a tone close again soon (on PipeWire, paused), so an idle
     // program keeps none running; one that sounds stays open for the usual silence, and a
     // key after the early close is still heard.

@@ -82,4 +82,7 @@ public:
     virtual bool broken() const = 0;
     // Which sound system plays it, for reports and tests.
     virtual const char* name() const = 0;
+    // How often the sound system played on past the end of what the stream had queued while
+    // it was sounding: each a hole heard. Any thread.
+    virtual std::uint64_t dropouts() const { return 0; }
 };

@@ -23,14 +23,19 @@ using Clock = DeviceToneService::Clock;
 // from a key to its sound. Tunes: enough queued at the server to ride out a stall of the
 // whole machine (this one stalls for up to 100 ms every two minutes); a tune starts, stops
 // and changes at once all the same, by writing over what is queued.
-// The live stream's audio thread runs in real time where the system allows it. On PipeWire
-// both ask for the same quantum, 128 samples (2.7 ms), so that a key pressed during a tune does
-// not change the whole graph's; what is queued beyond it cannot be taken back there, so the keys
-// keep one quantum more and the tune 256 samples (Stop! waits for them). At a PulseAudio server
-// the keys keep 10 ms: with 4 to 6 ms the first key on a stream just opened was at times heard
-// 5-7 ms earlier than its estimate said, and its MIDI note went out that much late.
-constexpr Buffering livebuffering{256, 10000us, 2500us, 128, 128};
+// The live stream's audio thread runs in real time where the system allows it, so that 4 ms
+// queued at a PulseAudio server hold on a loaded machine; where they do not (a hole is heard),
+// the queue grows (see `grownqueue`). On PipeWire both ask for the same quantum, 128 samples
+// (2.7 ms), so that a key pressed during a tune does not change the whole graph's; what is
+// queued beyond it cannot be taken back there, so the keys keep one quantum more and the tune
+// 256 samples (Stop! waits for them).
+constexpr Buffering livebuffering{256, 4000us, 1000us, 128, 128};
 constexpr Buffering tunebuffering{1024, 250000us, 5000us, 128, 256};
+// A live queue at a PulseAudio server that loses audio grows by this much, up to the most.
+constexpr auto queuestep = 2000us;
+constexpr auto mostqueued = 10000us;
+// A live stream whose queue grew is opened again with it once it has been silent this long.
+constexpr auto reopenafter = 200ms;
 // From a Go! to the first sample of its tune: a request of the stream, the rewrite margin,
 // the fade of a tune that still sounds, and a little slack.
 constexpr auto tunelead =
@@ -46,7 +51,8 @@ DeviceToneService::DeviceToneService()
       pulse_(std::make_unique<PulseAudio>()),
       sdl_(std::make_unique<SdlAudio>()),
       live_(std::make_unique<BeepStream>(livebuffering)),
-      tune_(std::make_unique<TuneStream>(tunebuffering)) {
+      tune_(std::make_unique<TuneStream>(tunebuffering)),
+      livequeueus_(livebuffering.pulsequeued.count()) {
     supervisor_ = std::thread([this] { supervise(); });
 }
 
@@ -73,6 +79,14 @@ void DeviceToneService::supervise() {
             if (stream.isopen()) {
                 wanted_[i] = false;
                 lost = stream.lost(seencallbacks[i], lastprogress[i]);
+                if (i == 0 && !lost && grownqueue(stream)) {
+                    // Opened again with the longer queue as soon as it is silent.
+                    lock.unlock();
+                    stream.close();
+                    lock.lock();
+                    wanted_[i] = wanted_[i] || stream.hasqueued();
+                    continue;
+                }
                 const bool preparedonly = stream.preparing();
                 if (!lost &&
                     stream.silentfor() > (preparedonly ? Nanoseconds(preparehold) : Nanoseconds(idleclose))) {
@@ -141,9 +155,17 @@ bool DeviceToneService::open(OutputStream& stream) {
         stream.opendevice(
             pipewire_->output(stream.buffering.pipewirequantum, stream.buffering.pipewireextra)))
         return true;
+    const std::chrono::microseconds queued = &stream == live_.get()
+                                                 ? std::chrono::microseconds(livequeueus_.load())
+                                                 : stream.buffering.pulsequeued;
     if ((any || system == AudioSystem::Pulse) &&
-        stream.opendevice(pulse_->output(stream.buffering.pulsequeued, stream.buffering.pulserequest)))
+        stream.opendevice(pulse_->output(queued, stream.buffering.pulserequest))) {
+        if (&stream == live_.get()) {
+            livedropouts_ = 0;
+            livegrew_ = false;
+        }
         return true;
+    }
     if ((any || system == AudioSystem::Sdl) &&
         stream.opendevice(sdl_->output(stream.buffering.sdlbuffersamples)))
         return true;
@@ -178,7 +200,24 @@ bool DeviceToneService::isplaying(StreamKind kind) const { return stream(kind).i
 
 std::string DeviceToneService::outputname(StreamKind kind) const { return stream(kind).outputname(); }
 
-std::chrono::microseconds DeviceToneService::livequeue() const { return live_->queued(); }
+std::chrono::microseconds DeviceToneService::livequeue() const {
+    return live_->isopen() ? live_->queued() : std::chrono::microseconds(livequeueus_.load());
+}
+
+bool DeviceToneService::grownqueue(OutputStream& live) {
+    const std::uint64_t dropouts = live.dropouts();
+    if (dropouts != livedropouts_) {
+        livedropouts_ = dropouts;
+        const auto queued = std::chrono::microseconds(livequeueus_.load());
+        if (std::strcmp(live.outputname(), "PulseAudio") == 0 && queued < mostqueued) {
+            livequeueus_.store(std::min(queued + queuestep, mostqueued).count());
+            livegrew_ = true;
+        }
+    }
+    // The longer queue is taken at the next opening: as soon as nothing sounds, else once
+    // the stream closes for silence.
+    return livegrew_ && live.silentfor() > Nanoseconds(reopenafter);
+}
 
 void DeviceToneService::setvoice(Voice voice, std::shared_ptr<const NoteBank> bank) {
     // The square's tables take a few milliseconds to build (most of it the first touch of

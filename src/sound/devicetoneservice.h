@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -69,8 +70,9 @@ public:
     // The sound system that plays the stream ("PipeWire", "PulseAudio", "SDL"), empty while
     // it is closed.
     std::string outputname(StreamKind kind = StreamKind::Live) const;
-    // What a key's tone waits behind on the device: the queue of the live stream opened last
-    // (for Help ▸ About); zero before one was opened.
+    // What a key's tone waits behind on the device: the live stream's queue (for Help ▸ About).
+    // At a PulseAudio server it starts at 4 ms and grows, 2 ms at a time up to 10, each time
+    // a hole is heard, from the stream's next opening on.
     std::chrono::microseconds livequeue() const;
     // Opens the stream without sounding anything, as the first tone would, and returns at
     // once: the sound system's library and its connection are then ready for the first key.
@@ -104,6 +106,9 @@ private:
     Clock::time_point startof(Clock::time_point now) const;  // where a call now begins
     void tunecommand(TuneCommand command);
     bool open(OutputStream& stream);  // supervisor thread
+    // Supervisor thread: the live stream lost audio since it was last looked at, and its
+    // queue was made longer; true when it is silent and may be opened again with it now.
+    bool grownqueue(OutputStream& live);
     void supervise();
     void want(OutputStream& stream);
 
@@ -128,6 +133,9 @@ private:
     std::vector<std::shared_ptr<const NoteBank>> banks_;  // every bank handed to the streams
     mutable std::condition_variable wake_;
     bool stopping_ = false;
-    std::uint64_t wants_ = 0;          // counts requests for a stream, to wake the supervisor
-    bool wanted_[2] = {false, false};  // the live and the tune stream are asked for (mutex held)
+    std::uint64_t wants_ = 0;                // counts requests for a stream, to wake the supervisor
+    bool wanted_[2] = {false, false};        // the live and the tune stream are asked for (mutex held)
+    std::atomic<std::int64_t> livequeueus_;  // what the live stream keeps queued at a PulseAudio server
+    std::uint64_t livedropouts_ = 0;         // supervisor thread: the holes of the open live stream seen
+    bool livegrew_ = false;                  // and its queue grew since it was opened
 };

@@ -49,6 +49,8 @@ public:
     const char* outputname() const { return name_.load(); }
     // What the open stream keeps queued on its device: what a tone after a silence waits behind.
     std::chrono::microseconds queued() const { return std::chrono::microseconds(queuedus_.load()); }
+    // Supervisor thread: the holes heard on the open stream so far (see AudioOutput::dropouts).
+    std::uint64_t dropouts() const { return output_ ? output_->dropouts() : 0; }
 
     // The voice of tones that begin from now on, and an instrument's notes: set by the UI
     // thread, read by the audio.

@@ -56,6 +56,7 @@ public:
     X(stream_set_state_callback)          \
     X(stream_set_write_callback)          \
     X(stream_set_latency_update_callback) \
+    X(stream_set_underflow_callback)      \
     X(stream_begin_write)                 \
     X(stream_write)                       \
     X(stream_get_latency)                 \
@@ -150,6 +151,7 @@ public:
             pa_.stream_set_state_callback(stream_, &PulseOutput::streamstate, this);
             pa_.stream_set_write_callback(stream_, &PulseOutput::write, this);
             pa_.stream_set_latency_update_callback(stream_, &PulseOutput::timingupdate, this);
+            pa_.stream_set_underflow_callback(stream_, &PulseOutput::underflow, this);
             ready = pa_.stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
                     waitfor([&] {
                         const pa_stream_state_t state = pa_.stream_get_state(stream_);
@@ -171,6 +173,7 @@ public:
         if (stream_) {
             pa_.stream_set_write_callback(stream_, nullptr, nullptr);
             pa_.stream_set_latency_update_callback(stream_, nullptr, nullptr);
+            pa_.stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_.stream_set_state_callback(stream_, nullptr, nullptr);
             pa_.stream_disconnect(stream_);
             pa_.stream_unref(stream_);
@@ -190,6 +193,7 @@ public:
 
     bool broken() const override { return broken_.load(std::memory_order_relaxed); }
     const char* name() const override { return "PulseAudio"; }
+    std::uint64_t dropouts() const override { return dropouts_.load(std::memory_order_relaxed); }
 
 private:
     // With the event loop locked: waits until `done` holds or the server has not answered
@@ -276,8 +280,12 @@ private:
         }
         // What the server asks for, then what the user wants queued beyond it: the server holds
         // far more than it asks to keep queued, and what it holds plays through a stall.
+        // The stream's first audio: a report asked for now comes as soon as the server has
+        // it, so that a key's lag is known before the key is heard even with a short queue.
+        const bool first = self->written_ == 0;
         if (!self->writeout(stream, self->written_, std::int64_t(bytes / sizeof(float)), heard)) return;
         if (self->more_ && !self->writeout(stream, self->written_, self->more_(self->user_), heard)) return;
+        if (first && !self->doubting_) self->askfortiming(stream);
         self->lastwrite_ = now;
         self->aheadafter_ = heard ? self->written_ - *heard : self->fullsamples();
     }
@@ -292,7 +300,11 @@ private:
             if (pa_.stream_begin_write(stream, &data, &length) < 0 || !data) return false;
             length -= length % sizeof(float);
             const int n = int(length / sizeof(float));
-            render_(user_, static_cast<float*>(data), n, heard ? at - *heard : unknownahead);
+            float* samples = static_cast<float*>(data);
+            render_(user_, samples, n, heard ? at - *heard : unknownahead);
+            // Whether the stream sounds where the server would run out of it.
+            const int tail = std::min(n, 16);
+            audible_ = std::any_of(samples + n - tail, samples + n, [](float v) { return v != 0.0f; });
             if (at < written_) {
                 pa_.stream_write(stream, data, length, nullptr, at * std::int64_t(sizeof(float)),
                                  PA_SEEK_ABSOLUTE);
@@ -306,18 +318,27 @@ private:
         return true;
     }
 
-    // A timing report came (the first soon after the stream is ready, then every so often):
-    // the sample heard now, once the stream plays, unless the server may have played past
-    // what it had. Before it plays, the report only guesses when it will.
-    static void timingupdate(pa_stream* stream, void* user) {
+    // The server ran out of the stream's audio: a hole, unless it ran out in silence.
+    static void underflow(pa_stream*, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
-        const pa_timing_info* timing = self->pa_.stream_get_timing_info(stream);
+        if (self->audible_) self->dropouts_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // A timing report came (the first soon after the stream is ready, then every so often).
+    // libpulse calls this before the callback of the request that asked for the report.
+    static void timingupdate(pa_stream* stream, void* user) {
+        static_cast<PulseOutput*>(user)->reportheard(stream);
+    }
+    // Tells the sample heard now, once the stream plays, unless the server may have played
+    // past what it had. Before it plays, the report only guesses when it will.
+    void reportheard(pa_stream* stream) {
+        const pa_timing_info* timing = pa_.stream_get_timing_info(stream);
         pa_usec_t latency = 0;
         int negative = 0;
-        if (!self->heard_ || self->doubting_ || !timing || !timing->playing ||
-            self->pa_.stream_get_latency(stream, &latency, &negative) != 0 || negative)
+        if (!heard_ || doubting_ || !timing || !timing->playing ||
+            pa_.stream_get_latency(stream, &latency, &negative) != 0 || negative)
             return;
-        self->heard_(self->user_, self->written_ - std::int64_t(latency) * requestedrate / 1'000'000);
+        heard_(user_, written_ - std::int64_t(latency) * requestedrate / 1'000'000);
     }
 
     void askfortiming(pa_stream* stream) {
@@ -327,15 +348,19 @@ private:
             doubting_ = false;
     }
     // A fresh timing report: it comes after every request the server sent before it, and
-    // those have been written by now.
+    // those have been written by now. The report that ends a doubt is told as heard here,
+    // since `timingupdate` saw it while the doubt still stood: else a key's lag (and so its
+    // MIDI note) waited for the next automatic report, 10 to 20 ms on.
     static void timingreport(pa_stream* stream, int success, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
         pa_usec_t latency = 0;
         int negative = 0;
-        if (success && self->pa_.stream_get_latency(stream, &latency, &negative) == 0 && negative)
+        if (success && self->pa_.stream_get_latency(stream, &latency, &negative) == 0 && negative) {
             self->askfortiming(stream);  // still behind: the writes have yet to catch up
-        else
+        } else {
             self->doubting_ = false;
+            self->reportheard(stream);
+        }
     }
 
     PulseAudio::Library& pa_;
@@ -360,6 +385,8 @@ private:
     std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
     bool doubting_ = false;        // waiting for a timing report after signs of a stall
     bool askedrealtime_ = false;
+    bool audible_ = false;  // the last samples written were not silence
+    std::atomic<std::uint64_t> dropouts_{0};
     std::atomic<bool> broken_{false};
 };
 }  // namespace
