@@ -242,6 +242,46 @@ private slots:
         QVERIFY2(notes.size() == 1 && std::fabs(notes[0].freqhz - 440) < 3, qPrintable(describe(notes)));
     }
 
+    // A stream closed for silence at a PulseAudio server keeps its connection for the next
+    // stream of its kind, so that a key after a silence does not wait for a new one: the
+    // server sees one client per kind however often the streams open, and a key on the kept
+    // connection is heard.
+    void aclosedstreamkeepsitsconnection() {
+        ZIRPEL_REQUIRE(SoundCapture::available(SoundCapture::Server::Pulse),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onserver(SoundCapture::Server::Pulse);
+        // The program's connections, by the name it gives the server.
+        const auto clients = [] {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("clients")});
+            pactl.waitForFinished(5000);
+            return int(QString::fromUtf8(pactl.readAllStandardOutput())
+                           .count(QStringLiteral("application.name = \"zirpeleditor\"")));
+        };
+        QCOMPARE(clients(), 0);
+        DeviceToneService tones;
+        using Kind = DeviceToneService::StreamKind;
+        const auto openandclose = [&tones](Kind kind) {
+            tones.prepare(kind);
+            QTRY_VERIFY_WITH_TIMEOUT(tones.isplaying(kind), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!tones.isplaying(kind), 2000);
+        };
+        for (int i = 0; i < 3; ++i) openandclose(Kind::Live);
+        QCOMPARE(clients(), 1);
+        openandclose(Kind::Tune);
+        QCOMPARE(clients(), 2);
+
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        tones.Beep(440, 100);
+        std::vector<HeardNote> notes = notesof(capture.stop());
+        QVERIFY2(std::any_of(notes.begin(), notes.end(),
+                             [](const HeardNote& n) { return std::fabs(n.freqhz - 440) < 3; }),
+                 qPrintable(describe(notes)));
+        QTRY_VERIFY_WITH_TIMEOUT(!tones.isplaying(Kind::Live), 5000);
+        QCOMPARE(clients(), 2);
+    }
+
     // A Go! as the tune stream closes for silence, and one after it closed: each is heard
     // whole, and no later than the close and an opening allow. On PipeWire a closed stream is
     // paused and resumed, which must play as a new one does.

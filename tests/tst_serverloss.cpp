@@ -59,6 +59,38 @@ std::vector<HeardNote> joined(const std::vector<HeardNote>& notes) {
 class TestServerLoss : public QObject {
     Q_OBJECT
 private slots:
+    // The server goes and comes back while the program is silent, its closed streams'
+    // connections kept for their next opening: the next key and Go! are heard, on new ones.
+    void silentwhiletheserverwasaway() {
+        ZIRPEL_REQUIRE(SoundCapture::available(Server::Pulse) && !serverscript(Server::Pulse).isEmpty(),
+                       QStringLiteral("the test sound server (run through scripts/with-test-services.sh)"));
+        const UsingServer onserver(Server::Pulse);
+        DeviceToneService tones;
+        using Kind = DeviceToneService::StreamKind;
+        for (Kind kind : {Kind::Live, Kind::Tune}) {
+            tones.prepare(kind);
+            QTRY_VERIFY_WITH_TIMEOUT(tones.isplaying(kind), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!tones.isplaying(kind), 2000);
+        }
+        QVERIFY(soundserver(Server::Pulse, "stop"));
+        const auto restart = qScopeGuard([] {
+            if (!SoundCapture::available(Server::Pulse)) soundserver(Server::Pulse, "start");
+        });
+        QVERIFY(soundserver(Server::Pulse, "start"));
+
+        SoundCapture capture;
+        QVERIFY(capture.start());
+        tones.Beep(440, 100);
+        const Clock::time_point go = tones.playtune(std::make_shared<const Tune>(Tune{{660, 100ms}}));
+        std::this_thread::sleep_until(go + 400ms);
+        const std::vector<HeardNote> notes = joined(notesof(capture.stop()));
+        const auto heard = [&notes](double freqhz) {
+            return std::any_of(notes.begin(), notes.end(),
+                               [freqhz](const HeardNote& n) { return std::fabs(n.freqhz - freqhz) < 3; });
+        };
+        QVERIFY2(heard(440) && heard(660), qPrintable(describe(notes)));
+    }
+
     void keepspaceandrecovers_data() { addservers(); }
     void keepspaceandrecovers() {
         QFETCH(Server, server);

@@ -85,35 +85,36 @@ private:
     bool loaded_ = false;
 };
 
-namespace {
-std::size_t bytesof(std::chrono::microseconds span) {
-    return std::size_t(span.count()) * requestedrate / 1'000'000 * sizeof(float);
-}
-
-// A playback stream with its own connection and event thread. It starts playing at once and
-// never waits to fill up again after running dry (no prebuffering), so the server's sample
-// timeline runs on whatever happens: audio that comes late is dropped where it is late,
-// never shifting what follows. The render function runs on the event thread when the
-// server asks for more.
-class PulseOutput final : public AudioOutput {
+// A connection to the server with its own event thread. A stream that closes hands it back,
+// so that the next stream of its kind (a key after a silence) is made on it without waiting
+// for a new connection; an idle connection costs the server and this program nothing.
+class PulseAudio::Connection {
 public:
-    PulseOutput(PulseAudio::Library& pa, std::chrono::microseconds queued, std::chrono::microseconds request)
-        : pa_(pa), queued_(queued), request_(request) {}
-    ~PulseOutput() override { close(); }
+    explicit Connection(Library& pa) : pa_(pa) {}
+    ~Connection() {
+        if (!loop_) return;
+        pa_.threaded_mainloop_lock(loop_);
+        if (context_) {
+            pa_.context_set_state_callback(context_, nullptr, nullptr);
+            pa_.context_disconnect(context_);
+            pa_.context_unref(context_);
+        }
+        pa_.threaded_mainloop_unlock(loop_);
+        pa_.threaded_mainloop_stop(loop_);  // returns once the event thread has ended
+        pa_.threaded_mainloop_free(loop_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-    std::optional<Format> open(const Callbacks& callbacks) override {
-        render_ = callbacks.render;
-        rewind_ = callbacks.rewind;
-        more_ = callbacks.ahead;
-        heard_ = callbacks.heard;
-        user_ = callbacks.user;
+    // Connects and asks what the server is. False when it did not answer.
+    bool connect() {
         loop_ = pa_.threaded_mainloop_new();
-        if (!loop_) return std::nullopt;
+        if (!loop_) return false;
         context_ = pa_.context_new(pa_.threaded_mainloop_get_api(loop_), "zirpeleditor");
-        if (!context_) return std::nullopt;
-        pa_.context_set_state_callback(context_, &PulseOutput::contextstate, this);
-        if (pa_.context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return std::nullopt;
-        if (pa_.threaded_mainloop_start(loop_) < 0) return std::nullopt;
+        if (!context_) return false;
+        pa_.context_set_state_callback(context_, &Connection::contextstate, this);
+        if (pa_.context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+        if (pa_.threaded_mainloop_start(loop_) < 0) return false;
         pa_.threaded_mainloop_lock(loop_);
         const bool ready = waitfor([&] {
                                const pa_context_state_t state = pa_.context_get_state(context_);
@@ -123,13 +124,121 @@ public:
         if (ready) {
             // PipeWire's PulseAudio service keeps what its graph has taken from a stream: only
             // what it has not taken yet can be written over.
-            if (pa_operation* asked = pa_.context_get_server_info(context_, &PulseOutput::serverinfo, this)) {
+            if (pa_operation* asked = pa_.context_get_server_info(context_, &Connection::serverinfo, this)) {
                 waitfor([&] { return serveranswered_; });
                 pa_.operation_unref(asked);
             }
         }
         pa_.threaded_mainloop_unlock(loop_);
-        if (!ready) return std::nullopt;
+        return ready;
+    }
+
+    // Still connected: a connection whose server went away while it was kept is no use.
+    bool usable() {
+        pa_.threaded_mainloop_lock(loop_);
+        const bool ready = context_ && pa_.context_get_state(context_) == PA_CONTEXT_READY;
+        pa_.threaded_mainloop_unlock(loop_);
+        return ready && !broken();
+    }
+
+    // With the event loop locked: waits until `done` holds or the server has not answered
+    // for the connect timeout.
+    template <typename Done>
+    bool waitfor(Done done) {
+        timedout_ = false;
+        pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connecttimeoutus,
+                                                      &Connection::timeout, this);
+        while (!done() && !timedout_) pa_.threaded_mainloop_wait(loop_);
+        if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
+        return !timedout_;
+    }
+
+    void signal() { pa_.threaded_mainloop_signal(loop_, 0); }
+    bool broken() const { return broken_.load(std::memory_order_relaxed); }
+    pa_threaded_mainloop* loop() const { return loop_; }
+    pa_context* context() const { return context_; }
+    // The server takes back what its sink has mixed, when written over.
+    bool takesback() const { return takesback_; }
+    // Event thread: the first stream on it that asks for real-time scheduling gets it for the
+    // thread, which keeps it.
+    bool askedrealtime = false;
+
+private:
+    static void timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
+        auto* self = static_cast<Connection*>(user);
+        self->timedout_ = true;
+        self->signal();
+    }
+    static void serverinfo(pa_context*, const pa_server_info* info, void* user) {
+        auto* self = static_cast<Connection*>(user);
+        self->takesback_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
+        self->serveranswered_ = true;
+        self->signal();
+    }
+    static void contextstate(pa_context* context, void* user) {
+        auto* self = static_cast<Connection*>(user);
+        if (!PA_CONTEXT_IS_GOOD(self->pa_.context_get_state(context))) self->broken_.store(true);
+        self->signal();
+    }
+
+    Library& pa_;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    bool takesback_ = true;
+    bool serveranswered_ = false;  // event loop locked
+    bool timedout_ = false;        // event loop locked
+    std::atomic<bool> broken_{false};
+};
+
+std::unique_ptr<PulseAudio::Connection> PulseAudio::connection(std::chrono::microseconds request) {
+    {
+        std::lock_guard lock(keptmutex_);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->first != request) continue;
+            std::unique_ptr<Connection> kept = std::move(it->second);
+            kept_.erase(it);
+            if (kept->usable()) return kept;
+            break;  // gone with its server: a new one is made
+        }
+    }
+    auto made = std::make_unique<Connection>(*library_);
+    if (!made->connect()) return nullptr;
+    return made;
+}
+
+void PulseAudio::keep(std::chrono::microseconds request, std::unique_ptr<Connection> connection) {
+    if (!connection->usable()) return;
+    std::lock_guard lock(keptmutex_);
+    kept_.emplace_back(request, std::move(connection));
+}
+
+namespace {
+std::size_t bytesof(std::chrono::microseconds span) {
+    return std::size_t(span.count()) * requestedrate / 1'000'000 * sizeof(float);
+}
+
+// A playback stream with a connection and event thread of its own while it is open. It starts
+// playing at once and never waits to fill up again after running dry (no prebuffering), so the
+// server's sample timeline runs on whatever happens: audio that comes late is dropped where it
+// is late, never shifting what follows. The render function runs on the event thread when the
+// server asks for more.
+class PulseOutput final : public AudioOutput {
+public:
+    PulseOutput(PulseAudio& pulse, PulseAudio::Library& pa, std::chrono::microseconds queued,
+                std::chrono::microseconds request)
+        : pulse_(pulse), pa_(pa), queued_(queued), request_(request) {}
+    ~PulseOutput() override { close(); }
+
+    std::optional<Format> open(const Callbacks& callbacks) override {
+        render_ = callbacks.render;
+        rewind_ = callbacks.rewind;
+        more_ = callbacks.ahead;
+        heard_ = callbacks.heard;
+        user_ = callbacks.user;
+        connection_ = pulse_.connection(request_);
+        if (!connection_) return std::nullopt;
+        loop_ = connection_->loop();
+        context_ = connection_->context();
         const std::int64_t queued = std::int64_t(queued_.count()) * requestedrate / 1'000'000;
         return Format{requestedrate, true, 0, queued, queued};
     }
@@ -168,7 +277,7 @@ public:
     }
 
     void close() override {
-        if (!loop_) return;
+        if (!connection_) return;
         pa_.threaded_mainloop_lock(loop_);
         if (stream_) {
             pa_.stream_set_write_callback(stream_, nullptr, nullptr);
@@ -179,55 +288,30 @@ public:
             pa_.stream_unref(stream_);
             stream_ = nullptr;
         }
-        if (context_) {
-            pa_.context_set_state_callback(context_, nullptr, nullptr);
-            pa_.context_disconnect(context_);
-            pa_.context_unref(context_);
-            context_ = nullptr;
-        }
         pa_.threaded_mainloop_unlock(loop_);
-        pa_.threaded_mainloop_stop(loop_);  // returns once the event thread has ended
-        pa_.threaded_mainloop_free(loop_);
+        // No callback of this stream runs once it is disconnected with the loop locked.
+        if (!broken()) pulse_.keep(request_, std::move(connection_));
+        connection_.reset();
         loop_ = nullptr;
+        context_ = nullptr;
     }
 
-    bool broken() const override { return broken_.load(std::memory_order_relaxed); }
+    bool broken() const override {
+        return broken_.load(std::memory_order_relaxed) || (connection_ && connection_->broken());
+    }
     const char* name() const override { return "PulseAudio"; }
     std::uint64_t dropouts() const override { return dropouts_.load(std::memory_order_relaxed); }
 
 private:
-    // With the event loop locked: waits until `done` holds or the server has not answered
-    // for the connect timeout.
     template <typename Done>
     bool waitfor(Done done) {
-        timedout_ = false;
-        pa_time_event* timer = pa_.context_rttime_new(context_, pa_.rtclock_now() + connecttimeoutus,
-                                                      &PulseOutput::timeout, this);
-        while (!done() && !timedout_) pa_.threaded_mainloop_wait(loop_);
-        if (timer) pa_.threaded_mainloop_get_api(loop_)->time_free(timer);
-        return !timedout_;
+        return connection_->waitfor(done);
     }
 
-    static void timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* user) {
-        auto* self = static_cast<PulseOutput*>(user);
-        self->timedout_ = true;
-        self->pa_.threaded_mainloop_signal(self->loop_, 0);
-    }
-    static void serverinfo(pa_context*, const pa_server_info* info, void* user) {
-        auto* self = static_cast<PulseOutput*>(user);
-        self->takesback_ = !(info && info->server_name && std::strstr(info->server_name, "PipeWire"));
-        self->serveranswered_ = true;
-        self->pa_.threaded_mainloop_signal(self->loop_, 0);
-    }
-    static void contextstate(pa_context* context, void* user) {
-        auto* self = static_cast<PulseOutput*>(user);
-        if (!PA_CONTEXT_IS_GOOD(self->pa_.context_get_state(context))) self->broken_.store(true);
-        self->pa_.threaded_mainloop_signal(self->loop_, 0);
-    }
     static void streamstate(pa_stream* stream, void* user) {
         auto* self = static_cast<PulseOutput*>(user);
         if (!PA_STREAM_IS_GOOD(self->pa_.stream_get_state(stream))) self->broken_.store(true);
-        self->pa_.threaded_mainloop_signal(self->loop_, 0);
+        self->connection_->signal();
     }
 
     // The server asks for `bytes` more.
@@ -237,8 +321,8 @@ private:
         // A queue of a few milliseconds holds only if this thread wakes when the server asks:
         // the event thread runs in real time where the system allows it, below the server's
         // own (PulseAudio's sink threads run at 5).
-        if (!self->askedrealtime_) {
-            self->askedrealtime_ = true;
+        if (!self->connection_->askedrealtime) {
+            self->connection_->askedrealtime = true;
             runinrealtime(audiopriority);
         }
         const auto now = std::chrono::steady_clock::now();
@@ -271,7 +355,8 @@ private:
         // timeline exactly where the same samples lay before.
         if (self->rewind_ && heard) {
             const std::int64_t changeable =
-                *heard + (self->takesback_ ? 0 : std::int64_t(graphhold.count()) * requestedrate / 1000);
+                *heard +
+                (self->connection_->takesback() ? 0 : std::int64_t(graphhold.count()) * requestedrate / 1000);
             const std::int64_t from =
                 self->rewind_(self->user_, *heard, std::min(changeable, self->written_), self->written_);
             if (from < self->written_ && from >= *heard &&
@@ -363,6 +448,7 @@ private:
         }
     }
 
+    PulseAudio& pulse_;
     PulseAudio::Library& pa_;
     const std::chrono::microseconds queued_;
     const std::chrono::microseconds request_;
@@ -370,34 +456,31 @@ private:
     Rewind rewind_ = nullptr;
     Ahead more_ = nullptr;
     Heard heard_ = nullptr;
-    bool takesback_ = true;        // the server takes back what its sink has mixed, when written over
-    bool serveranswered_ = false;  // event loop locked
     void* user_ = nullptr;
     std::int64_t written_ = 0;  // samples written from the stream's start: the server's write index
-    pa_threaded_mainloop* loop_ = nullptr;
+    std::unique_ptr<PulseAudio::Connection> connection_;
+    pa_threaded_mainloop* loop_ = nullptr;  // the connection's
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    bool timedout_ = false;      // event loop locked
     std::size_t fullbytes_ = 0;  // the queue the server holds when it lacks nothing
     std::int64_t fullsamples() const { return std::int64_t(fullbytes_ / sizeof(float)); }
     // Event thread.
     std::chrono::steady_clock::time_point lastwrite_{};
     std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
     bool doubting_ = false;        // waiting for a timing report after signs of a stall
-    bool askedrealtime_ = false;
-    bool audible_ = false;  // the last samples written were not silence
+    bool audible_ = false;         // the last samples written were not silence
     std::atomic<std::uint64_t> dropouts_{0};
     std::atomic<bool> broken_{false};
 };
 }  // namespace
 
 PulseAudio::PulseAudio() : library_(std::make_unique<Library>()) {}
-PulseAudio::~PulseAudio() = default;
+PulseAudio::~PulseAudio() = default;  // the connections kept go before the library
 
 std::unique_ptr<AudioOutput> PulseAudio::output(std::chrono::microseconds queued,
                                                 std::chrono::microseconds request) {
     if (!library_->load()) return nullptr;
-    return std::make_unique<PulseOutput>(*library_, queued, request);
+    return std::make_unique<PulseOutput>(*this, *library_, queued, request);
 }
 #else
 // Elsewhere the platform's own sound system is reached through SDL.

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "audiooutput.h"
 
@@ -19,7 +22,16 @@ public:
     std::unique_ptr<AudioOutput> output(std::chrono::microseconds queued, std::chrono::microseconds request);
 
     class Library;
+    class Connection;
+
+    // For the streams: a connection for a stream asking every `request`: one kept from a stream of that kind
+    // that closed, else a new one. Null when the server does not answer.
+    std::unique_ptr<Connection> connection(std::chrono::microseconds request);
+    // Keeps a closed stream's connection for the next stream of its kind.
+    void keep(std::chrono::microseconds request, std::unique_ptr<Connection> connection);
 
 private:
     std::unique_ptr<Library> library_;
+    std::mutex keptmutex_;
+    std::vector<std::pair<std::chrono::microseconds, std::unique_ptr<Connection>>> kept_;
 };
