@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "system/realtime.h"
 #include "system/runtimelibrary.h"
@@ -64,6 +65,8 @@ public:
     X(stream_update_timing_info)          \
     X(context_get_server_info)            \
     X(operation_unref)                    \
+    X(operation_cancel)                   \
+    X(operation_get_state)                \
     X(stream_get_timing_info)
 #define ZIRPEL_PULSE_MEMBER(name) decltype(&pa_##name) name = nullptr;
     ZIRPEL_PULSE_FUNCTIONS(ZIRPEL_PULSE_MEMBER)
@@ -284,6 +287,11 @@ public:
             pa_.stream_set_latency_update_callback(stream_, nullptr, nullptr);
             pa_.stream_set_underflow_callback(stream_, nullptr, nullptr);
             pa_.stream_set_state_callback(stream_, nullptr, nullptr);
+            for (pa_operation* asked : asked_) {
+                if (pa_.operation_get_state(asked) == PA_OPERATION_RUNNING) pa_.operation_cancel(asked);
+                pa_.operation_unref(asked);
+            }
+            asked_.clear();
             pa_.stream_disconnect(stream_);
             pa_.stream_unref(stream_);
             stream_ = nullptr;
@@ -427,8 +435,18 @@ private:
     }
 
     void askfortiming(pa_stream* stream) {
+        // Requests answered are let go; those still out are cancelled when the stream closes,
+        // since its connection, and so their answers, outlive it.
+        asked_.erase(std::remove_if(asked_.begin(), asked_.end(),
+                                    [this](pa_operation* asked) {
+                                        if (pa_.operation_get_state(asked) == PA_OPERATION_RUNNING)
+                                            return false;
+                                        pa_.operation_unref(asked);
+                                        return true;
+                                    }),
+                     asked_.end());
         if (pa_operation* asked = pa_.stream_update_timing_info(stream, &PulseOutput::timingreport, this))
-            pa_.operation_unref(asked);
+            asked_.push_back(asked);
         else
             doubting_ = false;
     }
@@ -466,9 +484,10 @@ private:
     std::int64_t fullsamples() const { return std::int64_t(fullbytes_ / sizeof(float)); }
     // Event thread.
     std::chrono::steady_clock::time_point lastwrite_{};
-    std::int64_t aheadafter_ = 0;  // waiting to be heard after that write
-    bool doubting_ = false;        // waiting for a timing report after signs of a stall
-    bool audible_ = false;         // the last samples written were not silence
+    std::int64_t aheadafter_ = 0;       // waiting to be heard after that write
+    bool doubting_ = false;             // waiting for a timing report after signs of a stall
+    std::vector<pa_operation*> asked_;  // timing reports asked for (event loop locked)
+    bool audible_ = false;              // the last samples written were not silence
     std::atomic<std::uint64_t> dropouts_{0};
     std::atomic<bool> broken_{false};
 };
