@@ -4,7 +4,7 @@
 # compiler and browser).
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev libpipewire-0.3-dev libsndfile1-dev help2man
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsdl2-dev libpulse-dev libpipewire-0.3-dev libsndfile1-dev libdbus-1-dev help2man
                 libwayland-dev libwayland-bin libxkbcommon-dev xkb-data
                 librtmidi-dev libjack-jackd2-dev libfluidsynth-dev
                 fonts-dejavu-core qt6-l10n-tools qt6-translations-l10n lilypond-fonts)
@@ -12,7 +12,7 @@ test_packages=(xvfb xdotool x11-xserver-utils x11-xkb-utils x11-utils imagemagic
                clang clang-format libclang-rt-14-dev dpkg-dev desktop-file-utils appstream lintian
                python3-mido fluidsynth fluid-soundfont-gm timgm6mb-soundfont musescore3 jackd2
                pipewire pipewire-bin libpipewire-0.3-modules wireplumber dbus sway xwayland grim qt6-wayland
-               at-spi2-core python3-pyatspi poppler-utils libxml2-utils
+               at-spi2-core python3-pyatspi python3-dbus python3-gi poppler-utils libxml2-utils
                orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
                emscripten python3-fonttools chromium)
 
