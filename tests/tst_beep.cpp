@@ -258,7 +258,9 @@ private slots:
             return int(QString::fromUtf8(pactl.readAllStandardOutput())
                            .count(QStringLiteral("application.name = \"zirpeleditor\"")));
         };
-        QCOMPARE(clients(), 0);
+        // The services of the tests before have let their connections go; the server may
+        // take a moment to see them gone.
+        QTRY_COMPARE_WITH_TIMEOUT(clients(), 0, 5000);
         DeviceToneService tones;
         using Kind = DeviceToneService::StreamKind;
         const auto openandclose = [&tones](Kind kind) {
