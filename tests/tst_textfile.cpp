@@ -74,6 +74,20 @@ private slots:
         QCOMPARE(back.text, text);
     }
 
+    // A file that begins with a byte-order mark (as some Windows editors write UTF-8) opens
+    // with it, and is saved back with it, byte for byte.
+    void byteordermarkstays() {
+        for (const QByteArray& bytes :
+             {QByteArray("\xef\xbb\xbf"), QByteArray("\xef\xbb\xbfq w\r\n\xc3\xa4")}) {
+            writefile(path("bom.txt"), bytes);
+            const ReadResult opened = readtextfile(path("bom.txt"));
+            QCOMPARE(opened.status, ReadStatus::Ok);
+            QCOMPARE(opened.text, QString::fromUtf8(bytes.mid(3)).prepend(QChar(0xfeff)));
+            QVERIFY(writetextfile(path("bom.txt"), opened.text));
+            QCOMPARE(bytesof(path("bom.txt")), bytes);
+        }
+    }
+
     void windowsfilesdecode() {
         // Written on Western Windows: not valid UTF-8.
         writefile(path("cp1252.txt"), QByteArray("caf\xe9 \x80 na\xefve\r\nq", 15));

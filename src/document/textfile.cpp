@@ -68,7 +68,9 @@ bool replacebyname(const QByteArray& target, const QByteArray& bytes, std::optio
 }  // namespace
 
 QString decodetext(const QByteArray& bytes) {
-    QStringDecoder system(QStringConverter::System, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is kept as the character it is, so that the file is saved back as it was.
+    QStringDecoder system(QStringConverter::System,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = system.decode(bytes);
     if (!system.hasError()) return text;
     return decodewindows1252(bytes);
