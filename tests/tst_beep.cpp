@@ -200,9 +200,7 @@ private slots:
         QVERIFY(capture.start());
         tones.Beep(660, 100);
         std::vector<HeardNote> notes = notesof(capture.stop());
-        QVERIFY2(std::any_of(notes.begin(), notes.end(),
-                             [](const HeardNote& n) { return std::fabs(n.freqhz - 660) < 3; }),
-                 qPrintable(describe(notes)));
+        QVERIFY2(hasnote(notes, 660), qPrintable(describe(notes)));
         QCOMPARE(tones.outputname(), std::string("PulseAudio"));
         QCOMPARE(tones.livequeue(), std::chrono::microseconds(6000));
     }
@@ -277,9 +275,7 @@ private slots:
         QVERIFY(capture.start());
         tones.Beep(440, 100);
         std::vector<HeardNote> notes = notesof(capture.stop());
-        QVERIFY2(std::any_of(notes.begin(), notes.end(),
-                             [](const HeardNote& n) { return std::fabs(n.freqhz - 440) < 3; }),
-                 qPrintable(describe(notes)));
+        QVERIFY2(hasnote(notes, 440), qPrintable(describe(notes)));
         QTRY_VERIFY_WITH_TIMEOUT(!tones.isplaying(Kind::Live), 5000);
         QCOMPARE(clients(), 2);
     }

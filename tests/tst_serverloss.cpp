@@ -84,11 +84,7 @@ private slots:
         const Clock::time_point go = tones.playtune(std::make_shared<const Tune>(Tune{{660, 100ms}}));
         std::this_thread::sleep_until(go + 400ms);
         const std::vector<HeardNote> notes = joined(notesof(capture.stop()));
-        const auto heard = [&notes](double freqhz) {
-            return std::any_of(notes.begin(), notes.end(),
-                               [freqhz](const HeardNote& n) { return std::fabs(n.freqhz - freqhz) < 3; });
-        };
-        QVERIFY2(heard(440) && heard(660), qPrintable(describe(notes)));
+        QVERIFY2(hasnote(notes, 440) && hasnote(notes, 660), qPrintable(describe(notes)));
     }
 
     void keepspaceandrecovers_data() { addservers(); }

@@ -149,6 +149,11 @@ double worstclickdb(const Capture& capture) {
     return 20.0 * std::log10(std::max(worst, 1e-10) / limit);
 }
 
+bool hasnote(const std::vector<HeardNote>& notes, double freqhz) {
+    return std::any_of(notes.begin(), notes.end(),
+                       [freqhz](const HeardNote& n) { return std::fabs(n.freqhz - freqhz) < 3; });
+}
+
 QString describe(const std::vector<HeardNote>& notes) {
     QString out;
     for (const HeardNote& n : notes) {

@@ -23,6 +23,8 @@ struct HeardNote {
 // Splits a capture into sounding notes of steady pitch and the silences between them,
 // from the first sound to the last. Pitch is measured from interpolated zero crossings.
 std::vector<HeardNote> notesof(const Capture& capture);
+// Whether one of the notes sounds at `freqhz`, within 3 Hz.
+bool hasnote(const std::vector<HeardNote>& notes, double freqhz);
 
 // Largest sample-to-sample jump in a capture relative to what a sine of the local
 // pitch and amplitude could make: above 0 dB means a discontinuity (a click).
